@@ -1,0 +1,4 @@
+// The human player's whole turn.
+#pragma once
+
+void HumanTurn();

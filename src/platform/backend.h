@@ -1,0 +1,80 @@
+// The one seam between the platform layer and whatever shows the frame, plays
+// the speaker and delivers input: a desktop window (SDL2), a headless test
+// double, and later perhaps a browser page. Everything above this seam (the
+// graphics surface, the services, the game) is the same for all of them.
+//
+// The game keeps its tight polling loops; a backend yields inside Idle() and
+// Wait() so that those loops cost next to nothing while the user thinks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// What adapter detection finds. The display backend answers it; tests can make
+// it answer anything to reach every start-up outcome.
+enum class Adapter {
+  None,         // no graphics at all (no display)
+  Ega,          // built-in driver, but not VGA (display too small for 640x480)
+  Vga,          // built-in driver, 640x480 in 16 colours
+  NotBuiltIn,   // an adapter whose driver is not built in (CGA, Hercules, ...)
+};
+
+struct MouseSample {
+  std::uint16_t Buttons = 0;  // 1 left, 2 right, 4 middle
+  int X = 0;                  // logical 640x480 pixels
+  int Y = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // --- display -----------------------------------------------------------
+  virtual Adapter DetectAdapter() = 0;
+  // Graphics mode on (a 640x480 frame from now on) / back to text mode.
+  virtual void OpenDisplay() = 0;
+  virtual void CloseDisplay() = 0;
+
+  // --- time and waiting ----------------------------------------------------
+  // Monotonic microseconds since the backend started (virtual when headless).
+  virtual std::uint64_t NowUs() = 0;
+  // Returns after `ms` milliseconds; takes events and presents a changed frame
+  // meanwhile.
+  virtual void Wait(std::uint32_t ms) = 0;
+  // Takes pending events (keys, mouse, close requests) without waiting and
+  // presents a changed frame when one is due.
+  virtual void Pump() = 0;
+  // A polling service found nothing to do: the backend may sleep briefly (the
+  // desktop backend blocks until input arrives or about a millisecond passes).
+  virtual void Idle() = 0;
+
+  // --- keyboard --------------------------------------------------------------
+  // Next byte of the DOS key-code stream (an extended key gives 0, then its
+  // scan code), or false when none is waiting. Does not pump.
+  virtual bool PopKeyCode(std::uint8_t& code) = 0;
+
+  // --- mouse -----------------------------------------------------------------
+  virtual bool MouseAvailable() = 0;
+  virtual MouseSample ReadMouse() = 0;
+  virtual void SetPointerVisible(bool visible) = 0;
+  virtual void WarpPointer(int x, int y) = 0;
+
+  // --- speaker ---------------------------------------------------------------
+  // The speaker sounds `hz` (0: silent) from time `atUs` (NowUs clock) on.
+  virtual void SetTone(std::uint16_t hz, std::uint64_t atUs) = 0;
+
+  // --- text console ----------------------------------------------------------
+  virtual void ConsoleText(std::string_view bytes) = 0;  // '\n' ends a line
+  virtual void ConsoleColours(std::uint8_t fg, std::uint8_t bg) = 0;
+  virtual void ConsoleClearScreen() = 0;
+
+  // --- process ---------------------------------------------------------------
+  // True once the user asked the program to end from outside (window closed,
+  // Ctrl+C, SIGTERM). Reading it clears it.
+  virtual bool TakeCloseRequest() = 0;
+};
+
+// The backend in use. Installed once at start-up (or by a test) before any
+// platform call; not owned.
+Backend& CurrentBackend();
+void InstallBackend(Backend* backend);

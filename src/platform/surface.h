@@ -1,0 +1,27 @@
+// The 640x480 frame of palette indices that every drawing operation writes,
+// and its conversion to 32-bit pixels for presentation.
+#pragma once
+
+#include <cstdint>
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
+// The standard 16-colour EGA/VGA palette, 0x00RRGGBB.
+extern const std::uint32_t EgaPalette[16];
+
+struct Frame {
+  std::uint8_t Pixels[ScreenHeight][ScreenWidth];  // palette indices 0..15
+  std::uint8_t Background;   // the colour that index 0 shows (setbkcolor)
+  std::uint64_t Generation;  // changes whenever pixels or Background change
+};
+
+// The one frame of the graphics surface.
+const Frame& CurrentFrame();
+
+// Writes 640*480 pixels 0xFFRRGGBB, row by row; index 0 shows as Background.
+void ConvertFrame(const Frame& frame, std::uint32_t* out);
+
+// Puts the graphics library back to its state before initgraph (text mode,
+// nothing registered, default drawing state). For a fresh program run.
+void ResetGraphicsLibrary();

@@ -1,0 +1,10 @@
+// Timed messages, yes/no questions and press-a-key prompts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+void ShowMessage(std::string_view text);
+bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
+              std::uint8_t backColour);
+void WaitForKey(std::string_view prompt);
