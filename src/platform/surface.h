@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
@@ -25,3 +26,7 @@ void ConvertFrame(const Frame& frame, std::uint32_t* out);
 // Puts the graphics library back to its state before initgraph (text mode,
 // nothing registered, default drawing state). For a fresh program run.
 void ResetGraphicsLibrary();
+
+// Writes the frame as a 640x480 RGB PNG (index 0 as Background); false on an
+// I/O error.
+bool WriteFramePng(const Frame& frame, const std::string& path);

@@ -1,0 +1,110 @@
+// A backend without a window, for tests: a virtual clock, scripted keys and
+// mouse states, and logs of tones, console text and waits. A whole scripted
+// run of the program takes milliseconds of real time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/surface.h"
+
+class HeadlessBackend : public Backend {
+ public:
+  struct Options {
+    Adapter adapter = Adapter::Vga;
+    bool mouse = true;
+    // Idle polls in a row with nothing scripted and no OnIdle input before the
+    // run is declared stuck (ScriptExhausted is thrown).
+    std::uint32_t maxIdlePolls = 100000;
+  };
+
+  // One scripted input. Delivered when the program next polls (takes events)
+  // at or after `atUs` on the virtual clock.
+  struct Step {
+    enum Kind { KeyCodes, MouseState, Close } kind = KeyCodes;
+    std::string codes;  // KeyCodes: raw DOS key-code bytes, in order
+    MouseSample mouse;  // MouseState: the new buttons and position
+    std::uint64_t atUs = 0;
+  };
+
+  struct ToneEvent {
+    std::uint64_t atUs;
+    std::uint16_t hz;  // 0: off
+  };
+  struct WaitEvent {
+    std::uint64_t atUs;
+    std::uint32_t ms;
+  };
+  struct ConsoleColourEvent {
+    std::size_t offset;  // position in ConsoleOutput() where it took effect
+    std::uint8_t fg, bg;
+  };
+
+  // Thrown out of a polling service when the program waits for input that
+  // the script will never give.
+  struct ScriptExhausted {
+    std::uint64_t atUs;
+  };
+
+  HeadlessBackend();
+  explicit HeadlessBackend(Options options);
+
+  // --- the script --------------------------------------------------------------
+  void Push(Step step);
+  // Convenience: key-code bytes as typed ("y", "\r", "\x1b"), an extended key
+  // (0 then the scan code), a mouse state, a close request (window closed,
+  // SIGTERM) - each at the next poll, or at a virtual time in milliseconds.
+  void Keys(std::string_view codes);
+  void ExtendedKey(std::uint8_t scan);
+  void Mouse(std::uint16_t buttons, int x, int y);
+  void CloseAt(std::uint64_t ms);
+  void KeysAt(std::uint64_t ms, std::string_view codes);
+  void MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y);
+  std::size_t PendingSteps() const;
+
+  // Called whenever the program polls and nothing scripted is due: a test can
+  // look at the frame and push the next input here.
+  std::function<void(HeadlessBackend&)> OnIdle;
+  // Called at the start of every Wait (before the clock advances), with the
+  // frame as it stands: the moment a person would see it.
+  std::function<void(HeadlessBackend&, std::uint32_t ms)> OnWait;
+
+  // --- what happened -------------------------------------------------------------
+  const std::vector<ToneEvent>& Tones() const;
+  const std::vector<WaitEvent>& Waits() const;
+  const std::string& ConsoleOutput() const;
+  const std::vector<ConsoleColourEvent>& ConsoleColourLog() const;
+  std::uint32_t ConsoleClears() const;
+  bool DisplayOpen() const;
+  bool PointerVisible() const;
+  MouseSample MouseNow() const;
+  // Writes the current frame as PNG.
+  bool SnapshotPng(const std::string& path) const;
+
+  // --- Backend --------------------------------------------------------------------
+  Adapter DetectAdapter() override;
+  void OpenDisplay() override;
+  void CloseDisplay() override;
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
+  void Pump() override;
+  void Idle() override;
+  bool PopKeyCode(std::uint8_t& code) override;
+  bool MouseAvailable() override;
+  MouseSample ReadMouse() override;
+  void SetPointerVisible(bool visible) override;
+  void WarpPointer(int x, int y) override;
+  void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  void ConsoleText(std::string_view bytes) override;
+  void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  void ConsoleClearScreen() override;
+  bool TakeCloseRequest() override;
+
+ private:
+  // Implementation state is the implementer's; keep it here.
+};
