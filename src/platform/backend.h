@@ -31,8 +31,9 @@ class Backend {
 
   // --- display -----------------------------------------------------------
   virtual Adapter DetectAdapter() = 0;
-  // Graphics mode on (a 640x480 frame from now on) / back to text mode.
-  virtual void OpenDisplay() = 0;
+  // Graphics mode on (the frame is shown from now on) / back to text mode.
+  // False when the display could not be set up (reported as out of memory).
+  virtual bool OpenDisplay() = 0;
   virtual void CloseDisplay() = 0;
 
   // --- time and waiting ----------------------------------------------------

@@ -18,6 +18,7 @@ class HeadlessBackend : public Backend {
   struct Options {
     Adapter adapter = Adapter::Vga;
     bool mouse = true;
+    bool displayFails = false;  // OpenDisplay answers false
     // Idle polls in a row with nothing scripted and no OnIdle input before the
     // run is declared stuck (ScriptExhausted is thrown).
     std::uint32_t maxIdlePolls = 100000;
@@ -88,7 +89,7 @@ class HeadlessBackend : public Backend {
 
   // --- Backend --------------------------------------------------------------------
   Adapter DetectAdapter() override;
-  void OpenDisplay() override;
+  bool OpenDisplay() override;
   void CloseDisplay() override;
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
