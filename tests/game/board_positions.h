@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
 
 #include "game/board.h"
@@ -29,16 +30,15 @@ inline void SetPosition(const Diagram& rows) {
 
 // The whole 7x7 board, border included, with every field of every cell.
 inline std::string Describe(const Board& board) {
-  std::string out;
+  std::ostringstream out;
   for (int row = 0; row <= 6; ++row) {
     for (int col = 0; col <= 6; ++col) {
       const Cell& cell = board.Cells[col][row];
-      out += "(" + std::to_string(cell.Col) + "," + std::to_string(cell.Row) + ":" +
-             std::to_string(static_cast<int>(cell.Owner)) + ")";
+      out << '(' << cell.Col << ',' << cell.Row << ':' << static_cast<int>(cell.Owner) << ')';
     }
-    out += "\n";
+    out << '\n';
   }
-  return out;
+  return out.str();
 }
 
 inline bool SameCells(const Board& a, const Board& b) {
