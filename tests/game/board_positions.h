@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "game/board.h"
+#include "game/opponent.h"
+
+// Readable squares in failure messages.
+inline void PrintTo(const Square& sq, std::ostream* os) { *os << "(" << sq.Col << ", " << sq.Row << ")"; }
 
 using Diagram = std::array<const char*, 5>;
 

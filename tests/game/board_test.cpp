@@ -74,6 +74,8 @@ struct LegalCase {
   bool ComputerMay;
 };
 
+void PrintTo(const LegalCase& c, std::ostream* os) { *os << c.Name; }
+
 class IsLegalMoveTable : public BoardRules, public ::testing::WithParamInterface<LegalCase> {};
 
 TEST_P(IsLegalMoveTable, AnswersForBothPlayers) {
@@ -171,6 +173,8 @@ struct RoundOverCase {
   Diagram Position;
   bool Over;
 };
+
+void PrintTo(const RoundOverCase& c, std::ostream* os) { *os << c.Name; }
 
 class RoundOverTable : public BoardRules, public ::testing::WithParamInterface<RoundOverCase> {};
 

@@ -77,6 +77,8 @@ struct ValueCase {
   int EasyValue;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
+
 class CellValueTable : public Opponent, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(CellValueTable, AtBothLevels) {
@@ -125,6 +127,8 @@ struct EvaluateCase {
   int EasyValue;
 };
 
+void PrintTo(const EvaluateCase& c, std::ostream* os) { *os << c.Name; }
+
 class EvaluateBoardTable : public Opponent, public ::testing::WithParamInterface<EvaluateCase> {};
 
 TEST_P(EvaluateBoardTable, SumsTheEmptySquares) {
@@ -143,9 +147,9 @@ const EvaluateCase kEvaluateCases[] = {
     // Rows 2 and 4 touch both colours, row 1 and 5 are taken: nothing left.
     {"Blocked", {"HHHHH", ".....", "CCCCC", ".....", "HHHHH"}, 0, 0},
     {"Full", {"HCHCH", "CHCHC", "HCHCH", "CHCHC", "HCHCH"}, 0, 0},
-    // The lowest score there is: every square free of pieces touches only the human.
+    // Every empty square touches only the human.
     {"AllHumanOnly", {".....", "HHHHH", ".....", "HHHHH", "....."}, -15, -30},
-    // The highest one.
+    // Every empty square touches only the computer.
     {"AllComputerOnly", {".....", "CCCCC", ".....", "CCCCC", "....."}, 30, 15},
 };
 
@@ -160,6 +164,8 @@ struct PickCase {
   std::uint16_t Middle;
   std::uint16_t Last;
 };
+
+void PrintTo(const PickCase& c, std::ostream* os) { *os << "n=" << c.Count; }
 
 class PickTable : public Opponent, public ::testing::WithParamInterface<PickCase> {};
 
@@ -182,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, PickTable,
                          ::testing::Values(PickCase{1, 1, 1, 1}, PickCase{2, 1, 1, 2},
                                            PickCase{3, 1, 2, 3}, PickCase{4, 1, 2, 4},
                                            PickCase{8, 1, 4, 8}, PickCase{9, 1, 5, 9},
-                                           PickCase{24, 1, 12, 24}, PickCase{25, 1, 13, 25}));
+                                           PickCase{24, 1, 12, 24}, PickCase{25, 1, 13, 25}),
+                         [](const auto& info) { return "Count" + std::to_string(info.param.Count); });
 
 // --- the worked positions --------------------------------------------------------
 
@@ -211,6 +218,12 @@ struct RuleCase {
   Square Expected;
 };
 
+const char* RuleName(TieBreakRule rule) {
+  return rule == PickFirst ? "PickFirst" : rule == PickMiddle ? "PickMiddle" : "PickLast";
+}
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << RuleName(c.Rule); }
+std::string RuleCaseName(const ::testing::TestParamInfo<RuleCase>& info) { return RuleName(info.param.Rule); }
+
 class EmptyBoardFirstMove : public Opponent, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(EmptyBoardFirstMove, PlaysByTheTieBreakRule) {
@@ -221,7 +234,8 @@ TEST_P(EmptyBoardFirstMove, PlaysByTheTieBreakRule) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, EmptyBoardFirstMove,
                          ::testing::Values(RuleCase{PickFirst, {2, 2}}, RuleCase{PickMiddle, {2, 3}},
-                                           RuleCase{PickLast, {4, 4}}));
+                                           RuleCase{PickLast, {4, 4}}),
+                         RuleCaseName);
 
 TEST_F(Opponent, EmptyBoardAfterTheFirstMoveTheCentreIsACandidate) {
   FirstMove = false;
@@ -256,7 +270,8 @@ TEST_P(HumanOnCorner, BestIs23SharedByTheNineInteriorSquares) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, HumanOnCorner,
                          ::testing::Values(RuleCase{PickFirst, {2, 2}}, RuleCase{PickMiddle, {3, 3}},
-                                           RuleCase{PickLast, {4, 4}}));
+                                           RuleCase{PickLast, {4, 4}}),
+                         RuleCaseName);
 
 TEST_F(Opponent, EasyHumanOnCornerOnlyTheNearInteriorSquareReaches21) {
   SetEasyLevel();
@@ -304,6 +319,8 @@ struct PassCase {
   const char* Name;
   Diagram Position;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.Name; }
 
 class PassTable : public Opponent, public ::testing::WithParamInterface<PassCase> {};
 
