@@ -12,11 +12,15 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-// round(num / den) with halves upward, for den > 0 and any sign of num.
-std::int64_t RoundDiv(Wide num, Wide den) {
-  Wide twice = 2 * num + den;
-  Wide q = twice / (2 * den);
-  if (twice % (2 * den) < 0) --q;  // floor, not truncation
+// num / den to the nearest whole number, halves toward zero; den != 0.
+std::int64_t RoundTowardZeroOnTies(Wide num, Wide den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  Wide q = num / den;
+  const Wide r = num % den;
+  if (2 * (r < 0 ? -r : r) > den) q += num < 0 ? -1 : 1;
   return static_cast<std::int64_t>(q);
 }
 
@@ -47,9 +51,10 @@ void Painter::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std:
 }
 
 // Steps along the longer axis and puts the other coordinate on the pixel
-// nearest the ideal line. The ends are ordered first, so a line looks the same
-// drawn either way. Only the part over the screen is walked, so even a line
-// with ends far outside costs at most one screen width of steps.
+// nearest the ideal line; a tie goes toward the starting point, so a stroke
+// turned a quarter comes out as the same pixels turned. Only the part over
+// the screen is walked, so even a line with ends far outside costs at most
+// one screen width of steps.
 void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                    std::uint8_t colour, int thickness, std::uint16_t pattern) {
   const std::int64_t dx = x2 - x1;
@@ -57,28 +62,22 @@ void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   const int half = thickness >= 3 ? 1 : 0;
   if (xMajor) {
-    if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const std::int64_t from = std::max<std::int64_t>(x1, 0);
-    const std::int64_t to = std::min(x2, maxX_);
+    const std::int64_t from = std::max<std::int64_t>(std::min(x1, x2), 0);
+    const std::int64_t to = std::min(std::max(x1, x2), maxX_);
     for (std::int64_t x = from; x <= to; ++x) {
-      if (((pattern >> ((x - x1) & 15)) & 1) == 0) continue;
+      const std::int64_t step = x > x1 ? x - x1 : x1 - x;
+      if (((pattern >> (step & 15)) & 1) == 0) continue;
       const std::int64_t y =
-          x2 == x1 ? y1 : y1 + RoundDiv(static_cast<Wide>(y2 - y1) * (x - x1), x2 - x1);
+          dx == 0 ? y1 : y1 + RoundTowardZeroOnTies(static_cast<Wide>(dy) * (x - x1), dx);
       for (int o = -half; o <= half; ++o) Plot(x, y + o, colour);
     }
   } else {
-    if (y1 > y2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const std::int64_t from = std::max<std::int64_t>(y1, 0);
-    const std::int64_t to = std::min(y2, maxY_);
+    const std::int64_t from = std::max<std::int64_t>(std::min(y1, y2), 0);
+    const std::int64_t to = std::min(std::max(y1, y2), maxY_);
     for (std::int64_t y = from; y <= to; ++y) {
-      if (((pattern >> ((y - y1) & 15)) & 1) == 0) continue;
-      const std::int64_t x = x1 + RoundDiv(static_cast<Wide>(x2 - x1) * (y - y1), y2 - y1);
+      const std::int64_t step = y > y1 ? y - y1 : y1 - y;
+      if (((pattern >> (step & 15)) & 1) == 0) continue;
+      const std::int64_t x = x1 + RoundTowardZeroOnTies(static_cast<Wide>(dx) * (y - y1), dy);
       for (int o = -half; o <= half; ++o) Plot(x + o, y, colour);
     }
   }
@@ -91,8 +90,16 @@ namespace {
 using graph_internal::Painter;
 using graph_internal::State;
 
+// A line in the current colour and style. Its ends are put in order first,
+// so that it looks the same drawn either way.
 void StyledLine(Painter& painter, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                 std::int64_t y2) {
+  const std::int64_t dx = x2 - x1, dy = y2 - y1;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  if (xMajor ? x1 > x2 : y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   const auto& s = State();
   painter.Line(x1, y1, x2, y2, static_cast<std::uint8_t>(s.colour), s.thickness, s.linePattern);
 }

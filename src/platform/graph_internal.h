@@ -57,7 +57,9 @@ class Painter {
   void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
             std::uint8_t colour);
   // A straight line from one end to the other, both ends included, clipped,
-  // `thickness` 1 or 3 pixels wide (centred), with a 16-pixel on/off pattern.
+  // `thickness` 1 or 3 pixels wide (centred), with a 16-pixel on/off pattern
+  // counted from the first end. Where the ideal line passes exactly between
+  // two pixels, the one nearer the first end is taken.
   void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
             std::uint8_t colour, int thickness, std::uint16_t pattern);
 
