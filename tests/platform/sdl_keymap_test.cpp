@@ -146,7 +146,11 @@ TEST(KeyTranslator, AFastMixedSequenceKeepsItsOrder) {
       KeyDown(SDLK_ESCAPE),         KeyDown(SDLK_n, KMOD_CAPS), Text("N"),
   };
   for (const SDL_Event& e : events) translator.Translate(e, codes);
-  EXPECT_EQ(codes, "Y" + Ext(80) + Ext(80) + "\r" + "n" + "\x1b" + "N");
+  std::string expected = "Y";
+  expected += Ext(80);
+  expected += Ext(80);
+  expected += "\rn\x1bN";
+  EXPECT_EQ(codes, expected);
 }
 
 TEST(KeyTranslator, TextThatFollowsAnAltLetterIsNotTyped) {
@@ -160,7 +164,11 @@ TEST(KeyTranslator, TextThatFollowsAnAltLetterIsNotTyped) {
   translator.Translate(KeyDown(SDLK_n, KMOD_LALT), codes);
   translator.Translate(KeyDown(SDLK_n), codes);
   translator.Translate(Text("n"), codes);
-  EXPECT_EQ(codes, Ext(21) + "y" + Ext(49) + "n");
+  std::string expected = Ext(21);
+  expected += "y";
+  expected += Ext(49);
+  expected += "n";
+  EXPECT_EQ(codes, expected);
 }
 
 TEST(KeyTranslator, OtherEventsGiveNothing) {
