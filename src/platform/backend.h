@@ -57,6 +57,9 @@ class Backend {
 
   // --- mouse -----------------------------------------------------------------
   virtual bool MouseAvailable() = 0;
+  // The state for one status call: the buttons held now, plus any pressed
+  // since the previous call (so that a click shorter than the time between
+  // two polls is still seen once), and the position.
   virtual MouseSample ReadMouse() = 0;
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;

@@ -100,15 +100,17 @@ std::uint8_t ReadKeyCode() {
 
 void WaitMs(std::uint16_t ms) {
   Backend& backend = CurrentBackend();
-  const std::uint64_t end = backend.NowUs() + std::uint64_t{ms} * 1000;
-  // A backend may cut a wait short when the user asks to quit; the rest is
-  // waited out if the program goes on (its orderly end is already running).
+  const std::uint64_t start = backend.NowUs();
+  const std::uint64_t length = std::uint64_t{ms} * 1000;
+  backend.Wait(ms);
+  CheckCloseRequest(backend);
+  // A backend cuts a wait short when the user asks to quit. If the program
+  // goes on (its orderly end is already running), the rest is waited out.
   for (;;) {
-    const std::uint64_t now = backend.NowUs();
-    const std::uint64_t left = now >= end ? 0 : end - now;
-    backend.Wait(static_cast<std::uint32_t>((left + 999) / 1000));
+    const std::uint64_t waited = backend.NowUs() - start;
+    if (waited + 1000 > length) return;
+    backend.Wait(static_cast<std::uint32_t>((length - waited) / 1000));
     CheckCloseRequest(backend);
-    if (backend.NowUs() >= end) return;
   }
 }
 
@@ -203,21 +205,22 @@ void ExitProgram(int code) {
 void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
   if (n != 0x33) return;  // nothing else is behind any other interrupt
   Backend& backend = CurrentBackend();
-  if (regs.AX == 3 && backend.MouseAvailable()) {
-    // The status call is how the program polls the mouse: take events first,
-    // and yield when nothing changed since the last answer.
-    backend.Pump();
-    CheckCloseRequest(backend);
-    MouseSample now = backend.ReadMouse();
-    MouseSample& last = State().lastMouse;
-    if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
-      backend.Idle();
-      CheckCloseRequest(backend);
-      now = backend.ReadMouse();
-    }
-    last = now;
+  if (regs.AX != 3 || !backend.MouseAvailable()) {
+    MouseDriverInterrupt(regs);
+    return;
   }
+  // The status call is how the program polls the mouse: take events first,
+  // and yield when the answer is the same as last time.
+  backend.Pump();
+  CheckCloseRequest(backend);
   MouseDriverInterrupt(regs);
+  MouseSample& last = State().lastMouse;
+  const MouseSample now{regs.BX, regs.CX, regs.DX};
+  if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
+    backend.Idle();
+    CheckCloseRequest(backend);
+  }
+  last = now;
 }
 
 // --- running a program on the platform -------------------------------------------------

@@ -149,6 +149,17 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), 0);
   EXPECT_EQ(backend.ReadMouse().X, 10);
   EXPECT_EQ(backend.ReadMouse().Y, 20);
+  // A click quicker than the polling: pressed and released between two reads.
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_RIGHT;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+  backend.Pump();
+  EXPECT_EQ(backend.ReadMouse().Buttons, 2);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
 TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThatLong) {
@@ -162,7 +173,11 @@ TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThat
       const std::uint64_t before = backend.NowUs();
       backend.Wait(ms);
       const std::uint64_t after = backend.NowUs();
-      EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(ms));
+      // Waits in a row chain on the program's clock: one that starts right
+      // after another starts where that one should have ended, up to 0.1 ms
+      // before the call.
+      EXPECT_GE(std::chrono::steady_clock::now() - realStart,
+                std::chrono::microseconds(static_cast<int>(ms) * 1000 - 100));
       ASSERT_GE(after - before, ms * 1000u);
       excess = std::min(excess, after - before - ms * 1000u);
     }

@@ -87,7 +87,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t ConsoleClears() const;
   bool DisplayOpen() const;
   bool PointerVisible() const;
-  MouseSample MouseNow() const;
+  MouseSample MouseNow() const;  // as scripted (ReadMouse also reports presses since the last read)
   // Writes the current frame as PNG.
   bool SnapshotPng(const std::string& path) const;
   // Key-code bytes delivered but not yet read by the program.
@@ -123,6 +123,7 @@ class HeadlessBackend : public Backend {
   std::deque<Step> script_;  // sorted by atUs, pushing order among equals
   std::deque<std::uint8_t> keyBuffer_;
   MouseSample mouse_;
+  std::uint16_t pressedSinceRead_ = 0;  // a press is seen by one read at least
   bool closeRequested_ = false;
   bool displayOpen_ = false;
   bool pointerVisible_ = false;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 512;
+// How long after a wait the program's clock still reads the wait's end.
+constexpr std::uint64_t SettleUs = 100;
 
 bool EnvironmentFlag(const char* name) {
   const char* value = std::getenv(name);
@@ -215,10 +217,16 @@ void SdlBackend::PresentIfDue() {
 // --- time and waiting ------------------------------------------------------------------
 
 // The program's clock runs with real time but stops for what a wait overshoots:
-// a wait of n ms advances it by exactly n ms. Tones stamped with it therefore
-// keep the lengths the program asked for, even though the sleeping itself is
-// only as precise as the system.
-std::uint64_t SdlBackend::NowUs() { return RealUs() - lagUs_; }
+// a wait of n ms advances it by exactly n ms. It also reads the same for a
+// moment after a wait, the time a program takes to get from the wait to its
+// next call. Tones stamped with it therefore keep the lengths the program
+// asked for, to the sample, although sleeping is only as precise as the
+// system.
+std::uint64_t SdlBackend::NowUs() {
+  const std::uint64_t now = RealUs() - lagUs_;
+  if (now >= waitEndUs_ && now - waitEndUs_ < SettleUs) return waitEndUs_;
+  return now;
+}
 
 void SdlBackend::Wait(std::uint32_t ms) {
   const std::uint64_t end = NowUs() + std::uint64_t{ms} * 1000;
@@ -231,8 +239,8 @@ void SdlBackend::Wait(std::uint32_t ms) {
     TakeEvents();
     if (closeRequested_) return;  // the caller ends the program or waits on
     PresentIfDue();
-    const std::uint64_t now = NowUs();
-    if (now > end) break;  // strictly: the clock counts whole microseconds
+    const std::uint64_t now = RealUs() - lagUs_;
+    if (now >= end) break;
     const std::uint64_t left = end - now;
     if (left > 2500) {
       // Sleep until an event arrives or shortly before the end.
@@ -248,8 +256,9 @@ void SdlBackend::Wait(std::uint32_t ms) {
       std::this_thread::yield();  // the last moment, to the microsecond
     }
   }
-  const std::uint64_t now = NowUs();
+  const std::uint64_t now = RealUs() - lagUs_;
   if (now > end) lagUs_ += now - end;
+  waitEndUs_ = end;
 }
 
 void SdlBackend::TakeEvents() {
@@ -334,6 +343,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       mouse_.Y = std::clamp(event.button.y, 0, ScreenHeight - 1);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouse_.Buttons |= ButtonBit(event.button.button);
+        pressedSinceRead_ |= ButtonBit(event.button.button);
       } else {
         mouse_.Buttons &= static_cast<std::uint16_t>(~ButtonBit(event.button.button));
       }
@@ -357,7 +367,12 @@ bool SdlBackend::PopKeyCode(std::uint8_t& code) {
 
 bool SdlBackend::MouseAvailable() { return options_.mouse; }
 
-MouseSample SdlBackend::ReadMouse() { return mouse_; }
+MouseSample SdlBackend::ReadMouse() {
+  MouseSample sample = mouse_;
+  sample.Buttons |= pressedSinceRead_;
+  pressedSinceRead_ = 0;
+  return sample;
+}
 
 void SdlBackend::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;

@@ -82,6 +82,7 @@ class SdlBackend : public Backend {
   // Wait overshoot is taken off the program's clock, so that the time stamps
   // of tones follow the waits exactly (see NowUs).
   std::uint64_t lagUs_ = 0;
+  std::uint64_t waitEndUs_ = 0;  // on the program's clock
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -97,6 +98,7 @@ class SdlBackend : public Backend {
   std::string keyBuffer_;
   std::size_t keyRead_ = 0;
   MouseSample mouse_;
+  std::uint16_t pressedSinceRead_ = 0;  // see ReadMouse
   bool pointerVisible_ = false;
   bool closeRequested_ = false;
 
