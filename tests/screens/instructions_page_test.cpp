@@ -36,7 +36,7 @@ struct PageRun {
       if (!page) page = CopyFrame();
     };
     script(backend);
-    exitCode = RunScreens(backend, {.mouse = options.mouse}, [&] {
+    exitCode = RunScreens(backend, {}, [&] {
       if (afterTitle) TitleScreen();
       if (before) before();
       pageStartUs = CurrentBackend().NowUs();

@@ -2,6 +2,8 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/graph_data.h"
 #include "platform/services.h"
 #include "screen/graphics_startup.h"
 
@@ -27,13 +29,24 @@ void RunPending() {
 int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options,
                const std::function<void()>& body,
                const std::function<void()>& startGraphics) {
-  pendingBody = &body;
-  pendingStart = &startGraphics;
+  struct Pending {
+    Pending(const std::function<void()>& body, const std::function<void()>& start) {
+      pendingBody = &body;
+      pendingStart = &start;
+    }
+    ~Pending() {
+      pendingBody = nullptr;
+      pendingStart = nullptr;
+    }
+  } pending(body, startGraphics);
   pendingOptions = options;
-  const int code = RunProgram(backend, 0, nullptr, RunPending);
-  pendingBody = nullptr;
-  pendingStart = nullptr;
-  return code;
+  return RunProgram(backend, 0, nullptr, RunPending);
 }
 
 std::unique_ptr<Frame> CopyFrame() { return std::make_unique<Frame>(CurrentFrame()); }
+
+void StartGraphicsWithTwelvePixelSmallFont() {
+  // Every character a 12 x 12 box at the page's size 7.
+  static const FixedPitchFont boxes(SMALL_FONT, 12, 12, 7);
+  StartGraphicsWith({&EgaVgaDriver, &boxes.Data(), &TriplexFont});
+}

@@ -10,7 +10,6 @@
 #include "platform/surface.h"
 
 struct ScreenRunOptions {
-  bool mouse = true;
   bool soundOn = false;
 };
 

@@ -47,7 +47,7 @@ struct TitleRun {
       if (!picture) picture = CopyFrame();
     };
     if (script) script(backend);
-    exitCode = RunScreens(backend, {.mouse = true, .soundOn = soundOn}, [this] {
+    exitCode = RunScreens(backend, {.soundOn = soundOn}, [this] {
       startUs = CurrentBackend().NowUs();
       TitleScreen();
       endUs = CurrentBackend().NowUs();
