@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,13 @@
 namespace {
 
 constexpr int Cell = 12;  // the fixed font's character width and height
+// A 9-pixel font makes the limit (639 - 9 = 630) reachable exactly: 9 + 69 * 9.
+constexpr int NarrowCell = 9;
 
 struct PlacedWord {
   std::string text;
   int x, y;
+  int penAfterDelimiters;  // x of the pen once the blanks after it were placed
 };
 
 struct FlowResult {
@@ -26,14 +30,14 @@ struct FlowResult {
   std::vector<std::string> rows;  // reconstructed, row 1 first
   std::int16_t leftMargin = 0, topMargin = 0;
   std::uint16_t rightLimit = 0;
-  int maxPenAfterBlanks = 0;  // rightmost pen x after a run of delimiters
+  bool blankPassedLimit = false;  // a blank moved the pen beyond RightLimit
   bool offGrid = false;       // a word not on the 12-pixel grid
   std::uint32_t finalTextPos = 0;
 };
 
 // Lays `text` out (the page's own text when empty) step by step, recording
 // where every word was drawn: the pen stands at its right end afterwards.
-FlowResult Flow(std::string_view text) {
+FlowResult Flow(std::string_view text, int cell = Cell) {
   FlowResult result;
   HeadlessBackend backend;
   RunScreens(
@@ -51,25 +55,29 @@ FlowResult Flow(std::string_view text) {
           std::string word(InstructionsFlow.Text.substr(
               start - 1, InstructionsFlow.TextPos - start));
           if (word.size() > 255) word.resize(255);
-          result.words.push_back({word, getx() - textwidth(word), gety()});
+          result.words.push_back({word, getx() - textwidth(word), gety(), 0});
+          const int penX = getx(), penY = gety();
           PlaceDelimiters();
-          result.maxPenAfterBlanks = std::max(result.maxPenAfterBlanks, getx());
+          result.words.back().penAfterDelimiters = getx();
+          if (gety() == penY && getx() != penX && getx() > InstructionsFlow.RightLimit) {
+            result.blankPassedLimit = true;
+          }
           ASSERT_LT(++guard, 10000) << "the flow does not end";
         } while (!InstructionsFlow.TextEnded);
         result.finalTextPos = InstructionsFlow.TextPos;
       },
-      StartGraphicsWithTwelvePixelSmallFont);
+      [cell] { StartGraphicsWithFixedSmallFont(cell); });
 
   for (const PlacedWord& w : result.words) {
     if (w.text.empty()) continue;
     const int dx = w.x - result.leftMargin;
     const int dy = w.y - result.topMargin;
-    if (dx < 0 || dy < 0 || dx % Cell != 0 || dy % Cell != 0) {
+    if (dx < 0 || dy < 0 || dx % cell != 0 || dy % cell != 0) {
       result.offGrid = true;
       continue;
     }
-    const std::size_t row = static_cast<std::size_t>(dy / Cell);
-    const std::size_t col = static_cast<std::size_t>(dx / Cell);
+    const std::size_t row = static_cast<std::size_t>(dy / cell);
+    const std::size_t col = static_cast<std::size_t>(dx / cell);
     if (result.rows.size() <= row) result.rows.resize(row + 1);
     std::string& line = result.rows[row];
     if (line.size() < col + w.text.size()) line.resize(col + w.text.size(), ' ');
@@ -126,7 +134,7 @@ TEST(InstructionsFlow, PageTextFlowsIntoTheTwentyFiveRows) {
   EXPECT_EQ(r.words.front().y, 12);
   EXPECT_EQ(r.words.back().text, "points.");
   EXPECT_EQ(r.words.back().y, 12 + 24 * Cell);
-  EXPECT_LE(r.maxPenAfterBlanks, 627) << "blanks never carry the pen past the limit";
+  EXPECT_FALSE(r.blankPassedLimit) << "blanks never carry the pen past the limit";
   for (const PlacedWord& w : r.words) {
     EXPECT_LE(w.x + Cell * static_cast<int>(w.text.size()), 627) << w.text;
   }
@@ -136,7 +144,10 @@ struct FlowCase {
   const char* name;
   std::string text;
   std::vector<std::string> rows;
+  int cell = Cell;
 };
+
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -144,10 +155,10 @@ class InstructionsFlowCases : public testing::TestWithParam<FlowCase> {};
 
 TEST_P(InstructionsFlowCases, RowsComeOutAsLaidDown) {
   const FlowCase& c = GetParam();
-  const FlowResult r = Flow(c.text);
+  const FlowResult r = Flow(c.text, c.cell);
   EXPECT_FALSE(r.offGrid);
   EXPECT_EQ(r.rows, c.rows);
-  EXPECT_LE(r.maxPenAfterBlanks, 627);
+  EXPECT_FALSE(r.blankPassedLimit);
 }
 
 // 51 characters fill a row exactly (12 + 51 * 12 = 624 <= 627).
@@ -177,9 +188,26 @@ INSTANTIATE_TEST_SUITE_P(
         // 255 characters; the text after it goes on normally.
         FlowCase{"OverlongWordIsCutTo255AndDrawnPastTheLimit",
                  "a " + Repeat('w', 300) + " b\r\n\x1a", {"a", Repeat('w', 255), "b"}},
+        FlowCase{"WordThatEndsExactlyAtTheLimitStaysOnTheRow",
+                 Repeat('x', 67) + " z\r\n\x1a", {Repeat('x', 67) + " z"}, NarrowCell},
+        // The fit is tested even at the start of a row: a word wider than
+        // the row leaves that row empty.
+        FlowCase{"WordOneCharacterWiderThanTheRowMovesDown", Repeat('x', 70) + "\r\n\x1a",
+                 {"", Repeat('x', 70)}, NarrowCell},
         FlowCase{"TextWithoutEndMarkStillEnds", "one two", {"one two"}},
         FlowCase{"LastLineEndBeforeTheEndMarkIsAHardBreak", "end.\r\n\x1a", {"end."}}),
     [](const testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+
+// A blank that brings the pen exactly to the limit is taken; the next one,
+// which would pass it, is dropped.
+TEST(InstructionsFlow, BlankReachingTheLimitExactlyIsTaken) {
+  const FlowResult r = Flow(Repeat('x', 68) + "   y\r\n\x1a", NarrowCell);
+  ASSERT_EQ(r.rightLimit, 630);
+  ASSERT_EQ(r.words.size(), 2u);
+  EXPECT_EQ(r.words[0].penAfterDelimiters, 630);
+  EXPECT_EQ(r.words[1].x, 9);
+  EXPECT_EQ(r.words[1].y, 2 * 9);
+}
 
 TEST(InstructionsFlow, OverlongWordIsPassedWholeByTextPos) {
   const std::string text = "a " + Repeat('w', 300) + " b\r\n\x1a";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,29 +18,54 @@ namespace {
 
 constexpr std::uint8_t White = 15;
 
+// One thing the user does, at a time on the virtual clock (ms from the start).
+struct UserAction {
+  std::uint64_t ms;
+  std::string keyCodes;  // key-code bytes, or empty for a mouse state
+  std::uint16_t buttons = 0;
+};
+UserAction Key(std::uint64_t ms, std::string codes) { return {ms, std::move(codes), 0}; }
+UserAction Buttons(std::uint64_t ms, std::uint16_t buttons) { return {ms, "", buttons}; }
+
+// The title screen holds for 3000 ms without sound.
+constexpr std::uint64_t TitleMs = 3000;
+
 // Runs the page (after the title screen when `afterTitle`), keeping the
-// frame as it stood when the page first waited for input.
+// frame as it stood when the page first polled for input. What the user
+// does during the title is delivered during its hold; what the user does
+// later is handed over when the program, polling, reaches that time (each
+// idle poll costs 1 ms), as a person at the keyboard would. With `timed`,
+// every action is a timed step of the script instead, and the backend skips
+// ahead to it whenever the program finds nothing to read.
 struct PageRun {
   HeadlessBackend backend;
   std::unique_ptr<Frame> page;
-  std::uint64_t pageStartUs = 0;
   std::uint64_t endUs = 0;
   std::uint32_t keysLeft = 0;
   int exitCode = -1;
   int textHeightAfter = -1, triplexTwoHeight = -1, colourAfter = -1;
+  std::vector<UserAction> later;
 
-  PageRun(HeadlessBackend::Options options, bool afterTitle,
-          const std::function<void(HeadlessBackend&)>& script,
-          const std::function<void()>& before = nullptr)
+  PageRun(HeadlessBackend::Options options, bool afterTitle, std::vector<UserAction> actions,
+          const std::function<void()>& before = nullptr, bool timed = false)
       : backend(options) {
-    backend.OnIdle = [this](HeadlessBackend&) {
+    for (const UserAction& a : actions) {
+      if (timed || (afterTitle && a.ms < TitleMs)) {
+        Apply(a, a.ms);
+      } else {
+        later.push_back(a);
+      }
+    }
+    if (!timed) backend.OnIdle = [this](HeadlessBackend& b) {
       if (!page) page = CopyFrame();
+      while (!later.empty() && later.front().ms * UsPerMs <= b.NowUs()) {
+        Apply(later.front(), 0);
+        later.erase(later.begin());
+      }
     };
-    script(backend);
     exitCode = RunScreens(backend, {}, [&] {
       if (afterTitle) TitleScreen();
       if (before) before();
-      pageStartUs = CurrentBackend().NowUs();
       ShowInstructions();
       endUs = CurrentBackend().NowUs();
       while (KeyWaiting()) {
@@ -51,6 +77,14 @@ struct PageRun {
       settextstyle(TRIPLEX_FONT, 0, 2);
       triplexTwoHeight = textheight("A");
     });
+  }
+
+  void Apply(const UserAction& a, std::uint64_t atMs) {
+    if (a.keyCodes.empty()) {
+      backend.MouseAt(atMs, a.buttons, 300, 200);
+    } else {
+      backend.KeysAt(atMs, a.keyCodes);
+    }
   }
 };
 
@@ -70,7 +104,7 @@ TEST(InstructionsPage, BorderUsesTheLineStyleLeftBehind) {
   };
   for (const Case c : {Case{true, 0, 2}, Case{false, 1, 1}}) {
     SCOPED_TRACE(c.afterTitle ? "after the title" : "after a 1-pixel line");
-    PageRun run(WithMouse(true), c.afterTitle, [](HeadlessBackend& b) { b.KeysAt(5000, "x"); },
+    PageRun run(WithMouse(true), c.afterTitle, {Key(5000, "x")},
                 [&] {
                   if (c.afterTitle) return;
                   setlinestyle(0, 0, c.thickness);
@@ -99,7 +133,7 @@ TEST(InstructionsPage, BorderUsesTheLineStyleLeftBehind) {
 // White text on blue, rows inside the margins, and the closing line centred
 // at the foot of the page, clear of the text.
 TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
-  PageRun run(WithMouse(true), true, [](HeadlessBackend& b) { b.KeysAt(5000, "x"); });
+  PageRun run(WithMouse(true), true, {Key(5000, "x")});
   ASSERT_TRUE(run.page);
   const Frame& f = *run.page;
 
@@ -126,22 +160,34 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
     if (bands.empty() || bands.back().bottom < y - 1) bands.push_back({y, y});
     bands.back().bottom = y;
   }
-  ASSERT_GE(bands.size(), 10u);
+  // The heading, four paragraphs, the last line and the closing line, set
+  // apart by the empty rows.
+  ASSERT_EQ(bands.size(), 7u);
   const Band footer = bands.back();
   const Band lastText = bands[bands.size() - 2];
   EXPECT_GT(footer.top - lastText.bottom, 10) << "the text stays clear of the closing line";
-  EXPECT_LE(footer.bottom, ScreenHeight - 1 - run.triplexTwoHeight + 2);
-  EXPECT_GT(footer.bottom, ScreenHeight - 1 - 2 * run.triplexTwoHeight);
 
-  int footLeft = ScreenWidth, footRight = -1;
-  for (int y = footer.top; y <= footer.bottom; ++y)
-    for (int x = 3; x < ScreenWidth - 3; ++x)
-      if (PixelAt(f, x, y) == White) {
-        footLeft = std::min(footLeft, x);
-        footRight = std::max(footRight, x);
-      }
-  EXPECT_NEAR((footLeft + footRight) / 2.0, 319.5, 3) << "centred";
-  EXPECT_GT(footRight - footLeft, 200);
+  // The closing line is Triplex size 2, centred on the middle of the page and
+  // standing on the height of an "A" above the bottom edge.
+  HeadlessBackend reference;
+  std::unique_ptr<Frame> expected;
+  RunScreens(reference, {}, [&] {
+    setbkcolor(1);
+    cleardevice();
+    settextstyle(TRIPLEX_FONT, 0, 2);
+    settextjustify(1, 0);
+    setcolor(15);
+    outtextxy(319, 479 - textheight("A"), "Press a key to continue.");
+    expected = CopyFrame();
+  });
+  int footerInk = 0;
+  for (int y = lastText.bottom + 1; y < ScreenHeight - 3; ++y) {
+    for (int x = 3; x < ScreenWidth - 3; ++x) {
+      ASSERT_EQ(PixelAt(f, x, y), PixelAt(*expected, x, y)) << x << "," << y;
+      if (PixelAt(f, x, y) == White) ++footerInk;
+    }
+  }
+  EXPECT_GT(footerInk, 200);
 
   // The text starts a character in from the left edge and ends before the
   // right limit.
@@ -151,7 +197,7 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
 }
 
 TEST(InstructionsPage, LeavesTriplexSizeTwoInWhite) {
-  PageRun run(WithMouse(false), true, [](HeadlessBackend& b) { b.KeysAt(5000, "x"); });
+  PageRun run(WithMouse(false), true, {Key(5000, "x")});
   EXPECT_EQ(run.textHeightAfter, run.triplexTwoHeight);
   EXPECT_EQ(run.colourAfter, 15);
 }
@@ -159,62 +205,55 @@ TEST(InstructionsPage, LeavesTriplexSizeTwoInWhite) {
 struct WaitCase {
   const char* name;
   bool mouse;
-  std::function<void(HeadlessBackend&)> script;
-  std::uint64_t endsNotBeforeMs;  // on the virtual clock, from the run's start
-  std::uint64_t endsBeforeMs;
+  std::vector<UserAction> actions;
+  std::uint64_t endsAtMs;  // the wait ends within a few polls of this
+  bool timed = false;      // see PageRun
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class InstructionsWait : public testing::TestWithParam<WaitCase> {};
 
-// The title screen holds for 3000 ms; the page is drawn right after.
 TEST_P(InstructionsWait, EndsOnlyOnFreshInput) {
   const WaitCase& c = GetParam();
-  PageRun run(WithMouse(c.mouse), true, c.script);
+  PageRun run(WithMouse(c.mouse), true, c.actions, nullptr, c.timed);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_GE(run.endUs, c.endsNotBeforeMs * UsPerMs);
-  EXPECT_LT(run.endUs, c.endsBeforeMs * UsPerMs);
+  EXPECT_GE(run.endUs, c.endsAtMs * UsPerMs);
+  EXPECT_LT(run.endUs, (c.endsAtMs + 5) * UsPerMs);
   EXPECT_EQ(run.keysLeft, 0u) << "every code of the ending key was read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstructionsWait,
     testing::Values(
-        WaitCase{"PlainKeyEndsIt", true, [](HeadlessBackend& b) { b.KeysAt(4000, "q"); }, 4000,
-                 4100},
-        WaitCase{"KeysTypedDuringTheTitleAreDiscarded", true,
-                 [](HeadlessBackend& b) {
-                   b.KeysAt(500, "\r");
-                   b.KeysAt(1000, "abc");
-                   b.KeysAt(6000, " ");
-                 },
-                 6000, 6100},
-        WaitCase{"ExtendedKeyEndsItWithBothCodesRead", true,
-                 [](HeadlessBackend& b) {
-                   b.Push({.kind = HeadlessBackend::Step::KeyCodes,
-                           .codes = std::string("\0\x48", 2),
-                           .atUs = 4000 * UsPerMs});
-                 },
-                 4000, 4100},
-        WaitCase{"ClickEndsItWhileTheButtonIsDown", true,
-                 [](HeadlessBackend& b) { b.MouseAt(4000, 1, 100, 100); }, 4000, 4100},
-        WaitCase{"RightButtonEndsIt", true, [](HeadlessBackend& b) { b.MouseAt(4000, 2, 10, 10); },
-                 4000, 4100},
-        WaitCase{"MiddleButtonEndsIt", true,
-                 [](HeadlessBackend& b) { b.MouseAt(4000, 4, 10, 10); }, 4000, 4100},
-        WaitCase{"ButtonHeldFromTheTitleMustBeReleasedAndPressedAgain", true,
-                 [](HeadlessBackend& b) {
-                   b.MouseAt(1000, 1, 300, 200);
-                   b.MouseAt(5000, 0, 300, 200);
-                   b.MouseAt(7000, 1, 300, 200);
-                 },
-                 7000, 7100},
-        WaitCase{"WithoutAMouseClicksDoNotCount", false,
-                 [](HeadlessBackend& b) {
-                   b.MouseAt(4000, 1, 100, 100);
-                   b.MouseAt(4100, 0, 100, 100);
-                   b.KeysAt(8000, "\x1b");
-                 },
-                 8000, 8100}),
+        WaitCase{"PlainKeyEndsIt", true, {Key(4000, "q")}, 4000},
+        WaitCase{"KeysTypedDuringTheTitleAreDiscarded",
+                 true,
+                 {Key(500, "\r"), Key(1000, "abc"), Key(6000, " ")},
+                 6000},
+        WaitCase{"ExtendedKeyEndsItWithBothCodesRead",
+                 true,
+                 {Key(4000, std::string("\0\x48", 2))},
+                 4000},
+        WaitCase{"ClickEndsItWhileTheButtonIsDown", true, {Buttons(4000, 1)}, 4000},
+        WaitCase{"RightButtonEndsIt", true, {Buttons(4000, 2)}, 4000},
+        WaitCase{"MiddleButtonEndsIt", true, {Buttons(4000, 4)}, 4000},
+        WaitCase{"ButtonHeldFromTheTitleMustBeReleasedAndPressedAgain",
+                 true,
+                 {Buttons(1000, 1), Buttons(5000, 0), Buttons(7000, 1)},
+                 7000},
+        // Timed: the headless backend stops its clock while a key waits
+        // unread and a test's idle hook is set, and this page polls only the
+        // mouse until the button is released.
+        WaitCase{"KeyTypedWhileTheButtonIsStillHeldEndsItAfterRelease",
+                 true,
+                 {Buttons(1000, 1), Key(4000, "k"), Buttons(6000, 0)},
+                 6000,
+                 true},
+        WaitCase{"WithoutAMouseClicksDoNotCount",
+                 false,
+                 {Buttons(4000, 1), Buttons(4100, 0), Key(8000, "\x1b")},
+                 8000}),
     [](const testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
 // With nothing fresh to read, the page keeps waiting (the script runs dry).
@@ -223,7 +262,7 @@ TEST(InstructionsWait, KeysTypedAheadAloneNeverEndIt) {
   options.maxIdlePolls = 2000;
   bool threw = false;
   try {
-    PageRun run(options, true, [](HeadlessBackend& b) { b.KeysAt(1000, "yes\r"); });
+    PageRun run(options, true, {Key(1000, "yes\r")});
   } catch (const HeadlessBackend::ScriptExhausted&) {
     threw = true;
   }

@@ -45,8 +45,8 @@ int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options,
 
 std::unique_ptr<Frame> CopyFrame() { return std::make_unique<Frame>(CurrentFrame()); }
 
-void StartGraphicsWithTwelvePixelSmallFont() {
-  // Every character a 12 x 12 box at the page's size 7.
-  static const FixedPitchFont boxes(SMALL_FONT, 12, 12, 7);
+void StartGraphicsWithFixedSmallFont(int cell) {
+  // The library keeps its own copy of the font once registered.
+  const FixedPitchFont boxes(SMALL_FONT, cell, cell, 7);
   StartGraphicsWith({&EgaVgaDriver, &boxes.Data(), &TriplexFont});
 }

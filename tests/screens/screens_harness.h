@@ -29,6 +29,6 @@ inline std::uint8_t PixelAt(const Frame& frame, int x, int y) {
 
 constexpr std::uint64_t UsPerMs = 1000;
 
-// Start-up with a Small font whose every character is 12 x 12 pixels at the
-// instructions page's size.
-void StartGraphicsWithTwelvePixelSmallFont();
+// Start-up with a Small font whose every character is `cell` x `cell` pixels
+// at the instructions page's size 7.
+void StartGraphicsWithFixedSmallFont(int cell);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint8_t Background = 0;
+constexpr std::uint8_t Blue = 1;  // the picture's ground, a filled bar
 constexpr std::uint8_t Red = 4;
 constexpr std::uint8_t White = 15;
 
@@ -138,18 +138,18 @@ TEST_F(TitlePicture, EdgesAndCornersAreWhiteFromTheBorderDrawnLast) {
 TEST_F(TitlePicture, UprightCrossIsRedWithFivePixelWhiteEdges) {
   const Frame& f = Picture();
   const int y = 100;  // well away from the diagonal bands
-  EXPECT_EQ(PixelAt(f, 288, y), Background);
+  EXPECT_EQ(PixelAt(f, 288, y), Blue);
   for (int x = 289; x <= 293; ++x) EXPECT_EQ(PixelAt(f, x, y), White) << x;
   for (int x = 294; x <= 344; ++x) EXPECT_EQ(PixelAt(f, x, y), Red) << x;
   for (int x = 345; x <= 349; ++x) EXPECT_EQ(PixelAt(f, x, y), White) << x;
-  EXPECT_EQ(PixelAt(f, 350, y), Background);
+  EXPECT_EQ(PixelAt(f, 350, y), Blue);
 
   const int x = 60;
-  EXPECT_EQ(PixelAt(f, x, 208), Background);
+  EXPECT_EQ(PixelAt(f, x, 208), Blue);
   for (int yy = 209; yy <= 213; ++yy) EXPECT_EQ(PixelAt(f, x, yy), White) << yy;
   for (int yy = 214; yy <= 264; ++yy) EXPECT_EQ(PixelAt(f, x, yy), Red) << yy;
   for (int yy = 265; yy <= 269; ++yy) EXPECT_EQ(PixelAt(f, x, yy), White) << yy;
-  EXPECT_EQ(PixelAt(f, x, 270), Background);
+  EXPECT_EQ(PixelAt(f, x, 270), Blue);
 
   // The cross covers the diagonal bands where they meet.
   EXPECT_EQ(PixelAt(f, 319, 180), Red);
@@ -243,7 +243,7 @@ TEST_F(TitlePicture, TitleIsWhiteOnTheRedHorizontalBar) {
   EXPECT_GE(bottom - top, 18) << "capitals about 21 pixels high";
 }
 
-TEST_F(TitlePicture, DiagonalBandsCrossTheBlueBackground) {
+TEST_F(TitlePicture, DiagonalBandsCrossTheBlueField) {
   const Frame& f = Picture();
   // A column through the top-left band: blue, white edge, red, white edge, blue.
   const int x = 100;
@@ -254,15 +254,15 @@ TEST_F(TitlePicture, DiagonalBandsCrossTheBlueBackground) {
     ++runs.back().second;
   }
   ASSERT_EQ(runs.size(), 5u);
-  EXPECT_EQ(runs[0].first, Background);
+  EXPECT_EQ(runs[0].first, Blue);
   EXPECT_EQ(runs[1].first, White);
   EXPECT_EQ(runs[2].first, Red);
   EXPECT_EQ(runs[3].first, White);
-  EXPECT_EQ(runs[4].first, Background);
+  EXPECT_EQ(runs[4].first, Blue);
   EXPECT_NEAR(runs[2].second, 29, 3) << "offsets 0 to 15 on either side";
   EXPECT_NEAR(runs[1].second, 4, 2);
   EXPECT_NEAR(runs[3].second, 4, 2);
-  EXPECT_EQ(PixelAt(f, 50, 150), Background);
+  EXPECT_EQ(PixelAt(f, 50, 150), Blue);
 }
 
 // What the instructions page relies on: an all-blue screen, a solid 3-pixel
