@@ -1,0 +1,123 @@
+#include "screen/messages.h"
+
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/services.h"
+
+namespace {
+constexpr int MessageColour = 2;  // green
+constexpr int EraseColour = 0;
+constexpr std::uint16_t MessageMs = 1500;
+constexpr std::uint16_t AnswerPauseMs = 500;
+constexpr std::uint16_t BeepHz = 350;
+constexpr std::uint16_t BeepMs = 10;
+constexpr std::uint8_t Esc = 27;
+constexpr std::uint8_t Blank = 32;
+constexpr std::int16_t LeftButton = 1;
+constexpr std::int16_t RightButton = 2;
+
+void DiscardTypedAhead() {
+  while (KeyWaiting()) ReadKeyCode();
+}
+
+std::int16_t ReadButtons() {
+  std::int16_t buttons = 0;
+  std::int16_t y = 0;
+  std::int16_t x = 0;
+  Mouse.MouseStatus(buttons, y, x);
+  return buttons;
+}
+
+// A button still held from before must not answer or end the wait.
+void WaitForButtonsReleased() {
+  while (ReadButtons() != 0) {
+  }
+}
+
+// The bottom line's style: Small, size 7, centred both ways.
+void BottomLineStyle(int colour) {
+  setcolor(colour);
+  settextjustify(1, 1);
+  settextstyle(2, 0, 7);
+}
+
+void DrawBottomLine(std::string_view text) {
+  if (MousePresent) Mouse.MouseHide();
+  outtextxy(CenterX, MaxY - textheight(text), text);
+  if (MousePresent) Mouse.MouseShow();
+}
+
+bool IsAnswerKey(std::uint8_t key) {
+  return key == 'N' || key == 'Y' || key == 'n' || key == 'y';
+}
+}  // namespace
+
+void ShowMessage(std::string_view text) {
+  BottomLineStyle(MessageColour);
+  DrawBottomLine(text);
+  WaitMs(MessageMs);
+  // Drawing the same text in colour 0 paints exactly its pixels back.
+  setcolor(EraseColour);
+  DrawBottomLine(text);
+}
+
+bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
+              std::uint8_t backColour) {
+  DiscardTypedAhead();
+  if (MousePresent) {
+    Mouse.MouseHide();
+    WaitForButtonsReleased();
+  }
+  cleardevice();
+  settextstyle(1, 0, 4);
+  settextjustify(1, 1);
+  setcolor(textColour);
+  setbkcolor(backColour);
+  outtextxy(CenterX, CenterY - 3, prompt);
+
+  setlinestyle(0, 0, 3);
+  const int boxHalfWidth = textwidth("Yes");
+  const int lineHeight = textheight("Y");
+  rectangle(CenterX - boxHalfWidth, CenterY + lineHeight, CenterX + boxHalfWidth,
+            CenterY + 3 * lineHeight);
+
+  std::uint8_t key = Blank;
+  do {
+    if (KeyWaiting()) key = ReadKeyCode();
+    if (MousePresent) {
+      // A button read in the same pass as a key wins over the key.
+      const std::int16_t buttons = ReadButtons();
+      if (buttons == LeftButton) key = 'Y';
+      if (buttons == RightButton) key = 'N';
+    }
+  } while (!IsAnswerKey(key));
+
+  const bool answer = key == 'Y' || key == 'y';
+  outtextxy(CenterX, CenterY + 2 * textheight("D"), answer ? "Yes" : "No");
+  if (SoundOn) {
+    ToneOn(BeepHz);
+    WaitMs(BeepMs);
+    ToneOff();
+  }
+  WaitMs(AnswerPauseMs);
+  // The pointer stays hidden until the next drawing that shows it.
+  return answer;
+}
+
+void WaitForKey(std::string_view prompt) {
+  DiscardTypedAhead();
+  if (MousePresent) WaitForButtonsReleased();
+  BottomLineStyle(MessageColour);
+  DrawBottomLine(prompt);
+
+  std::uint8_t key = 0;
+  do {
+    if (KeyWaiting()) key = ReadKeyCode();
+    if (MousePresent && ReadButtons() != 0) key = Blank;
+  } while (key == 0);
+
+  if (key == Esc && AskYesNo("Do you really want to quit (Y/N)?", 12, 6)) {
+    QuitRequested = true;
+  }
+}
