@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,9 @@ void TurnProgram() {
 
 class HumanTurnTest : public ::testing::Test {
  protected:
-  explicit HumanTurnTest(bool mouse = true) : io(Options(mouse)) {}
+  explicit HumanTurnTest(bool mouse = true) : io(Options(mouse)) {
+    scenario::PrepareTextReading();  // also sets the screen metrics
+  }
   static HeadlessBackend::Options Options(bool mouse) {
     HeadlessBackend::Options o;
     o.mouse = mouse;
@@ -70,11 +74,41 @@ class HumanTurnTest : public ::testing::Test {
     return o;
   }
 
+  // The next input, given once the turn has taken the previous one and
+  // polls again with nothing left to read.
+  using Action = std::function<void(HumanTurnTest&)>;
+  void Then(Action a) { actions.push_back(std::move(a)); }
+  void ThenKeys(std::string codes) {
+    Then([codes](HumanTurnTest& t) { t.io.Keys(codes); });
+  }
+  void ThenMouse(Square s, std::uint16_t buttons) {
+    Then([s, buttons](HumanTurnTest& t) { t.MouseOver(s, buttons, t.NowMs()); });
+  }
+  void ThenMouseAt(int x, int y, std::uint16_t buttons) {
+    Then([=](HumanTurnTest& t) { t.io.MouseAt(t.NowMs(), buttons, x, y); });
+  }
+  // Press and release, the release a millisecond later.
+  void ThenClick(Square s) {
+    Then([s](HumanTurnTest& t) {
+      t.MouseOver(s, 1, t.NowMs());
+      t.MouseOver(s, 0, t.NowMs() + 1);
+    });
+  }
+
   // Runs the turn; false when it waited for input the script did not give.
   bool RunTurn(const TurnSetup& setup) {
     current = &setup;
     io.OnWait = [this](HeadlessBackend&, std::uint32_t ms) {
       if (ms == 1500) messages.push_back(BottomLineText(CurrentFrame()));
+    };
+    int quietIdles = 0;
+    io.OnIdle = [this, quietIdles](HeadlessBackend& b) mutable {
+      // Act only after a whole poll has passed with nothing to take.
+      if (b.BufferedKeyCodes() != 0 || ++quietIdles < 2 || actions.empty()) return;
+      quietIdles = 0;
+      Action next = std::move(actions.front());
+      actions.pop_front();
+      next(*this);
     };
     const char* argv[] = {"kelmory"};
     try {
@@ -84,6 +118,8 @@ class HumanTurnTest : public ::testing::Test {
     }
     return true;
   }
+
+  std::uint64_t NowMs() { return io.NowUs() / 1000; }
 
   // The human pieces on the board, in scan order.
   static std::vector<Square> HumanPieces() {
@@ -101,6 +137,7 @@ class HumanTurnTest : public ::testing::Test {
   }
 
   HeadlessBackend io;
+  std::deque<Action> actions;
   std::vector<std::string> messages;
 };
 
@@ -117,7 +154,7 @@ class HighlightMoves : public HumanTurnTest, public ::testing::WithParamInterfac
 
 TEST_P(HighlightMoves, EnterPlacesOnTheSquareTheKeysReach) {
   const MoveCase& c = GetParam();
-  io.Keys(c.keys + "\r");
+  ThenKeys(c.keys + "\r");
   TurnSetup setup;
   setup.cursor = c.start;
   ASSERT_TRUE(RunTurn(setup));
@@ -161,9 +198,8 @@ class RefusedChoices : public HumanTurnTest, public ::testing::WithParamInterfac
 TEST_P(RefusedChoices, AreRefusedWithAMessageAndTheTurnGoesOn) {
   const RefusalCase& c = GetParam();
   // Enter on the refused square, later a click on the free corner (1, 5).
-  io.Keys("\r");
-  MouseOver({1, 5}, 1, 5000);
-  MouseOver({1, 5}, 0, 5001);
+  ThenKeys("\r");
+  ThenClick({1, 5});
   TurnSetup setup;
   setup.pieces = c.pieces;
   setup.cursor = c.cursor;
@@ -206,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HumanTurnTest, CentreIsAllowedAfterTheFirstMove) {
-  io.Keys("\r");
+  ThenKeys("\r");
   TurnSetup setup;  // FirstMove false
   ASSERT_TRUE(RunTurn(setup));
   EXPECT_THAT(HumanPieces(), ElementsAre(Square{3, 3}));
@@ -214,7 +250,7 @@ TEST_F(HumanTurnTest, CentreIsAllowedAfterTheFirstMove) {
 }
 
 TEST_F(HumanTurnTest, OwnPiecesAndDiagonalComputerPiecesDoNotBlock) {
-  io.Keys("\r");
+  ThenKeys("\r");
   TurnSetup setup;
   setup.pieces = {{{2, 2}, Human}, {{3, 2}, Human}, {{2, 4}, Computer}, {{4, 4}, Computer}};
   setup.cursor = {3, 3};
@@ -226,8 +262,8 @@ TEST_F(HumanTurnTest, OwnPiecesAndDiagonalComputerPiecesDoNotBlock) {
 // --- Esc and the quit question ---------------------------------------------------
 
 TEST_F(HumanTurnTest, EscThenYesQuitsWithoutMoveOrRedraw) {
-  io.Keys("\x1b");
-  io.KeysAt(1000, "y");
+  ThenKeys("\x1b");
+  ThenKeys("y");
   TurnSetup setup;
   setup.cursor = {2, 4};
   ASSERT_TRUE(RunTurn(setup));
@@ -240,9 +276,9 @@ TEST_F(HumanTurnTest, EscThenYesQuitsWithoutMoveOrRedraw) {
 TEST_F(HumanTurnTest, EscThenNoRedrawsTheScreenAndShowsNoMessageForARefusedSquare) {
   // The highlighted square touches a computer piece: after Esc it is not
   // examined, so no message comes; then a legal square is chosen.
-  io.Keys("\x1b");
-  io.KeysAt(1000, "n");
-  io.KeysAt(3000, Right + "\r");
+  ThenKeys("\x1b");
+  ThenKeys("n");
+  ThenKeys(Right + "\r");
   TurnSetup setup;
   setup.pieces = {{{2, 3}, Computer}};
   setup.cursor = {2, 2};
@@ -257,10 +293,10 @@ TEST_F(HumanTurnTest, EscThenNoRedrawsTheScreenAndShowsNoMessageForARefusedSquar
 }
 
 TEST_F(HumanTurnTest, AfterEscAndNoAClickChoosesTheHighlightedSquare) {
-  io.Keys("\x1b");
-  io.KeysAt(1000, "n");
-  io.MouseAt(3000, 1, 600, 20);  // outside the board
-  io.MouseAt(3001, 0, 600, 20);
+  ThenKeys("\x1b");
+  ThenKeys("n");
+  ThenMouseAt(600, 20, 1);  // outside the board
+  ThenMouseAt(600, 20, 0);
   TurnSetup setup;
   setup.cursor = {5, 1};
   ASSERT_TRUE(RunTurn(setup));
@@ -270,8 +306,8 @@ TEST_F(HumanTurnTest, AfterEscAndNoAClickChoosesTheHighlightedSquare) {
 // --- the mouse -------------------------------------------------------------------
 
 TEST_F(HumanTurnTest, ClickOutsideTheBoardChoosesTheHighlightedSquare) {
-  io.MouseAt(10, 1, 20, 460);
-  io.MouseAt(11, 0, 20, 460);
+  ThenMouseAt(20, 460, 1);
+  ThenMouseAt(20, 460, 0);
   TurnSetup setup;
   setup.cursor = {2, 2};
   ASSERT_TRUE(RunTurn(setup));
@@ -279,8 +315,7 @@ TEST_F(HumanTurnTest, ClickOutsideTheBoardChoosesTheHighlightedSquare) {
 }
 
 TEST_F(HumanTurnTest, ClickOnAnotherSquareMovesTheHighlightThereAndChoosesIt) {
-  MouseOver({4, 5}, 1, 10);
-  MouseOver({4, 5}, 0, 11);
+  ThenClick({4, 5});
   TurnSetup setup;
   setup.sound = true;
   ASSERT_TRUE(RunTurn(setup));
@@ -293,8 +328,11 @@ TEST_F(HumanTurnTest, ClickOnAnotherSquareMovesTheHighlightThereAndChoosesIt) {
 }
 
 TEST_F(HumanTurnTest, PointerMovedOverASquareMovesTheHighlight) {
-  MouseOver({1, 5}, 0, 10);
-  io.KeysAt(20, "\r");
+  // A key without effect first: the turn's first look at the pointer only
+  // notes where it rests.
+  ThenKeys("q");
+  ThenMouse({1, 5}, 0);
+  ThenKeys("\r");
   TurnSetup setup;
   ASSERT_TRUE(RunTurn(setup));
   EXPECT_THAT(HumanPieces(), ElementsAre(Square{1, 5}));
@@ -302,7 +340,7 @@ TEST_F(HumanTurnTest, PointerMovedOverASquareMovesTheHighlight) {
 
 TEST_F(HumanTurnTest, PointerRestingOverASquareAtTheStartDoesNotTakeTheHighlight) {
   MouseOver({5, 5}, 0, 0);  // there before the turn begins
-  io.KeysAt(20, "\r");
+  ThenKeys("\r");
   TurnSetup setup;
   setup.cursor = {2, 2};
   ASSERT_TRUE(RunTurn(setup));
@@ -327,27 +365,23 @@ TEST_F(HumanTurnTest, ButtonHeldOverARefusedSquareRepeatsTheMessageOncePerAttemp
 }
 
 TEST_F(HumanTurnTest, EscWithAButtonDownInTheSamePollCountsAsEsc) {
-  int x = 0, y = 0;
-  SquareCentre({2, 3}, x, y);
-  HeadlessBackend::Step key;
-  key.kind = HeadlessBackend::Step::KeyCodes;
-  key.codes = "\x1b";
-  key.atUs = 10000;
-  HeadlessBackend::Step press;
-  press.kind = HeadlessBackend::Step::MouseState;
-  press.mouse = {1, x, y};
-  press.atUs = 10000;
-  io.Push(key);
-  io.Push(press);
-  io.MouseAt(20, 0, x, y);
-  io.KeysAt(1000, "n");
-  io.KeysAt(3000, Right + "\r");
+  // Both arrive together, so the poll that reads the Esc also sees the button.
+  Then([](HumanTurnTest& t) {
+    t.io.Keys("\x1b");
+    t.MouseOver({2, 3}, 1, t.NowMs());
+    t.MouseOver({2, 3}, 0, t.NowMs() + 1);
+  });
+  ThenKeys("n");
+  ThenKeys(Right + "\r");
   TurnSetup setup;
   setup.pieces = {{{2, 4}, Computer}};  // (2, 3) is refused
   setup.cursor = {2, 3};
+  setup.sound = true;
   ASSERT_TRUE(RunTurn(setup));
   EXPECT_THAT(messages, IsEmpty()) << "the Esc attempt is not a choice";
   EXPECT_THAT(HumanPieces(), ElementsAre(Square{3, 3}));
+  ASSERT_FALSE(io.Tones().empty());
+  EXPECT_EQ(io.Tones()[0].hz, 524) << "the button's click sounded in that poll";
 }
 
 class KeyboardOnlyTurn : public HumanTurnTest {
@@ -356,7 +390,7 @@ class KeyboardOnlyTurn : public HumanTurnTest {
 };
 
 TEST_F(KeyboardOnlyTurn, WorksWithoutTheMouseAndNeverAsksForItsStatus) {
-  io.Keys(Down + "\r");
+  ThenKeys(Down + "\r");
   TurnSetup setup;
   ASSERT_TRUE(RunTurn(setup));
   EXPECT_FALSE(MousePresent);
@@ -387,7 +421,7 @@ TEST_F(HumanTurnTest, AFreeSquareBesideOwnPiecesOnlyKeepsTheHumanMoving) {
       if (!(col == 5 && row == 5)) setup.pieces.push_back({{col, row}, own ? Human : Computer});
     }
   setup.cursor = {5, 5};
-  io.Keys("\r");
+  ThenKeys("\r");
   ASSERT_TRUE(RunTurn(setup));
   EXPECT_THAT(messages, IsEmpty());
   EXPECT_TRUE(HumanCanMove);

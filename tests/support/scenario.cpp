@@ -110,6 +110,12 @@ const Library& Texts() {
   return lib;
 }
 
+}  // namespace
+
+void PrepareTextReading() { Texts(); }
+
+namespace {
+
 std::string Recognise(const Frame& frame, Band band, const std::vector<KnownText>& known) {
   const Fingerprint seen = Take(frame, band);
   if (seen.empty()) return "";
@@ -240,6 +246,10 @@ bool Scenario::Observe(const Position& now) {
 }
 
 void Scenario::OnIdle() {
+  // The program takes keys and mouse states in the polls after they arrive:
+  // decide only when a whole poll has passed with nothing left to take.
+  if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 2) return;
+  quietIdles_ = 0;
   const Position now = Position::Of(GameBoard);
   Observe(now);
   seen_ = now;
@@ -367,8 +377,8 @@ void Scenario::ChooseByKeys(Square s, bool enter) {
 
 void Scenario::ClickAt(int x, int y, std::uint16_t buttons) {
   const std::uint64_t t = NowMs();
-  io_.MouseAt(t + 1, buttons, x, y);
-  io_.MouseAt(t + 2, 0, x, y);
+  io_.MouseAt(t, buttons, x, y);
+  io_.MouseAt(t + 1, 0, x, y);
 }
 
 void Scenario::ClickSquare(Square s, std::uint16_t buttons) {

@@ -35,6 +35,10 @@ enum class Screen {
 std::string_view ScreenName(Screen s);
 std::ostream& operator<<(std::ostream& os, Screen s);
 
+// Draws every known text once on a run of its own, so that frames can be
+// read; sets the screen metrics. Call before a run, never during one.
+void PrepareTextReading();
+
 // Texts read off a frame by comparing pixels with the text drawn the way the
 // program draws it; "" when nothing or something unknown is there.
 std::string BottomLineText(const Frame& frame);  // green, bottom line
@@ -132,6 +136,7 @@ class Scenario {
 
   HeadlessBackend io_;
   Position seen_{};            // the board at the last wait or idle
+  int quietIdles_ = 0;            // idle polls since the last input given
   int battleSerial_ = 0;          // battles begun so far, over all matches
   int humanBlockedBattle_ = -1;   // battle of the last "no more legal moves"
 };
