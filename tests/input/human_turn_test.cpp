@@ -63,7 +63,7 @@ void TurnProgram() {
 }
 
 class HumanTurnTest : public ::testing::Test {
- protected:
+ public:
   explicit HumanTurnTest(bool mouse = true) : io(Options(mouse)) {
     scenario::PrepareTextReading();  // also sets the screen metrics
   }
