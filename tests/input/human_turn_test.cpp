@@ -87,12 +87,10 @@ class HumanTurnTest : public ::testing::Test {
   void ThenMouseAt(int x, int y, std::uint16_t buttons) {
     Then([=](HumanTurnTest& t) { t.io.MouseAt(t.NowMs(), buttons, x, y); });
   }
-  // Press and release, the release a millisecond later.
+  // Press, and release once the turn has seen the press.
   void ThenClick(Square s) {
-    Then([s](HumanTurnTest& t) {
-      t.MouseOver(s, 1, t.NowMs());
-      t.MouseOver(s, 0, t.NowMs() + 1);
-    });
+    ThenMouse(s, 1);
+    ThenMouse(s, 0);
   }
 
   // Runs the turn; false when it waited for input the script did not give.
@@ -100,6 +98,7 @@ class HumanTurnTest : public ::testing::Test {
     current = &setup;
     io.OnWait = [this](HeadlessBackend&, std::uint32_t ms) {
       if (ms == 1500) messages.push_back(BottomLineText(CurrentFrame()));
+      if (onWait) onWait(ms);
     };
     int quietIdles = 0;
     io.OnIdle = [this, quietIdles](HeadlessBackend& b) mutable {
@@ -137,6 +136,7 @@ class HumanTurnTest : public ::testing::Test {
   }
 
   HeadlessBackend io;
+  std::function<void(std::uint32_t ms)> onWait;
   std::deque<Action> actions;
   std::vector<std::string> messages;
 };
@@ -348,11 +348,14 @@ TEST_F(HumanTurnTest, PointerRestingOverASquareAtTheStartDoesNotTakeTheHighlight
 }
 
 TEST_F(HumanTurnTest, ButtonHeldOverARefusedSquareRepeatsTheMessageOncePerAttempt) {
-  // Held from 0 to 4000 ms: attempts start at about 0, 1500 and 3000 ms.
-  MouseOver({1, 1}, 1, 0);
-  MouseOver({1, 1}, 0, 4000);
-  MouseOver({5, 5}, 1, 6000);
-  MouseOver({5, 5}, 0, 6001);
+  ThenMouse({1, 1}, 1);
+  // Released during the third message; later a press on (5, 5).
+  onWait = [this](std::uint32_t ms) {
+    if (ms == 1500 && messages.size() == 3) {
+      MouseOver({1, 1}, 0, NowMs() + 1000);
+      MouseOver({5, 5}, 1, NowMs() + 2000);
+    }
+  };
   TurnSetup setup;
   setup.pieces = {{{1, 1}, Computer}};
   setup.sound = true;
@@ -369,8 +372,8 @@ TEST_F(HumanTurnTest, EscWithAButtonDownInTheSamePollCountsAsEsc) {
   Then([](HumanTurnTest& t) {
     t.io.Keys("\x1b");
     t.MouseOver({2, 3}, 1, t.NowMs());
-    t.MouseOver({2, 3}, 0, t.NowMs() + 1);
   });
+  ThenMouse({2, 3}, 0);  // the quit question waits for the release
   ThenKeys("n");
   ThenKeys(Right + "\r");
   TurnSetup setup;

@@ -250,6 +250,12 @@ void Scenario::OnIdle() {
   // decide only when a whole poll has passed with nothing left to take.
   if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 2) return;
   quietIdles_ = 0;
+  // A person lets go of the button once the click has been taken.
+  const MouseSample mouse = io_.MouseNow();
+  if (mouse.Buttons != 0) {
+    io_.MouseAt(NowMs(), 0, mouse.X, mouse.Y);
+    return;
+  }
   const Position now = Position::Of(GameBoard);
   Observe(now);
   seen_ = now;
@@ -376,9 +382,8 @@ void Scenario::ChooseByKeys(Square s, bool enter) {
 }
 
 void Scenario::ClickAt(int x, int y, std::uint16_t buttons) {
-  const std::uint64_t t = NowMs();
-  io_.MouseAt(t, buttons, x, y);
-  io_.MouseAt(t + 1, 0, x, y);
+  // Released by the harness once the program has taken the press.
+  io_.MouseAt(NowMs(), buttons, x, y);
 }
 
 void Scenario::ClickSquare(Square s, std::uint16_t buttons) {

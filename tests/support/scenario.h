@@ -112,7 +112,8 @@ class Scenario {
   void PressExtended(std::uint8_t scan);         // 0 then the scan code
   // Arrow keys from the highlighted square to `s`, then Enter.
   void ChooseByKeys(Square s, bool enter = true);
-  // Moves the pointer to (x, y) with `buttons` down, then releases them.
+  // Moves the pointer to (x, y) with `buttons` down; the harness releases
+  // them at the next waiting moment.
   void ClickAt(int x, int y, std::uint16_t buttons = 1);
   void ClickSquare(Square s, std::uint16_t buttons = 1);
 
