@@ -102,8 +102,10 @@ class HumanTurnTest : public ::testing::Test {
     };
     int quietIdles = 0;
     io.OnIdle = [this, quietIdles](HeadlessBackend& b) mutable {
-      // Act only after a whole poll has passed with nothing to take.
-      if (b.BufferedKeyCodes() != 0 || ++quietIdles < 2 || actions.empty()) return;
+      // Act only when the turn (or its quit question, which first discards
+      // keys and waits for the buttons) has polled three times in a row with
+      // nothing to take.
+      if (b.BufferedKeyCodes() != 0 || ++quietIdles < 3 || actions.empty()) return;
       quietIdles = 0;
       Action next = std::move(actions.front());
       actions.pop_front();

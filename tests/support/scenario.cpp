@@ -246,9 +246,11 @@ bool Scenario::Observe(const Position& now) {
 }
 
 void Scenario::OnIdle() {
-  // The program takes keys and mouse states in the polls after they arrive:
-  // decide only when a whole poll has passed with nothing left to take.
-  if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 2) return;
+  // The program takes keys and mouse states in the polls after they arrive,
+  // and a question or prompt first discards typed-ahead keys and waits for
+  // the buttons to be released (two polls) before it draws: decide only on
+  // the third poll in a row with nothing left to take.
+  if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 3) return;
   quietIdles_ = 0;
   // A person lets go of the button once the click has been taken.
   const MouseSample mouse = io_.MouseNow();
