@@ -245,14 +245,26 @@ bool Scenario::Observe(const Position& now) {
   return reset;
 }
 
-void Scenario::OnIdle() {
-  // The program takes keys and mouse states in the polls after they arrive,
-  // and a question or prompt first discards typed-ahead keys and waits for
-  // the buttons to be released (two polls) before it draws: decide only on
-  // the third poll in a row with nothing left to take.
-  if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 3) return;
+// Is the program waiting for the person? It polls in tight loops, and it
+// also polls on its way: the last look at the mouse after a key, a question's
+// discarding of typed-ahead keys and its wait for released buttons, all
+// before the question is drawn. Those are at most three polls in a row
+// without drawing; a wait for input polls on and on. So the person decides
+// on the fifth poll in a row with nothing drawn, waited or left to take.
+bool Scenario::QuietLongEnough() {
+  const std::uint64_t generation = CurrentFrame().Generation;
+  if (generation != quietGeneration_) {
+    quietGeneration_ = generation;
+    quietIdles_ = 0;
+  }
+  if (io_.BufferedKeyCodes() != 0 || ++quietIdles_ < 5) return false;
   quietIdles_ = 0;
-  // A person lets go of the button once the click has been taken.
+  return true;
+}
+
+void Scenario::OnIdle() {
+  if (!QuietLongEnough()) return;
+  // A button still down when the program waits again is let go.
   const MouseSample mouse = io_.MouseNow();
   if (mouse.Buttons != 0) {
     io_.MouseAt(NowMs(), 0, mouse.X, mouse.Y);
@@ -298,6 +310,12 @@ void Scenario::OnIdle() {
 }
 
 void Scenario::OnWait(std::uint32_t ms) {
+  quietIdles_ = 0;
+  // A click ends with the release: once the program waits, it has taken the
+  // press (it waits only after acting on it), and the release arrives during
+  // the wait.
+  const MouseSample mouse = io_.MouseNow();
+  if (mouse.Buttons != 0) io_.MouseAt(NowMs(), 0, mouse.X, mouse.Y);
   const Position now = Position::Of(GameBoard);
   const std::string where = "battle " + std::to_string(BattleNumber) + ": ";
 
@@ -384,7 +402,8 @@ void Scenario::ChooseByKeys(Square s, bool enter) {
 }
 
 void Scenario::ClickAt(int x, int y, std::uint16_t buttons) {
-  // Released by the harness once the program has taken the press.
+  // Released by the harness at the program's next wait, or when it waits
+  // for input again.
   io_.MouseAt(NowMs(), buttons, x, y);
 }
 

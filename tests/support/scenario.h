@@ -134,10 +134,12 @@ class Scenario {
   void OnWait(std::uint32_t ms);
   Screen Classify() const;
   bool Observe(const Position& now);
+  bool QuietLongEnough();
 
   HeadlessBackend io_;
   Position seen_{};            // the board at the last wait or idle
-  int quietIdles_ = 0;            // idle polls since the last input given
+  int quietIdles_ = 0;            // polls in a row with nothing happening
+  std::uint64_t quietGeneration_ = 0;  // the frame during those polls
   int battleSerial_ = 0;          // battles begun so far, over all matches
   int humanBlockedBattle_ = -1;   // battle of the last "no more legal moves"
 };
