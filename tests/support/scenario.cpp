@@ -420,6 +420,15 @@ Square FirstAllowedSquare(Scenario&) {
   return allowed.empty() ? Square{3, 3} : allowed.front();
 }
 
+Square VariedSquare(Scenario&) {
+  // A fixed choice for a given board would replay a tied battle forever;
+  // the battle number and the move count vary it.
+  const std::vector<Square> allowed = AllowedHumanSquares(Position::Of(GameBoard), FirstMove);
+  if (allowed.empty()) return Square{3, 3};
+  const std::size_t pick = static_cast<std::size_t>(BattleNumber) * 5 + CountPieces(Human) * 3;
+  return allowed[pick % allowed.size()];
+}
+
 PlayerFn StandardPlayer(Answers answers, Chooser choose) {
   int playAgainLeft = answers.playAgain;
   return [answers, choose, playAgainLeft](Scenario& s, Screen screen) mutable {
@@ -449,7 +458,7 @@ Chooser PlannedSquares(std::vector<std::vector<Square>> perBattle) {
     const std::size_t battle = static_cast<std::size_t>(BattleNumber - 1);
     const std::size_t placed = CountPieces(Human);
     if (battle < plan.size() && placed < plan[battle].size()) return plan[battle][placed];
-    return FirstAllowedSquare(s);
+    return VariedSquare(s);
   };
 }
 

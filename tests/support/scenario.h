@@ -145,8 +145,7 @@ class Scenario {
 };
 
 // A player that answers every question as told and plays the human's turns
-// by keyboard (or mouse), choosing squares with `choose` (by default the
-// first allowed square in scan order).
+// by keyboard (or mouse), choosing squares with `choose`.
 struct Answers {
   bool sound = false;
   bool humanFirst = true;
@@ -155,11 +154,15 @@ struct Answers {
   bool quit = true;        // the answer to a quit question
 };
 using Chooser = std::function<Square(Scenario&)>;
+// The first allowed square in scan order.
 Square FirstAllowedSquare(Scenario&);
-PlayerFn StandardPlayer(Answers answers, Chooser choose = FirstAllowedSquare);
+// An allowed square that depends on the battle number and the pieces placed,
+// so that battles differ and a match comes to an end.
+Square VariedSquare(Scenario&);
+PlayerFn StandardPlayer(Answers answers, Chooser choose = VariedSquare);
 
 // A chooser that plays the given squares, battle by battle, in order; after
-// the plan runs out it falls back to the first allowed square.
+// the plan runs out it falls back to VariedSquare.
 Chooser PlannedSquares(std::vector<std::vector<Square>> perBattle);
 
 }  // namespace scenario
