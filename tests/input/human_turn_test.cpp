@@ -106,6 +106,7 @@ class HumanTurnTest : public ::testing::Test {
       // keys and waits for the buttons) has polled three times in a row with
       // nothing to take.
       if (b.BufferedKeyCodes() != 0 || ++quietIdles < 3 || actions.empty()) return;
+      if (actWhen && !actWhen()) return;
       quietIdles = 0;
       Action next = std::move(actions.front());
       actions.pop_front();
@@ -139,6 +140,7 @@ class HumanTurnTest : public ::testing::Test {
 
   HeadlessBackend io;
   std::function<void(std::uint32_t ms)> onWait;
+  std::function<bool()> actWhen;  // the next action waits for this
   std::deque<Action> actions;
   std::vector<std::string> messages;
 };
@@ -370,8 +372,21 @@ TEST_F(HumanTurnTest, ButtonHeldOverARefusedSquareRepeatsTheMessageOncePerAttemp
 }
 
 TEST_F(HumanTurnTest, EscWithAButtonDownInTheSamePollCountsAsEsc) {
-  // Both arrive together, so the poll that reads the Esc also sees the button.
+  // A poll reads the keyboard, then the mouse. The Esc and the press are
+  // given while the mouse is being read, so that both arrive with the next
+  // look at the keyboard and the same poll sees the button after the Esc.
+  // (Between two idles of the turn the driver logs one status call when the
+  // keyboard is read next, none when the mouse is.)
+  std::size_t statusCalls = 0;
+  actWhen = [&] {
+    std::size_t now = 0;
+    for (std::uint16_t f : MouseDriverCallLog()) now += f == 3;
+    const bool readingTheMouse = now == statusCalls;
+    statusCalls = now;
+    return readingTheMouse;
+  };
   Then([](HumanTurnTest& t) {
+    t.actWhen = nullptr;
     t.io.Keys("\x1b");
     t.MouseOver({2, 3}, 1, t.NowMs());
   });
