@@ -67,13 +67,16 @@ TEST(ScenarioBattles, ATiedBattleScoresNothingAndTheNextBattleFollows) {
   }
 }
 
-TEST(ScenarioBattles, ADecidingBattlePastSevenEndsTheMatchAtOnceAndShowsSeven) {
-  const auto landslide = FindEasyBattle(false, [](const BattleTrace& t) {
-    return std::abs(t.humanPieces - t.computerPieces) >= 8;
+class DecidingBattle : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DecidingBattle, PastSevenEndsTheMatchAtOnceAndShowsSeven) {
+  const bool humanWins = GetParam();
+  // From 0 to 0, a battle won by 8 pieces or more.
+  const auto landslide = FindEasyBattle(humanWins, [&](const BattleTrace& t) {
+    return (humanWins ? t.humanPieces - t.computerPieces : t.computerPieces - t.humanPieces) >= 8;
   });
   ASSERT_TRUE(landslide.has_value());
-  const bool humanWins = landslide->humanPieces > landslide->computerPieces;
-  Planned p(*landslide, false, /*sound=*/true);
+  Planned p(*landslide, humanWins, /*sound=*/true);
   ASSERT_EQ(p.exitCode, 0);
   EXPECT_THAT(p.s.faults, IsEmpty());
 
@@ -89,6 +92,9 @@ TEST(ScenarioBattles, ADecidingBattlePastSevenEndsTheMatchAtOnceAndShowsSeven) {
   // No arpeggio for the deciding battle: its lowest note never sounds.
   for (const auto& t : p.s.Io().Tones()) EXPECT_NE(t.hz, 87);
 }
+
+INSTANTIATE_TEST_SUITE_P(Winner, DecidingBattle, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Human" : "Computer"); });
 
 TEST(ScenarioBattles, TheComputerPassesWithAMessageOnEveryTurnWithoutASquare) {
   const auto passing = FindEasyBattle(true, [](const BattleTrace& t) { return t.computerPasses >= 2; });
@@ -110,6 +116,29 @@ TEST(ScenarioBattles, TheHumanIsToldOnceThatNoMoveIsLeftAndTheComputerPlaysOn) {
   EXPECT_THAT(p.s.faults, IsEmpty());
   EXPECT_EQ(CountIn(p.s.messages, kNoMoves, 1), 1);
   EXPECT_EQ(MovesIn(p.s, 1), blocked->computerMoves);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioBattles, WhenTheComputerTakesTheLastSquareTheHumanIsStillToldNoMoveIsLeft) {
+  // The human could move until the computer's last piece: the human's turn
+  // after it is the battle's last turn and shows the message.
+  const auto lastMove = FindEasyBattle(false, [](const BattleTrace& t) {
+    return t.humanBlockedTurns == 1 && t.computerMovesAfterHumanBlocked == 0 && t.computerPasses == 0;
+  });
+  ASSERT_TRUE(lastMove.has_value());
+  Planned p(*lastMove, false);
+  ASSERT_EQ(p.exitCode, 0);
+  EXPECT_THAT(p.s.faults, IsEmpty());
+  ASSERT_EQ(CountIn(p.s.messages, kNoMoves, 1), 1);
+  const auto shown = std::find_if(p.s.messages.begin(), p.s.messages.end(),
+                                  [](const Message& m) { return m.battle == 1; });
+  std::uint64_t lastComputerMove = 0;
+  for (const ComputerMoveRecord& m : p.s.computerMoves)
+    if (m.battle == 1) lastComputerMove = m.atMs;
+  EXPECT_GT(shown->atMs, lastComputerMove);
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ void Scenario::OnWait(std::uint32_t ms) {
       faults.push_back(where + std::to_string(placed.size()) + " computer pieces appeared in one move");
     } else {
       const Square s = placed.front();
-      ComputerMoveRecord r{BattleNumber, s, FirstMove,
+      ComputerMoveRecord r{NowMs(), BattleNumber, s, FirstMove,
                            BestComputerSquares(seen_, FirstMove, Weights::ForLevel(EasyLevel))};
       if (!LegalFor(seen_, s, kComputer)) faults.push_back(where + "illegal computer move " + Describe(s));
       if (std::find(r.best.begin(), r.best.end(), s) == r.best.end())

@@ -60,6 +60,7 @@ struct Message {
 };
 
 struct ComputerMoveRecord {
+  std::uint64_t atMs;  // when its flash began
   int battle;
   Square square;
   bool firstMove;
