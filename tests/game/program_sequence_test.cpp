@@ -117,6 +117,8 @@ TEST(ProgramQuit, EscAndYesInTheHumansTurnGoesStraightToTheFarewellPage) {
   EXPECT_THAT(s.faults, IsEmpty());
   EXPECT_THAT(s.Sequence(), ElementsAre(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion,
                                         Screen::HumanTurn, Screen::QuitQuestion));
+  EXPECT_EQ(std::count(s.decisions.begin(), s.decisions.end(), Screen::QuitQuestion), 1)
+      << "nothing waits for input after the quit";
   EXPECT_EQ(CountPieces(Human), 0) << "no move was made";
   EXPECT_THAT(s.battles, IsEmpty());
   EXPECT_THAT(s.finals, IsEmpty());
@@ -132,6 +134,7 @@ TEST(ProgramQuit, EscAndYesAtTheNextBattlePromptEndsTheMatchAtOnce) {
   ASSERT_GE(seq.size(), 2u);
   EXPECT_EQ(seq[seq.size() - 2], Screen::NextBattlePrompt);
   EXPECT_EQ(seq.back(), Screen::QuitQuestion);
+  EXPECT_EQ(std::count(s.decisions.begin(), s.decisions.end(), Screen::QuitQuestion), 1);
   EXPECT_EQ(s.battles.size(), 1u);
   EXPECT_THAT(s.finals, IsEmpty()) << "no game-over screen";
   ExpectOrderlyEnd(s);

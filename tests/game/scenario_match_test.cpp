@@ -52,6 +52,8 @@ void ExpectConsistentMatch(const Scenario& s, std::size_t firstBattle, std::size
 void ExpectFinalScreen(const FinalScreenRecord& f) {
   EXPECT_EQ(f.heading, "Game Over!");
   EXPECT_FALSE(f.anyHighlight);
+  EXPECT_EQ(f.cursorCol, 0);
+  EXPECT_EQ(f.cursorRow, 0);
   EXPECT_TRUE((f.humanScore == 7) != (f.computerScore == 7)) << f.humanScore << ":" << f.computerScore;
   EXPECT_EQ(f.result, f.humanScore == 7 ? "You win!" : "I win!");
   EXPECT_EQ(f.humanBoxes, static_cast<int>(f.humanScore) + 1);

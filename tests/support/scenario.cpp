@@ -293,7 +293,7 @@ void Scenario::OnIdle() {
   if (fresh && s == Screen::GameOverPrompt) {
     finals.push_back({HeadingText(frame), ResultLineText(frame), AnyHighlight(frame), CountPieces(Human),
                       CountPieces(Computer), HumanScore, ComputerScore, BattleNumber, ScoreBoxes(frame, true),
-                      ScoreBoxes(frame, false)});
+                      ScoreBoxes(frame, false), CursorCol, CursorRow});
   }
   if (s == Screen::HumanTurn) {
     const std::string heading = HeadingText(frame);

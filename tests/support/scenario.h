@@ -83,6 +83,7 @@ struct FinalScreenRecord {  // seen at the game-over prompt
   unsigned humanScore, computerScore;
   int battle;
   int humanBoxes, computerBoxes;
+  int cursorCol, cursorRow;
 };
 
 class Scenario;
