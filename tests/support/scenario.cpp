@@ -32,6 +32,11 @@ constexpr Band BottomBand{430, 479, 2};
 constexpr Band ResultBand{395, 479, 15};
 constexpr Band HeadingBand{0, 80, 7};
 
+// The question line of a yes/no question, above its answer box (whose top
+// line, 3 pixels wide, is centred one text height below the screen centre).
+int questionBandBottom = 0;
+Band QuestionBand(int colour) { return {100, questionBandBottom, colour}; }
+
 using Fingerprint = std::vector<std::uint32_t>;  // y * 640 + x, ascending
 
 Fingerprint Take(const Frame& frame, Band band) {
@@ -47,8 +52,15 @@ struct KnownText {
   Fingerprint print;
 };
 
+struct KnownQuestion {
+  std::string text;
+  int colour;
+  Fingerprint print;
+};
+
 struct Library {
   std::vector<KnownText> bottom, result, heading;
+  std::vector<KnownQuestion> questions;
   int columnWidth = 0, levelHeight = 0;  // the score columns' boxes
 };
 
@@ -85,6 +97,16 @@ void MeasureTexts() {
   for (const char* t : {"You win!", "I win!"}) {
     Draw(TRIPLEX_FONT, 4, 1, 2, 15, CenterX, resultY, t);
     lib.result.push_back({t, Take(CurrentFrame(), ResultBand)});
+  }
+  const std::pair<const char*, int> questions[] = {{"Do you want to use sound (Y/N)?", 14},
+                                                   {"Do you want to go first (Y/N)? ", 11},
+                                                   {"Do you want to play again (Y/N)?", 10},
+                                                   {"Do you really want to quit (Y/N)?", 12}};
+  settextstyle(TRIPLEX_FONT, 0, 4);
+  questionBandBottom = CenterY + textheight("Y") - 3;
+  for (const auto& [t, colour] : questions) {
+    Draw(TRIPLEX_FONT, 4, 1, 1, colour, CenterX, CenterY - 3, t);
+    lib.questions.push_back({t, colour, Take(CurrentFrame(), QuestionBand(colour))});
   }
   settextstyle(TRIPLEX_FONT, 1, 4);
   lib.columnWidth = textheight("0");
@@ -155,6 +177,12 @@ std::string BottomLineText(const Frame& frame) { return Recognise(frame, BottomB
 std::string ResultLineText(const Frame& frame) { return Recognise(frame, ResultBand, Texts().result); }
 std::string HeadingText(const Frame& frame) { return Recognise(frame, HeadingBand, Texts().heading); }
 
+std::string QuestionText(const Frame& frame) {
+  for (const KnownQuestion& q : Texts().questions)
+    if (Take(frame, QuestionBand(q.colour)) == q.print) return q.text;
+  return "";
+}
+
 bool AnyHighlight(const Frame& frame) {
   const BoardGeometry g = ComputeBoardGeometry();
   for (std::int16_t col = 1; col <= 5; ++col)
@@ -218,11 +246,14 @@ int Scenario::Run(std::vector<std::string> args) {
 
 Screen Scenario::Classify() const {
   const Frame& frame = CurrentFrame();
+  // A question is told by its background and its text.
+  const std::string question = QuestionText(frame);
+  auto asked = [&](const char* text, Screen s) { return question == text ? s : Screen::Unknown; };
   switch (frame.Background) {
-    case 2: return Screen::SoundQuestion;
-    case 5: return Screen::FirstMoveQuestion;
-    case 3: return Screen::PlayAgainQuestion;
-    case 6: return Screen::QuitQuestion;
+    case 2: return asked("Do you want to use sound (Y/N)?", Screen::SoundQuestion);
+    case 5: return asked("Do you want to go first (Y/N)? ", Screen::FirstMoveQuestion);
+    case 3: return asked("Do you want to play again (Y/N)?", Screen::PlayAgainQuestion);
+    case 6: return asked("Do you really want to quit (Y/N)?", Screen::QuitQuestion);
     case 1: return Screen::Instructions;
     case 0: break;
     default: return Screen::Unknown;

@@ -44,6 +44,7 @@ void PrepareTextReading();
 std::string BottomLineText(const Frame& frame);  // green, bottom line
 std::string ResultLineText(const Frame& frame);  // white, y 403
 std::string HeadingText(const Frame& frame);     // light grey, top strip
+std::string QuestionText(const Frame& frame);    // a yes/no question's line
 // True when any square of the board is outlined in white.
 bool AnyHighlight(const Frame& frame);
 // Boxes stacked in a score column of the game screen (score + 1).
