@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/state.h"
 #include "support/scenario.h"
 
@@ -131,6 +133,29 @@ TEST(ScenarioMatch, DefaultLevelByMouseComputerOpensEveryBattleWithBestSquaresNe
   EXPECT_EQ(openings, s.finals[0].battle);
   ExpectConsistentMatch(s, 0, s.battles.size());
   ExpectFinalScreen(s.finals[0]);
+}
+
+TEST(ScenarioMatch, TheTieBreakRuleIsDrawnAtRandomForEveryBattle) {
+  // The computer opens every battle; on the empty board at the default level
+  // the first, middle and last of its eight best squares are these.
+  const Square opening[3] = {{2, 2}, {2, 3}, {4, 4}};
+  std::set<int> rulesSeen;
+  int openings = 0;
+  // Missing one of the three rules in 45 fair draws: about 1 in 25 million.
+  for (int run = 0; run < 30 && openings < 45; ++run) {
+    Scenario s;
+    s.Player = StandardPlayer({.humanFirst = false});
+    s.WaitWatcher = [&](Scenario& sc, std::uint32_t ms) {
+      if (ms != 100 || !FlashMove || !FirstMove) return;
+      ++openings;
+      rulesSeen.insert(TieBreak);
+      EXPECT_EQ(sc.computerMoves.back().square, opening[TieBreak]);
+    };
+    ASSERT_EQ(s.Run(), 0);
+    ASSERT_THAT(s.faults, IsEmpty());
+  }
+  EXPECT_GE(openings, 45);
+  EXPECT_EQ(rulesSeen.size(), 3u);
 }
 
 TEST(ScenarioMatch, KeyboardOnlyWithoutAMouseDriver) {
