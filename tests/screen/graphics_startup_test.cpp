@@ -1,0 +1,88 @@
+// Graphics start-up: the metrics on VGA and every way it ends the program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/mouse_driver.h"
+#include "platform/services.h"
+#include "screen/graphics_startup.h"
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+namespace {
+
+const std::string VgaLine = "Kelmory works only on systems equipped with VGA.\n";
+
+// Start-up as the program runs it: mouse reset first, then graphics.
+int RunStartUp(HeadlessBackend& backend) {
+  MaxX = MaxY = CenterX = CenterY = 0;
+  return RunProgram(backend, 0, nullptr, [] {
+    MouseReset();
+    StartGraphics();
+  });
+}
+
+TEST(GraphicsStartupTest, OnVgaRecordsTheMetricsAndWritesNothing) {
+  HeadlessBackend backend;
+  EXPECT_EQ(RunStartUp(backend), 0);
+  EXPECT_EQ(MaxX, 639);
+  EXPECT_EQ(MaxY, 479);
+  EXPECT_EQ(CenterX, 319);
+  EXPECT_EQ(CenterY, 239);
+  EXPECT_EQ(backend.ConsoleOutput(), "");
+  EXPECT_TRUE(backend.DisplayOpen());
+}
+
+struct FailureCase {
+  std::string name;
+  Adapter adapter;
+  bool displayFails;
+  std::string lineStart;  // the whole line when lineEnd is empty
+  std::string lineEnd;
+};
+
+class GraphicsStartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(GraphicsStartupFailureTest, WritesOneLineAndEndsWithCodeOne) {
+  const FailureCase& c = GetParam();
+  HeadlessBackend::Options options;
+  options.adapter = c.adapter;
+  options.displayFails = c.displayFails;
+  HeadlessBackend backend(options);
+
+  EXPECT_EQ(RunStartUp(backend), 1);
+  const std::string& console = backend.ConsoleOutput();
+  if (c.lineEnd.empty()) {
+    EXPECT_EQ(console, c.lineStart);
+  } else {
+    EXPECT_THAT(console, StartsWith(c.lineStart));
+    EXPECT_THAT(console, EndsWith(c.lineEnd));
+    EXPECT_EQ(console.find('\n'), console.size() - 1);  // one line
+    EXPECT_GT(console.size(), c.lineStart.size() + c.lineEnd.size());
+  }
+  EXPECT_FALSE(backend.DisplayOpen());
+  EXPECT_EQ(MaxX, 0);  // never recorded
+  // The exit routine reset the driver on the way out.
+  EXPECT_THAT(MouseDriverCallLog(), ElementsAre(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, GraphicsStartupFailureTest,
+    ::testing::Values(
+        FailureCase{"NoAdapter", Adapter::None, false,
+                    "\aError: Graphics hardware not detected\n", ""},
+        FailureCase{"Ega", Adapter::Ega, false, VgaLine, ""},
+        FailureCase{"DriverNotBuiltIn", Adapter::NotBuiltIn, false,
+                    "\aError: Device driver file not found (", ")\n"},
+        FailureCase{"NoMemoryForTheDisplay", Adapter::Vga, true,
+                    "\aError: Not enough memory to load driver\n", ""}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,416 @@
+// Timed messages, yes/no questions and the press-a-key prompt.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/services.h"
+#include "screen/messages.h"
+#include "support/screen_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr int Black = 0, Green = 2, LightGreen = 10, LightCyan = 11, LightRed = 12,
+              Brown = 6, Magenta = 5, Cyan = 3, Yellow = 14;
+constexpr char QuitQuestion[] = "Do you really want to quit (Y/N)?";
+
+// The bottom line: Small size 7 has a 16-pixel cell, centred on y 463.
+constexpr int BottomLineTop = 455, BottomLineBottom = 471;
+
+std::vector<std::uint32_t> WaitLengths(const HeadlessBackend& backend) {
+  std::vector<std::uint32_t> lengths;
+  for (const auto& wait : backend.Waits()) lengths.push_back(wait.ms);
+  return lengths;
+}
+
+// --- ShowMessage --------------------------------------------------------------
+
+using ShowMessageTest = ScreenTest;
+
+TEST_F(ShowMessageTest, ShowsGreenLineCentredOnTheBottomLineFor1500Ms) {
+  Ink shown;
+  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) { shown = FindInk(Green); };
+  ShowMessage("You are not allowed to move there.");
+
+  EXPECT_THAT(WaitLengths(Backend()), ElementsAre(1500));
+  EXPECT_EQ(Backend().NowUs(), 1'500'000u);
+  ASSERT_FALSE(shown.Empty());
+  EXPECT_GE(shown.Top, BottomLineTop);
+  EXPECT_LE(shown.Bottom, BottomLineBottom);
+  EXPECT_NEAR(shown.CenterX(), 319, 4);
+  // Small at size 7: about 9 pixels a character, so the line is wide.
+  EXPECT_GT(shown.Right - shown.Left, 200);
+}
+
+TEST_F(ShowMessageTest, LeavesNoTraceOnABlackBackground) {
+  CursorCol = 3;
+  CursorRow = 3;
+  GameBoard.DrawBoard();
+  const std::vector<std::uint8_t> before = CopyPixels();
+  ShowMessage("I have to pass on this turn.");
+  EXPECT_TRUE(CopyPixels() == before);
+  EXPECT_TRUE(FindInk(Green).Empty());
+}
+
+TEST_F(ShowMessageTest, HidesThePointerWhileDrawingAndErasing) {
+  Mouse.MouseShow();
+  MarkDriverLog();
+  std::vector<bool> visibleDuringWait;
+  Backend().OnWait = [&](HeadlessBackend& b, std::uint32_t) {
+    visibleDuringWait.push_back(b.PointerVisible());
+  };
+  ShowMessage("You have no more legal moves.");
+  EXPECT_THAT(DriverCallsSinceMark(), ElementsAre(2, 1, 2, 1));
+  EXPECT_THAT(visibleDuringWait, ElementsAre(true));
+}
+
+TEST_F(ShowMessageTest, KeysTypedMeanwhileStayForTheNextReader) {
+  Backend().KeysAt(700, "x");
+  ShowMessage("I have to pass on this turn.");
+  ASSERT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKeyCode(), 'x');
+}
+
+TEST_F(ShowMessageTest, WithoutAMouseNoPointerRequestIsMade) {
+  MousePresent = false;
+  ShowMessage("I have to pass on this turn.");
+  EXPECT_THAT(DriverCallsSinceMark(), IsEmpty());
+}
+
+// --- AskYesNo -------------------------------------------------------------------
+
+using AskYesNoTest = ScreenTest;
+
+// Keys arrive one by one after the question is up; the answer is the first
+// accepted one.
+struct KeyAnswerCase {
+  std::string name;
+  std::vector<std::string> keys;
+  bool answer;
+};
+
+class AskYesNoKeyTest : public ScreenTest,
+                        public ::testing::WithParamInterface<KeyAnswerCase> {};
+
+TEST_P(AskYesNoKeyTest, OnlyYAndNAnswer) {
+  const KeyAnswerCase& c = GetParam();
+  std::uint64_t at = 50;
+  for (const std::string& key : c.keys) Backend().KeysAt(at += 50, key);
+  EXPECT_EQ(AskYesNo("Do you want to use sound (Y/N)?", Yellow, Green), c.answer);
+  EXPECT_FALSE(KeyWaiting());  // the last key, the answer, was taken
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNoKeyTest,
+    ::testing::Values(
+        KeyAnswerCase{"UpperY", {"Y"}, true}, KeyAnswerCase{"LowerY", {"y"}, true},
+        KeyAnswerCase{"UpperN", {"N"}, false}, KeyAnswerCase{"LowerN", {"n"}, false},
+        KeyAnswerCase{"OthersIgnoredThenYes",
+                      {"a", "\r", "\x1b", std::string("\0H", 2), std::string("\0P", 2),
+                       std::string("\0K", 2), std::string("\0M", 2), " ", "1", "y"},
+                      true},
+        KeyAnswerCase{"OthersIgnoredThenNo", {"\r", "Q", "\x1b", "n"}, false}),
+    [](const auto& info) { return info.param.name; });
+
+struct ButtonAnswerCase {
+  std::string name;
+  std::uint16_t buttons;
+  std::string laterKey;  // answers when the buttons do not
+  bool answer;
+};
+
+class AskYesNoButtonTest : public ScreenTest,
+                           public ::testing::WithParamInterface<ButtonAnswerCase> {};
+
+TEST_P(AskYesNoButtonTest, LeftAloneIsYesRightAloneIsNo) {
+  const ButtonAnswerCase& c = GetParam();
+  Backend().MouseAt(100, c.buttons, 300, 300);
+  Backend().KeysAt(200, c.laterKey);
+  EXPECT_EQ(AskYesNo("Do you want to play again (Y/N)?", LightGreen, Cyan), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AskYesNoButtonTest,
+    ::testing::Values(ButtonAnswerCase{"Left", 1, "n", true},
+                      ButtonAnswerCase{"Right", 2, "y", false},
+                      ButtonAnswerCase{"BothIgnored", 3, "n", false},
+                      ButtonAnswerCase{"BothIgnoredToo", 3, "y", true},
+                      ButtonAnswerCase{"MiddleIgnored", 4, "n", false},
+                      ButtonAnswerCase{"LeftAndMiddleIgnored", 5, "n", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(AskYesNoTest, AButtonWinsOverAKeyReadInTheSamePass) {
+  Backend().MouseAt(100, 2, 10, 10);
+  Backend().KeysAt(100, "y");
+  EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
+}
+
+TEST_F(AskYesNoTest, WithoutAMouseButtonsAreNotRead) {
+  MousePresent = false;
+  Backend().MouseAt(100, 1, 10, 10);
+  Backend().KeysAt(200, "n");
+  EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
+  EXPECT_THAT(DriverCallsSinceMark(), IsEmpty());
+}
+
+TEST_F(AskYesNoTest, KeysTypedAheadAreDiscarded) {
+  Backend().Keys("y");
+  Backend().KeysAt(300, "n");
+  EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
+}
+
+TEST_F(AskYesNoTest, AHeldButtonIsReleasedBeforeTheQuestionAndDoesNotAnswer) {
+  Backend().Mouse(1, 200, 200);  // held from before the question
+  int backgroundWhileHeld = -1;
+  int backgroundAfterRelease = -1;
+  int idleCalls = 0;
+  Backend().OnIdle = [&](HeadlessBackend& b) {
+    ++idleCalls;
+    if (idleCalls == 1) {
+      backgroundWhileHeld = CurrentFrame().Background;
+      b.Mouse(0, 200, 200);
+    } else if (idleCalls == 2) {
+      backgroundAfterRelease = CurrentFrame().Background;
+      b.Keys("n");
+    }
+  };
+  EXPECT_FALSE(AskYesNo("Do you want to go first (Y/N)? ", LightCyan, Magenta));
+  EXPECT_EQ(backgroundWhileHeld, Black);
+  EXPECT_EQ(backgroundAfterRelease, Magenta);
+}
+
+TEST_F(AskYesNoTest, ClearsTheScreenToTheBackColourWithQuestionAndBox) {
+  CursorCol = 3;
+  CursorRow = 3;
+  GameBoard.DrawBoard();
+  Backend().KeysAt(100, "y");
+  std::vector<std::uint8_t> duringPause;
+  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) { duringPause = CopyPixels(); };
+  EXPECT_TRUE(AskYesNo("Do you want to go first (Y/N)? ", LightCyan, Magenta));
+
+  EXPECT_EQ(CurrentFrame().Background, Magenta);
+  // Only background and text colour remain: the board is gone.
+  const int textPixels = FindInk(LightCyan).Count;
+  EXPECT_EQ(textPixels + FindInk(Black).Count, 640 * 480);
+  EXPECT_TRUE(CopyPixels() == duringPause);
+
+  // The question, centred on (319, 236).
+  const Ink question = FindInk(LightCyan, 0, 0, 639, 262);
+  ASSERT_FALSE(question.Empty());
+  EXPECT_NEAR(question.CenterX(), 319, 5);
+  EXPECT_GE(question.Top, 236 - 14);
+  EXPECT_LE(question.Bottom, 236 + 14);
+}
+
+TEST_F(AskYesNoTest, AnswerBoxHasThreePixelLinesOnItsCorners) {
+  Backend().KeysAt(100, "n");
+  AskYesNo(QuitQuestion, LightRed, Brown);
+  // Corners (268, 267) and (370, 323); each line 3 pixels wide on its edge.
+  for (int y : {280, 310}) {
+    for (int x : {267, 268, 269, 369, 370, 371}) EXPECT_EQ(PixelAt(x, y), LightRed) << x << "," << y;
+    for (int x : {266, 270, 368, 372}) EXPECT_EQ(PixelAt(x, y), Black) << x << "," << y;
+  }
+  for (int x : {275, 360}) {
+    for (int y : {266, 267, 268, 322, 323, 324}) EXPECT_EQ(PixelAt(x, y), LightRed) << x << "," << y;
+    for (int y : {265, 269, 321, 325}) EXPECT_EQ(PixelAt(x, y), Black) << x << "," << y;
+  }
+  const Ink box = FindInk(LightRed, 0, 264, 639, 479);
+  EXPECT_EQ(box.Left, 267);
+  EXPECT_EQ(box.Right, 371);
+  EXPECT_EQ(box.Top, 266);
+  EXPECT_EQ(box.Bottom, 324);
+}
+
+struct AnswerWordCase {
+  std::string key;
+  int minWidth, maxWidth;
+};
+
+class AskYesNoAnswerWordTest : public ScreenTest,
+                               public ::testing::WithParamInterface<AnswerWordCase> {};
+
+TEST_P(AskYesNoAnswerWordTest, AnswerIsWrittenInTheMiddleOfTheBox) {
+  // Answered the first time the question waits for input.
+  Ink beforeAnswer;
+  bool answered = false;
+  Backend().OnIdle = [&](HeadlessBackend& b) {
+    if (answered) return;
+    answered = true;
+    beforeAnswer = FindInk(LightRed, 271, 270, 367, 320);
+    b.Keys(GetParam().key);
+  };
+  AskYesNo(QuitQuestion, LightRed, Brown);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(beforeAnswer.Empty());
+  const Ink word = FindInk(LightRed, 271, 270, 367, 320);
+  ASSERT_FALSE(word.Empty());
+  EXPECT_NEAR(word.CenterX(), 319, 4);
+  EXPECT_NEAR(word.CenterY(), 295, 5);
+  EXPECT_GE(word.Right - word.Left + 1, GetParam().minWidth);
+  EXPECT_LE(word.Right - word.Left + 1, GetParam().maxWidth);
+}
+
+// "Yes" is 51 wide at Triplex 4, "No" noticeably narrower.
+INSTANTIATE_TEST_SUITE_P(Words, AskYesNoAnswerWordTest,
+                         ::testing::Values(AnswerWordCase{"Y", 44, 51},
+                                           AnswerWordCase{"N", 25, 40}));
+
+TEST_F(AskYesNoTest, BeepsAfterTheAnswerOnlyWithSoundThenAlwaysPauses) {
+  for (bool sound : {false, true}) {
+    Start(HeadlessBackend::Options{});
+    SoundOn = sound;
+    Backend().KeysAt(100, "y");
+    std::vector<bool> answerShownAtWait;
+    Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) {
+      answerShownAtWait.push_back(!FindInk(Yellow, 271, 270, 367, 320).Empty());
+    };
+    AskYesNo("Do you want to use sound (Y/N)?", Yellow, Green);
+    if (sound) {
+      EXPECT_THAT(WaitLengths(Backend()), ElementsAre(10, 500));
+      ASSERT_EQ(Backend().Tones().size(), 2u);
+      EXPECT_EQ(Backend().Tones()[0].hz, 350);
+      EXPECT_EQ(Backend().Tones()[1].hz, 0);
+      EXPECT_EQ(Backend().Tones()[1].atUs - Backend().Tones()[0].atUs, 10'000u);
+      EXPECT_EQ(Backend().Tones()[0].atUs, 100'000u);
+      EXPECT_THAT(answerShownAtWait, ElementsAre(true, true));
+    } else {
+      EXPECT_THAT(WaitLengths(Backend()), ElementsAre(500));
+      EXPECT_THAT(Backend().Tones(), IsEmpty());
+      EXPECT_THAT(answerShownAtWait, ElementsAre(true));
+    }
+    EXPECT_EQ(Backend().NowUs(), sound ? 610'000u : 600'000u);
+  }
+}
+
+TEST_F(AskYesNoTest, LeavesThePointerHidden) {
+  Mouse.MouseShow();
+  MarkDriverLog();
+  Backend().KeysAt(100, "y");
+  AskYesNo(QuitQuestion, LightRed, Brown);
+  EXPECT_THAT(DriverRequestsSinceMark(), ElementsAre(2));
+  EXPECT_FALSE(Backend().PointerVisible());
+}
+
+// --- WaitForKey -------------------------------------------------------------------
+
+using WaitForKeyTest = ScreenTest;
+
+struct EndCase {
+  std::string name;
+  std::string keys;          // empty: none
+  std::uint16_t buttons;     // 0: none
+};
+
+class WaitForKeyEndTest : public ScreenTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(WaitForKeyEndTest, EndsOnAnyKeyOrButton) {
+  const EndCase& c = GetParam();
+  if (!c.keys.empty()) Backend().KeysAt(250, c.keys);
+  if (c.buttons != 0) Backend().MouseAt(250, c.buttons, 50, 60);
+  WaitForKey("Press a key to continue.");
+  EXPECT_EQ(Backend().NowUs(), 250'000u);
+  EXPECT_FALSE(KeyWaiting());  // both codes of an extended key are used up
+  EXPECT_FALSE(QuitRequested);
+  EXPECT_EQ(CurrentFrame().Background, Black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, WaitForKeyEndTest,
+    ::testing::Values(EndCase{"Enter", "\r", 0}, EndCase{"Letter", "q", 0},
+                      EndCase{"ArrowKey", std::string("\0H", 2), 0},
+                      EndCase{"OtherExtendedKey", std::string("\0;", 2), 0},
+                      EndCase{"LeftButton", "", 1}, EndCase{"RightButton", "", 2},
+                      EndCase{"MiddleButton", "", 4}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(WaitForKeyTest, KeysTypedAheadAreDiscarded) {
+  Backend().Keys("x\r");
+  Backend().KeysAt(400, "a");
+  WaitForKey("Press a key to continue.");
+  EXPECT_EQ(Backend().NowUs(), 400'000u);
+}
+
+TEST_F(WaitForKeyTest, AHeldButtonMustBeReleasedFirst) {
+  Backend().Mouse(1, 10, 10);
+  Backend().MouseAt(100, 0, 10, 10);
+  Backend().MouseAt(300, 2, 10, 10);
+  WaitForKey(" Press a key to begin the next battle.");
+  EXPECT_EQ(Backend().NowUs(), 300'000u);
+  // The pointer is not hidden for the release wait: status reads come first.
+  const std::vector<std::uint16_t> calls = DriverCallsSinceMark();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], 3);
+}
+
+TEST_F(WaitForKeyTest, PromptStaysGreenOnTheBottomLine) {
+  Backend().KeysAt(100, "\r");
+  WaitForKey("Press a key to continue.");
+  const Ink prompt = FindInk(Green);
+  ASSERT_FALSE(prompt.Empty());
+  EXPECT_GE(prompt.Top, BottomLineTop);
+  EXPECT_LE(prompt.Bottom, BottomLineBottom);
+  EXPECT_NEAR(prompt.CenterX(), 319, 4);
+}
+
+TEST_F(WaitForKeyTest, LeadingBlankCountsInTheCentring) {
+  settextstyle(2, 0, 7);
+  const int halfBlank = textwidth(" ") / 2;
+  ASSERT_GT(halfBlank, 0);
+  Backend().KeysAt(100, "\r");
+  WaitForKey("Press a key to begin the next battle.");
+  const Ink without = FindInk(Green);
+  Start(HeadlessBackend::Options{});
+  Backend().KeysAt(100, "\r");
+  WaitForKey(" Press a key to begin the next battle.");
+  const Ink with = FindInk(Green);
+  EXPECT_NEAR(with.CenterX() - without.CenterX(), halfBlank, 1);
+}
+
+TEST_F(WaitForKeyTest, ShowsThePointerAfterThePrompt) {
+  Backend().KeysAt(100, "\r");
+  WaitForKey("Press a key to continue.");
+  EXPECT_THAT(DriverRequestsSinceMark(), ElementsAre(1));
+  EXPECT_TRUE(Backend().PointerVisible());
+}
+
+struct QuitCase {
+  std::string answer;
+  bool quit;
+};
+
+class WaitForKeyEscTest : public ScreenTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(WaitForKeyEscTest, EscAsksTheQuitQuestion) {
+  Backend().KeysAt(100, "\x1b");
+  Backend().KeysAt(200, GetParam().answer);
+  WaitForKey("Press a key to continue.");
+  EXPECT_EQ(QuitRequested, GetParam().quit);
+  // The quit question stays on screen, the pointer hidden.
+  EXPECT_EQ(CurrentFrame().Background, Brown);
+  EXPECT_FALSE(FindInk(LightRed).Empty());
+  EXPECT_TRUE(FindInk(Green).Empty());
+  EXPECT_FALSE(Backend().PointerVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WaitForKeyEscTest,
+                         ::testing::Values(QuitCase{"n", false}, QuitCase{"N", false},
+                                           QuitCase{"y", true}, QuitCase{"Y", true}));
+
+TEST_F(WaitForKeyTest, DeclinedQuitLeavesAnEarlierRequestAlone) {
+  QuitRequested = true;
+  Backend().KeysAt(100, "\x1b");
+  Backend().KeysAt(200, "n");
+  WaitForKey("Press a key to continue.");
+  EXPECT_TRUE(QuitRequested);
+}
+
+}  // namespace
