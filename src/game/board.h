@@ -41,5 +41,18 @@ extern Board GameBoard;
 // True from the start of a battle until its first turn is over.
 extern bool FirstMove;
 
+// Columns and rows 1..5; the border around them is never played.
+bool IsPlayableSquare(std::int16_t col, std::int16_t row);
+
+// Which owners stand on a square's four orthogonal neighbours. Read from
+// GameBoard at the cell's own Col and Row, whichever board the cell lies in.
+// Empty for a cell outside the playable squares, which has no four
+// neighbours inside the array.
+struct NeighbourSet {
+  bool HasHuman = false;
+  bool HasComputer = false;
+};
+NeighbourSet GetNeighbourSet(const Cell& cell);
+
 bool RoundOver();
 std::uint16_t CountPieces(::Owner owner);

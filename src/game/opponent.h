@@ -18,6 +18,21 @@ struct Square {
   bool operator==(const Square&) const = default;
 };
 
+// The squares whose trial reaches the best evaluation, in scan order (rows
+// outer, columns inner), and that evaluation. Count 0: no legal square. The
+// centre is never among them while FirstMove is set. GameBoard is left
+// exactly as it was.
+struct CandidateList {
+  std::int16_t BestValue;
+  std::uint16_t Count;
+  Square Squares[25];
+};
+CandidateList FindComputerCandidates();
+
+// The 1-based position among Count candidates that the battle's tie-break
+// rule picks (always 1 at the easy level). Count must be at least 1.
+std::uint16_t PickCandidate(std::uint16_t count);
+
 // The square the computer takes, or nothing when it must pass. GameBoard is
 // left exactly as it was.
 std::optional<Square> ChooseComputerMove();

@@ -17,3 +17,5 @@ Backend& CurrentBackend() {
 }
 
 void InstallBackend(Backend* backend) { installed = backend; }
+
+Backend* InstalledBackend() { return installed; }

@@ -40,7 +40,8 @@ class Backend {
   // Monotonic microseconds since the backend started (virtual when headless).
   virtual std::uint64_t NowUs() = 0;
   // Returns after `ms` milliseconds; takes events and presents a changed frame
-  // meanwhile.
+  // meanwhile. May return early once a close request is pending (the caller
+  // checks TakeCloseRequest and waits out the rest if the program goes on).
   virtual void Wait(std::uint32_t ms) = 0;
   // Takes pending events (keys, mouse, close requests) without waiting and
   // presents a changed frame when one is due.
@@ -79,3 +80,5 @@ class Backend {
 // platform call; not owned.
 Backend& CurrentBackend();
 void InstallBackend(Backend* backend);
+// The installed backend, or nullptr when none is.
+Backend* InstalledBackend();

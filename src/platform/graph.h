@@ -15,6 +15,7 @@ enum GraphicsResult {
   grFileNotFound = -3,
   grInvalidDriver = -4,
   grNoLoadMem = -5,
+  grFontNotFound = -8,
   grInvalidMode = -10,
   grError = -11,
   grInvalidFont = -13,

@@ -3,6 +3,7 @@
 // run of the program takes milliseconds of real time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -57,12 +58,15 @@ class HeadlessBackend : public Backend {
 
   // --- the script --------------------------------------------------------------
   void Push(Step step);
+  // Steps are delivered in time order; steps due at the same time in the
+  // order they were pushed.
   // Convenience: key-code bytes as typed ("y", "\r", "\x1b"), an extended key
   // (0 then the scan code), a mouse state, a close request (window closed,
   // SIGTERM) - each at the next poll, or at a virtual time in milliseconds.
   void Keys(std::string_view codes);
   void ExtendedKey(std::uint8_t scan);
   void Mouse(std::uint16_t buttons, int x, int y);
+  void Close();
   void CloseAt(std::uint64_t ms);
   void KeysAt(std::uint64_t ms, std::string_view codes);
   void MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y);
@@ -86,6 +90,10 @@ class HeadlessBackend : public Backend {
   MouseSample MouseNow() const;
   // Writes the current frame as PNG.
   bool SnapshotPng(const std::string& path) const;
+  // Key-code bytes delivered but not yet read by the program.
+  std::size_t BufferedKeyCodes() const;
+  // Idle polls in a row without input so far (reset by every delivered step).
+  std::uint32_t IdlePollsInARow() const;
 
   // --- Backend --------------------------------------------------------------------
   Adapter DetectAdapter() override;
@@ -107,5 +115,21 @@ class HeadlessBackend : public Backend {
   bool TakeCloseRequest() override;
 
  private:
-  // Implementation state is the implementer's; keep it here.
+  // Delivers every step due at the virtual time `until`.
+  void Deliver(std::uint64_t until);
+
+  Options options_;
+  std::uint64_t nowUs_ = 0;
+  std::deque<Step> script_;  // sorted by atUs, pushing order among equals
+  std::deque<std::uint8_t> keyBuffer_;
+  MouseSample mouse_;
+  bool closeRequested_ = false;
+  bool displayOpen_ = false;
+  bool pointerVisible_ = false;
+  std::uint32_t idlePolls_ = 0;
+  std::vector<ToneEvent> tones_;
+  std::vector<WaitEvent> waits_;
+  std::string console_;
+  std::vector<ConsoleColourEvent> colours_;
+  std::uint32_t clears_ = 0;
 };

@@ -1,0 +1,166 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <utility>
+
+HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
+
+HeadlessBackend::HeadlessBackend(Options options) : options_(options) {}
+
+// --- the script ------------------------------------------------------------------
+
+void HeadlessBackend::Push(Step step) {
+  const auto after = std::upper_bound(
+      script_.begin(), script_.end(), step.atUs,
+      [](std::uint64_t at, const Step& s) { return at < s.atUs; });
+  script_.insert(after, std::move(step));
+}
+
+void HeadlessBackend::Keys(std::string_view codes) { KeysAt(0, codes); }
+
+void HeadlessBackend::ExtendedKey(std::uint8_t scan) {
+  const char codes[2] = {0, static_cast<char>(scan)};
+  Keys(std::string_view(codes, 2));
+}
+
+void HeadlessBackend::Mouse(std::uint16_t buttons, int x, int y) { MouseAt(0, buttons, x, y); }
+
+void HeadlessBackend::Close() { CloseAt(0); }
+
+void HeadlessBackend::CloseAt(std::uint64_t ms) {
+  Step step;
+  step.kind = Step::Close;
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
+void HeadlessBackend::KeysAt(std::uint64_t ms, std::string_view codes) {
+  Step step;
+  step.kind = Step::KeyCodes;
+  step.codes = std::string(codes);
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
+void HeadlessBackend::MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y) {
+  Step step;
+  step.kind = Step::MouseState;
+  step.mouse = MouseSample{buttons, x, y};
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
+std::size_t HeadlessBackend::PendingSteps() const { return script_.size(); }
+
+void HeadlessBackend::Deliver(std::uint64_t until) {
+  while (!script_.empty() && script_.front().atUs <= until) {
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    switch (step.kind) {
+      case Step::KeyCodes:
+        for (const char c : step.codes) keyBuffer_.push_back(static_cast<std::uint8_t>(c));
+        break;
+      case Step::MouseState:
+        mouse_ = step.mouse;
+        break;
+      case Step::Close:
+        closeRequested_ = true;
+        break;
+    }
+    idlePolls_ = 0;
+  }
+}
+
+// --- what happened -------------------------------------------------------------------
+
+const std::vector<HeadlessBackend::ToneEvent>& HeadlessBackend::Tones() const { return tones_; }
+const std::vector<HeadlessBackend::WaitEvent>& HeadlessBackend::Waits() const { return waits_; }
+const std::string& HeadlessBackend::ConsoleOutput() const { return console_; }
+const std::vector<HeadlessBackend::ConsoleColourEvent>& HeadlessBackend::ConsoleColourLog() const {
+  return colours_;
+}
+std::uint32_t HeadlessBackend::ConsoleClears() const { return clears_; }
+bool HeadlessBackend::DisplayOpen() const { return displayOpen_; }
+bool HeadlessBackend::PointerVisible() const { return pointerVisible_; }
+MouseSample HeadlessBackend::MouseNow() const { return mouse_; }
+std::size_t HeadlessBackend::BufferedKeyCodes() const { return keyBuffer_.size(); }
+std::uint32_t HeadlessBackend::IdlePollsInARow() const { return idlePolls_; }
+
+bool HeadlessBackend::SnapshotPng(const std::string& path) const {
+  return WriteFramePng(CurrentFrame(), path);
+}
+
+// --- Backend ----------------------------------------------------------------------------
+
+Adapter HeadlessBackend::DetectAdapter() { return options_.adapter; }
+
+bool HeadlessBackend::OpenDisplay() {
+  if (options_.displayFails) return false;
+  displayOpen_ = true;
+  return true;
+}
+
+void HeadlessBackend::CloseDisplay() { displayOpen_ = false; }
+
+std::uint64_t HeadlessBackend::NowUs() { return nowUs_; }
+
+void HeadlessBackend::Wait(std::uint32_t ms) {
+  if (OnWait) OnWait(*this, ms);
+  waits_.push_back(WaitEvent{nowUs_, ms});
+  // Input that falls due during the wait arrives during it: keys stay
+  // buffered for the program's next read.
+  nowUs_ += std::uint64_t{ms} * 1000;
+  Deliver(nowUs_);
+}
+
+void HeadlessBackend::Pump() { Deliver(nowUs_); }
+
+void HeadlessBackend::Idle() {
+  if (!script_.empty()) {
+    // Nothing happens until the next scripted step: skip straight to it.
+    nowUs_ = std::max(nowUs_, script_.front().atUs);
+    return;
+  }
+  if (OnIdle) {
+    OnIdle(*this);
+    if (!script_.empty() || !keyBuffer_.empty() || closeRequested_) return;
+  }
+  nowUs_ += 1000;
+  if (++idlePolls_ >= options_.maxIdlePolls) throw ScriptExhausted{nowUs_};
+}
+
+bool HeadlessBackend::PopKeyCode(std::uint8_t& code) {
+  if (keyBuffer_.empty()) return false;
+  code = keyBuffer_.front();
+  keyBuffer_.pop_front();
+  return true;
+}
+
+bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
+
+MouseSample HeadlessBackend::ReadMouse() { return mouse_; }
+
+void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
+
+void HeadlessBackend::WarpPointer(int x, int y) {
+  mouse_.X = x;
+  mouse_.Y = y;
+}
+
+void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  tones_.push_back(ToneEvent{atUs, hz});
+}
+
+void HeadlessBackend::ConsoleText(std::string_view bytes) { console_.append(bytes); }
+
+void HeadlessBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
+  colours_.push_back(ConsoleColourEvent{console_.size(), fg, bg});
+}
+
+void HeadlessBackend::ConsoleClearScreen() { ++clears_; }
+
+bool HeadlessBackend::TakeCloseRequest() {
+  const bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}

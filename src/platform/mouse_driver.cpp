@@ -1,0 +1,84 @@
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/services.h"
+#include "platform/surface.h"
+
+namespace {
+
+struct DriverState {
+  std::vector<std::uint16_t> calls;
+  // Like the classic driver: 0 means visible, each hide goes one lower, each
+  // show one higher but never above 0. A reset hides (-1).
+  int visibility = -1;
+};
+
+DriverState& Driver() {
+  static DriverState state;
+  return state;
+}
+
+void SetVisibility(Backend& backend, int level) {
+  DriverState& driver = Driver();
+  const bool wasVisible = driver.visibility == 0;
+  driver.visibility = level;
+  const bool visible = driver.visibility == 0;
+  if (visible != wasVisible) backend.SetPointerVisible(visible);
+}
+
+int ClampCoordinate(std::uint16_t word, int limit) {
+  // Words above 32767 are negative coordinates to the driver.
+  const int value = static_cast<std::int16_t>(word);
+  return std::clamp(value, 0, limit - 1);
+}
+
+}  // namespace
+
+void MouseDriverInterrupt(RegisterBlock& regs) {
+  DriverState& driver = Driver();
+  const std::uint16_t function = regs.AX;
+  driver.calls.push_back(function);
+
+  Backend& backend = CurrentBackend();
+  // With no mouse there is no driver behind the interrupt: the registers come
+  // back as they went in, so a reset reads as "not installed" (AX stays 0).
+  if (!backend.MouseAvailable()) return;
+
+  switch (function) {
+    case 0:  // reset
+      driver.visibility = 0;  // forces the pointer to be hidden below
+      SetVisibility(backend, -1);
+      regs.AX = 0xFFFF;
+      regs.BX = 3;
+      break;
+    case 1:  // show
+      SetVisibility(backend, std::min(driver.visibility + 1, 0));
+      break;
+    case 2:  // hide
+      SetVisibility(backend, driver.visibility - 1);
+      break;
+    case 3: {  // status
+      const MouseSample sample = backend.ReadMouse();
+      regs.BX = sample.Buttons;
+      regs.CX = static_cast<std::uint16_t>(std::clamp(sample.X, 0, ScreenWidth - 1));
+      regs.DX = static_cast<std::uint16_t>(std::clamp(sample.Y, 0, ScreenHeight - 1));
+      break;
+    }
+    case 4:  // place
+      backend.WarpPointer(ClampCoordinate(regs.CX, ScreenWidth),
+                          ClampCoordinate(regs.DX, ScreenHeight));
+      break;
+    default:  // functions this driver does not offer change nothing
+      break;
+  }
+}
+
+const std::vector<std::uint16_t>& MouseDriverCallLog() { return Driver().calls; }
+
+void ResetMouseDriver() {
+  DriverState& driver = Driver();
+  driver.calls.clear();
+  driver.visibility = -1;
+}

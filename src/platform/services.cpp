@@ -1,0 +1,266 @@
+#include "platform/services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+
+ExitRoutine ExitHook = nullptr;
+
+namespace {
+
+// Thrown by ExitProgram to unwind the program back to RunProgram, so that an
+// in-process run (a test, a tool under valgrind) ends cleanly.
+struct ProgramEnd {
+  int code;
+};
+
+constexpr std::size_t MaxArgumentLength = 255;
+
+struct PlatformState {
+  std::vector<std::string> arguments;
+  std::optional<std::uint8_t> peekedKey;  // taken from the backend by KeyWaiting
+  void (*closeHandler)() = nullptr;
+  bool closeHandled = false;
+  std::uint8_t textColour = 7;  // light grey on black, as a fresh text screen
+  std::uint8_t textBackground = 0;
+  std::mt19937 random;          // default seed until SeedRandom
+  int runDepth = 0;             // > 0 while RunProgram runs a program
+  MouseSample lastMouse;        // what the last mouse status call saw
+};
+
+PlatformState& State() {
+  static PlatformState state;
+  return state;
+}
+
+// A close request from outside (window closed, Ctrl+C, SIGTERM) runs the
+// program's own orderly end once; a request while that end runs is ignored.
+void CheckCloseRequest(Backend& backend) {
+  if (!backend.TakeCloseRequest()) return;
+  PlatformState& state = State();
+  if (state.closeHandled) return;
+  state.closeHandled = true;
+  if (state.closeHandler != nullptr) state.closeHandler();
+  ExitProgram(0);  // the handler should not return; end anyway if it does
+}
+
+// Pumps events and answers whether a key code is there, taking it from the
+// backend so that KeyWaiting never blocks and the next read finds it.
+bool TakeWaitingKey(Backend& backend) {
+  PlatformState& state = State();
+  if (state.peekedKey) return true;
+  std::uint8_t code = 0;
+  if (backend.PopKeyCode(code)) {
+    state.peekedKey = code;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- keyboard -----------------------------------------------------------------
+
+bool KeyWaiting() {
+  Backend& backend = CurrentBackend();
+  if (State().peekedKey) return true;
+  backend.Pump();
+  CheckCloseRequest(backend);
+  if (TakeWaitingKey(backend)) return true;
+  backend.Idle();
+  CheckCloseRequest(backend);
+  return TakeWaitingKey(backend);
+}
+
+std::uint8_t ReadKeyCode() {
+  Backend& backend = CurrentBackend();
+  PlatformState& state = State();
+  while (!state.peekedKey) {
+    backend.Pump();
+    CheckCloseRequest(backend);
+    if (TakeWaitingKey(backend)) break;
+    backend.Idle();
+    CheckCloseRequest(backend);
+    TakeWaitingKey(backend);
+  }
+  const std::uint8_t code = *state.peekedKey;
+  state.peekedKey.reset();
+  return code;
+}
+
+// --- timer and speaker ------------------------------------------------------------
+
+void WaitMs(std::uint16_t ms) {
+  Backend& backend = CurrentBackend();
+  const std::uint64_t end = backend.NowUs() + std::uint64_t{ms} * 1000;
+  // A backend may cut a wait short when the user asks to quit; the rest is
+  // waited out if the program goes on (its orderly end is already running).
+  for (;;) {
+    const std::uint64_t now = backend.NowUs();
+    const std::uint64_t left = now >= end ? 0 : end - now;
+    backend.Wait(static_cast<std::uint32_t>((left + 999) / 1000));
+    CheckCloseRequest(backend);
+    if (backend.NowUs() >= end) return;
+  }
+}
+
+void ToneOn(std::uint16_t hz) {
+  Backend& backend = CurrentBackend();
+  backend.SetTone(hz, backend.NowUs());
+}
+
+void ToneOff() {
+  Backend& backend = CurrentBackend();
+  backend.SetTone(0, backend.NowUs());
+}
+
+// --- text console -------------------------------------------------------------------
+
+void ConsoleClear() { CurrentBackend().ConsoleClearScreen(); }
+
+void ConsoleColour(std::uint8_t colour) {
+  PlatformState& state = State();
+  state.textColour = colour & 0x0F;  // the blink bit has no meaning here
+  CurrentBackend().ConsoleColours(state.textColour, state.textBackground);
+}
+
+void ConsoleBackground(std::uint8_t colour) {
+  PlatformState& state = State();
+  state.textBackground = colour & 0x0F;
+  CurrentBackend().ConsoleColours(state.textColour, state.textBackground);
+}
+
+void ConsoleWrite(std::string_view text) { CurrentBackend().ConsoleText(text); }
+
+void ConsoleWriteChar(std::uint8_t ch) {
+  const char byte = static_cast<char>(ch);
+  CurrentBackend().ConsoleText(std::string_view(&byte, 1));
+}
+
+void ConsoleEndLine() { CurrentBackend().ConsoleText("\n"); }
+
+// --- random numbers -------------------------------------------------------------------
+
+void SeedRandom() {
+  const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+  const auto mono = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::seed_seq seed{static_cast<std::uint32_t>(wall), static_cast<std::uint32_t>(wall >> 32),
+                     static_cast<std::uint32_t>(mono), static_cast<std::uint32_t>(mono >> 32)};
+  State().random.seed(seed);
+}
+
+std::uint16_t RandomBelow(std::uint16_t n) {
+  if (n <= 1) return 0;  // n = 0 has no valid answer; 0 keeps callers safe
+  // Rejection keeps every result equally likely: the 2^32 raw values are cut
+  // to a whole number of n-sized ranges.
+  const std::uint64_t range = std::uint64_t{1} << 32;
+  const std::uint64_t limit = range - range % n;
+  for (;;) {
+    const std::uint64_t raw = State().random();
+    if (raw < limit) return static_cast<std::uint16_t>(raw % n);
+  }
+}
+
+// --- command line -------------------------------------------------------------------
+
+int ArgumentCount() { return static_cast<int>(State().arguments.size()); }
+
+std::string ArgumentText(int i) {
+  const auto& arguments = State().arguments;
+  if (i < 1 || i > static_cast<int>(arguments.size())) return {};
+  return arguments[static_cast<std::size_t>(i - 1)];
+}
+
+std::uint8_t UpperCaseChar(std::uint8_t ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
+}
+
+// --- process --------------------------------------------------------------------------
+
+void ExitProgram(int code) {
+  // Each routine may put back the one it replaced; run until the slot is empty.
+  while (ExitHook != nullptr) {
+    const ExitRoutine routine = ExitHook;
+    ExitHook = nullptr;
+    routine();
+  }
+  if (State().runDepth > 0) throw ProgramEnd{code};
+  // Not inside RunProgram (a tool calling services directly): end the process.
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+// --- software interrupt -----------------------------------------------------------------
+
+void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
+  if (n != 0x33) return;  // nothing else is behind any other interrupt
+  Backend& backend = CurrentBackend();
+  if (regs.AX == 3 && backend.MouseAvailable()) {
+    // The status call is how the program polls the mouse: take events first,
+    // and yield when nothing changed since the last answer.
+    backend.Pump();
+    CheckCloseRequest(backend);
+    MouseSample now = backend.ReadMouse();
+    MouseSample& last = State().lastMouse;
+    if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
+      backend.Idle();
+      CheckCloseRequest(backend);
+      now = backend.ReadMouse();
+    }
+    last = now;
+  }
+  MouseDriverInterrupt(regs);
+}
+
+// --- running a program on the platform -------------------------------------------------
+
+void SetCloseHandler(void (*handler)()) { State().closeHandler = handler; }
+
+int RunProgram(Backend& backend, int argc, const char* const* argv, void (*program)()) {
+  PlatformState& state = State();
+  Backend* const previous = InstalledBackend();
+
+  state.arguments.clear();
+  for (int i = 0; i < argc; ++i) {
+    if (argv == nullptr || argv[i] == nullptr) break;
+    std::string text(argv[i]);
+    if (text.size() > MaxArgumentLength) text.resize(MaxArgumentLength);
+    state.arguments.push_back(std::move(text));
+  }
+  state.peekedKey.reset();
+  state.lastMouse = MouseSample{};
+  state.closeHandler = nullptr;
+  state.closeHandled = false;
+  state.textColour = 7;
+  state.textBackground = 0;
+  state.random.seed(std::mt19937::default_seed);
+  ExitHook = nullptr;
+
+  InstallBackend(&backend);
+  ResetGraphicsLibrary();
+  ResetMouseDriver();
+
+  int code = 0;
+  ++state.runDepth;
+  try {
+    program();
+    ExitProgram(0);  // a program that returns ends as if it had exited with 0
+  } catch (const ProgramEnd& end) {
+    code = end.code;
+  } catch (...) {
+    --state.runDepth;
+    InstallBackend(previous);
+    throw;
+  }
+  --state.runDepth;
+  InstallBackend(previous);
+  return code;
+}

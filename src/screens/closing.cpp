@@ -1,0 +1,65 @@
+// The farewell page on the text console, written after graphics mode ends.
+#include "screens/closing.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/graph.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr std::uint8_t LightGrey = 7;
+constexpr std::uint8_t White = 15;
+constexpr std::uint8_t Black = 0;
+
+// One entry per console row, top to bottom; empty entries are blank rows.
+// The thanks (row 2) is the only row in white.
+constexpr std::string_view FarewellRows[] = {
+    "",
+    "Thank you for playing Kelmory!",
+    "",
+    "",
+    "The board game Kelmory, its rules and its board: (C) the Kelmory authors.",
+    "Kelmory is a trademark of the Kelmory authors for their board game.",
+    "Program code copyright (C) the Kelmory authors.",
+    "",
+    "You may copy this program and pass it on to others, free of charge, as long",
+    "as it stays unchanged and complete with this page.",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "I welcome your input about this program.  Send mail to:",
+    "",
+    "                             Kim Exampleton",
+    "                             1 Fictitious Lane",
+    "                             Nowhereville 00000",
+    "",
+    "",
+};
+constexpr std::size_t ThanksRow = 2;
+
+}  // namespace
+
+void ClosingScreen() {
+  closegraph();
+  ConsoleColour(LightGrey);
+  ConsoleBackground(Black);
+  ConsoleClear();
+  std::size_t row = 1;
+  for (std::string_view text : FarewellRows) {
+    if (row == ThanksRow) {
+      ConsoleColour(White);
+    }
+    if (!text.empty()) {
+      ConsoleWrite(text);
+    }
+    ConsoleEndLine();
+    if (row == ThanksRow) {
+      ConsoleColour(LightGrey);
+    }
+    ++row;
+  }
+}

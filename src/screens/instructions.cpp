@@ -1,0 +1,189 @@
+// The instructions page: a fixed text flowed word by word in the Small font,
+// then a press-a-key line, then a wait for a fresh key or click.
+#include "screens/instructions.h"
+
+#include <string>
+
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/services.h"
+
+const std::string_view InstructionsText =
+    "INSTRUCTIONS\r\n"
+    "\r\n"
+    "Kelmory is a game for two players -- you and\r\n"
+    "the computer.\r\n"
+    "\r\n"
+    "The rules are simple.  Each player takes turns\r\n"
+    "placing a piece on the board, a 5x5 grid.  Pieces\r\n"
+    "may be placed on any square, with the following\r\n"
+    "exceptions:\r\n"
+    "\r\n"
+    "    * The first move of the game may not be to the\r\n"
+    "      center square.\r\n"
+    "    * No player may move to a square that faces\r\n"
+    "      another player's piece.\r\n"
+    "\r\n"
+    "A round ends when neither player is able to move.\r\n"
+    "The player who placed the most pieces is the winner\r\n"
+    "of the round.  That player's score is then increased\r\n"
+    "by the number of pieces he placed minus the number\r\n"
+    "his opponent placed.  For example, if the round ends\r\n"
+    "with red having placed 8 pieces and blue having\r\n"
+    "placed 6 pieces, red adds 2 points to his score.\r\n"
+    "\r\n"
+    "Play goes up to 7 points.\r\n"
+    "\x1a";
+
+InstructionsLayout InstructionsFlow{};
+
+namespace {
+
+constexpr std::uint8_t Tab = 9;
+constexpr std::uint8_t LineFeed = 10;
+constexpr std::uint8_t CarriageReturn = 13;
+constexpr std::uint8_t EndMark = 26;
+constexpr std::uint8_t Blank = 32;
+constexpr std::size_t MaxWordLength = 255;
+
+constexpr int White = 15;
+constexpr int Blue = 1;
+
+bool IsWordDelimiter(std::uint8_t byte) {
+  return byte == Tab || byte == LineFeed || byte == CarriageReturn ||
+         byte == EndMark || byte == Blank;
+}
+
+// The byte at a 1-based position; past the end of the text reads as the end
+// mark, so a text without one still ends instead of running off.
+std::uint8_t ByteAt(std::uint32_t pos) {
+  if (pos >= 1 && pos <= InstructionsFlow.Text.size()) {
+    return static_cast<std::uint8_t>(InstructionsFlow.Text[pos - 1]);
+  }
+  return EndMark;
+}
+
+int RowHeight() { return textheight("A"); }
+
+// A blank moves the pen right only while it stays within the limit, so a
+// blank at the end of a row is dropped.
+void PlaceBlank() {
+  const int width = textwidth(" ");
+  if (getx() + width <= InstructionsFlow.RightLimit) {
+    moveto(getx() + width, gety());
+  }
+}
+
+void NextRows(int rows) { moveto(InstructionsFlow.LeftMargin, gety() + rows * RowHeight()); }
+
+void WaitForFreshKeyOrClick() {
+  while (KeyWaiting()) {
+    ReadKeyCode();
+  }
+  std::int16_t buttons = 0;
+  std::int16_t y = 0;
+  std::int16_t x = 0;
+  if (MousePresent) {
+    do {
+      Mouse.MouseStatus(buttons, y, x);
+    } while (buttons != 0);
+  }
+  std::uint8_t key = 0;
+  do {
+    if (KeyWaiting()) {
+      key = ReadKeyCode();
+    }
+    if (MousePresent) {
+      Mouse.MouseStatus(buttons, y, x);
+      if (buttons != 0) {
+        key = Blank;
+      }
+    }
+  } while (key == 0);
+}
+
+}  // namespace
+
+void SetUpInstructionsPage() {
+  settextstyle(SMALL_FONT, 0, 7);
+  settextjustify(0, 2);
+  setcolor(White);
+  setbkcolor(Blue);
+  // The line style is the one the title screen left: solid, 3 pixels.
+  rectangle(0, 0, getmaxx(), getmaxy());
+
+  const int w = textwidth("W");
+  InstructionsFlow.Text = InstructionsText;
+  InstructionsFlow.LeftMargin = static_cast<std::int16_t>(w);
+  InstructionsFlow.RightLimit = static_cast<std::uint16_t>(getmaxx() - w);
+  InstructionsFlow.TopMargin = static_cast<std::int16_t>(textheight("W"));
+  moveto(InstructionsFlow.LeftMargin, InstructionsFlow.TopMargin);
+  InstructionsFlow.TextPos = 1;
+  InstructionsFlow.TextEnded = false;
+}
+
+void PlaceWord() {
+  std::string word;
+  while (!IsWordDelimiter(ByteAt(InstructionsFlow.TextPos))) {
+    if (word.size() < MaxWordLength) {
+      word.push_back(static_cast<char>(ByteAt(InstructionsFlow.TextPos)));
+    }
+    ++InstructionsFlow.TextPos;
+  }
+  // Decided once per word: a word wider than a whole row still gets drawn.
+  if (getx() + textwidth(word) > InstructionsFlow.RightLimit) {
+    NextRows(1);
+  }
+  outtext(word);
+  if (ByteAt(InstructionsFlow.TextPos) == EndMark) {
+    InstructionsFlow.TextEnded = true;
+  }
+}
+
+void PlaceDelimiters() {
+  while (!InstructionsFlow.TextEnded && IsWordDelimiter(ByteAt(InstructionsFlow.TextPos))) {
+    switch (ByteAt(InstructionsFlow.TextPos)) {
+      case Blank:
+      case Tab:
+        PlaceBlank();
+        break;
+      case CarriageReturn: {
+        // The first byte of the next line tells an empty line, a hard break
+        // and a line that carries the paragraph on apart.
+        const std::uint8_t next = ByteAt(InstructionsFlow.TextPos + 2);
+        if (next == CarriageReturn) {
+          NextRows(2);
+          InstructionsFlow.TextPos += 3;
+        } else if (IsWordDelimiter(next)) {
+          NextRows(1);
+        } else {
+          PlaceBlank();
+        }
+        break;
+      }
+      case LineFeed:
+        break;
+      case EndMark:
+        InstructionsFlow.TextEnded = true;
+        break;
+      default:
+        break;
+    }
+    ++InstructionsFlow.TextPos;
+  }
+}
+
+void ShowInstructions() {
+  SetUpInstructionsPage();
+  do {
+    PlaceWord();
+    PlaceDelimiters();
+  } while (!InstructionsFlow.TextEnded);
+
+  settextstyle(TRIPLEX_FONT, 0, 2);
+  settextjustify(1, 0);
+  outtextxy(getmaxx() / 2, getmaxy() - textheight("A"), "Press a key to continue.");
+
+  WaitForFreshKeyOrClick();
+}

@@ -1,0 +1,83 @@
+// The title picture: two crossed bands of red with white edges, an upright red
+// cross over them, and the game's name on the horizontal bar; then the title
+// tune, or a silent hold of the same kind when sound is off.
+#include "screens/title.h"
+
+#include <cstdint>
+
+#include "game/state.h"
+#include "platform/graph.h"
+#include "platform/services.h"
+
+namespace {
+
+struct Note {
+  std::uint16_t Hz;
+  std::uint16_t Ms;
+  std::uint16_t PauseMs;
+};
+
+// 16 notes, 10,647 ms in all.
+constexpr Note TitleTune[] = {
+    {330, 525, 75}, {330, 525, 75}, {370, 525, 75}, {312, 787, 75},
+    {330, 262, 37}, {370, 525, 75}, {416, 525, 75}, {416, 525, 75},
+    {440, 525, 75}, {416, 787, 75}, {370, 262, 37}, {330, 525, 75},
+    {370, 525, 75}, {330, 525, 75}, {312, 525, 75}, {330, 1575, 150},
+};
+
+constexpr int Blue = 1;
+constexpr int Red = 4;
+constexpr int White = 15;
+
+void PlayTitleTune() {
+  for (const Note& note : TitleTune) {
+    ToneOn(note.Hz);
+    WaitMs(note.Ms);
+    ToneOff();
+    WaitMs(note.PauseMs);
+  }
+}
+
+}  // namespace
+
+void TitleScreen() {
+  setbkcolor(Blue);
+  cleardevice();
+  setfillstyle(1, Blue);
+  bar(0, 0, MaxX, MaxY);
+
+  setlinestyle(0, 0, 3);
+
+  // Outer (white) offsets first, so the red lines drawn later win where the
+  // 3-pixel lines overlap.
+  for (int n = 20; n >= 0; --n) {
+    setcolor(n > 15 ? White : Red);
+    line(0, n, MaxX - n, MaxY);
+    line(MaxX, n, n, MaxY);
+    line(n, 0, MaxX, MaxY - n);
+    line(MaxX - n, 0, 0, MaxY - n);
+  }
+
+  setfillstyle(1, White);
+  bar(CenterX - 30, 0, CenterX + 30, MaxY);
+  bar(0, CenterY - 30, MaxX, CenterY + 30);
+  setfillstyle(1, Red);
+  bar(CenterX - 25, 0, CenterX + 25, MaxY);
+  bar(0, CenterY - 25, MaxX, CenterY + 25);
+
+  setcolor(White);
+  rectangle(0, 0, MaxX, MaxY);
+
+  settextstyle(TRIPLEX_FONT, 0, 4);
+  settextjustify(1, 1);
+  outtextxy(CenterX, CenterY - 3, "Kelmory");
+
+  if (SoundOn) {
+    PlayTitleTune();
+  } else {
+    WaitMs(3000);
+  }
+
+  // The instructions page draws on this blue screen, in the 3-pixel line.
+  cleardevice();
+}
