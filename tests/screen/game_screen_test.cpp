@@ -182,7 +182,7 @@ TEST_F(GameScreenTest, FinalScreenWithoutCursorHasNoWhiteOutline) {
 
 TEST_F(GameScreenTest, PointerComesBackAfterAQuestionHidIt) {
   Mouse.MouseShow();
-  Backend().KeysAt(100, "n");
+  ActWhenWaited({Typed("n")});
   AskYesNo("Do you really want to quit (Y/N)?", LightRed, Brown);
   ASSERT_FALSE(Backend().PointerVisible());
   MarkDriverLog();

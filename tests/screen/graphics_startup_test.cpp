@@ -7,6 +7,7 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/graph.h"
+#include "platform/graph_data.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
@@ -84,5 +85,67 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoMemoryForTheDisplay", Adapter::Vga, true,
                     "\aError: Not enough memory to load driver\n", ""}),
     [](const auto& info) { return info.param.name; });
+
+// --- refused built-in data: the registration steps ---------------------------
+
+DriverData damagedDriver;
+StrokedFontData damagedSmall;
+StrokedFontData damagedTriplex;
+GraphicsResources resources;
+
+struct RefusedCase {
+  std::string name;
+  bool driver, small, triplex;  // which blocks are damaged
+  std::string line;
+};
+
+class GraphicsStartupRefusedDataTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(GraphicsStartupRefusedDataTest, ReportsTheFirstRefusalAndEndsWithCodeOne) {
+  const RefusedCase& c = GetParam();
+  damagedDriver = EgaVgaDriver;
+  damagedDriver.Checksum ^= 1;
+  damagedSmall = SmallFont;
+  damagedSmall.Checksum ^= 1;
+  damagedTriplex = TriplexFont;
+  damagedTriplex.Checksum ^= 1;
+  resources = {c.driver ? &damagedDriver : &EgaVgaDriver, c.small ? &damagedSmall : &SmallFont,
+               c.triplex ? &damagedTriplex : &TriplexFont};
+
+  HeadlessBackend backend;
+  MaxX = 0;
+  const int code = RunProgram(backend, 0, nullptr, [] {
+    MouseReset();
+    StartGraphicsWith(resources);
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(backend.ConsoleOutput(), c.line);
+  EXPECT_FALSE(backend.DisplayOpen());
+  EXPECT_EQ(MaxX, 0);
+  EXPECT_THAT(MouseDriverCallLog(), ElementsAre(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GraphicsStartupRefusedDataTest,
+    ::testing::Values(
+        RefusedCase{"Driver", true, false, false,
+                    "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
+        RefusedCase{"SmallFont", false, true, false, "\aError: Invalid font file (SMALL.CHR)\n"},
+        RefusedCase{"TriplexFont", false, false, true,
+                    "\aError: Invalid font file (TRIPLEX.CHR)\n"},
+        RefusedCase{"DriverComesFirst", true, true, true,
+                    "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
+        RefusedCase{"SmallBeforeTriplex", false, true, true,
+                    "\aError: Invalid font file (SMALL.CHR)\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GraphicsStartupTest, UndamagedDataGivenExplicitlyStartsAsUsual) {
+  resources = {&EgaVgaDriver, &SmallFont, &TriplexFont};
+  MaxY = 0;
+  HeadlessBackend backend;
+  EXPECT_EQ(RunProgram(backend, 0, nullptr, [] { StartGraphicsWith(resources); }), 0);
+  EXPECT_EQ(MaxY, 479);
+  EXPECT_EQ(backend.ConsoleOutput(), "");
+}
 
 }  // namespace

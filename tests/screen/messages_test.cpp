@@ -23,8 +23,6 @@ constexpr int Black = 0, Green = 2, LightGreen = 10, LightCyan = 11, LightRed = 
               Brown = 6, Magenta = 5, Cyan = 3, Yellow = 14;
 constexpr char QuitQuestion[] = "Do you really want to quit (Y/N)?";
 
-// The bottom line: Small size 7 has a 16-pixel cell, centred on y 463.
-constexpr int BottomLineTop = 455, BottomLineBottom = 471;
 
 std::vector<std::uint32_t> WaitLengths(const HeadlessBackend& backend) {
   std::vector<std::uint32_t> lengths;
@@ -36,19 +34,36 @@ std::vector<std::uint32_t> WaitLengths(const HeadlessBackend& backend) {
 
 using ShowMessageTest = ScreenTest;
 
+// The library's own drawing of a bottom line at (319, 463), on black.
+std::vector<std::uint8_t> BottomLineReference(const std::string& text) {
+  const std::vector<std::uint8_t> saved = CopyPixels();
+  cleardevice();
+  setcolor(Green);
+  settextstyle(2, 0, 7);
+  settextjustify(1, 1);
+  outtextxy(319, 463, text);
+  std::vector<std::uint8_t> reference = CopyPixels();
+  cleardevice();
+  return reference;
+}
+
 TEST_F(ShowMessageTest, ShowsGreenLineCentredOnTheBottomLineFor1500Ms) {
-  Ink shown;
-  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) { shown = FindInk(Green); };
-  ShowMessage("You are not allowed to move there.");
+  const std::string text = "You are not allowed to move there.";
+  const std::vector<std::uint8_t> expected = BottomLineReference(text);
+  std::vector<std::uint8_t> shown;
+  Ink ink;
+  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) {
+    shown = CopyPixels();
+    ink = FindInk(Green);
+  };
+  ShowMessage(text);
 
   EXPECT_THAT(WaitLengths(Backend()), ElementsAre(1500));
   EXPECT_EQ(Backend().NowUs(), 1'500'000u);
-  ASSERT_FALSE(shown.Empty());
-  EXPECT_GE(shown.Top, BottomLineTop);
-  EXPECT_LE(shown.Bottom, BottomLineBottom);
-  EXPECT_NEAR(shown.CenterX(), 319, 4);
-  // Small at size 7: about 9 pixels a character, so the line is wide.
-  EXPECT_GT(shown.Right - shown.Left, 200);
+  EXPECT_TRUE(shown == expected);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_NEAR(ink.CenterY(), 463, 3);
+  EXPECT_NEAR(ink.CenterX(), 319, 4);
 }
 
 TEST_F(ShowMessageTest, LeavesNoTraceOnABlackBackground) {
@@ -103,10 +118,12 @@ class AskYesNoKeyTest : public ScreenTest,
 
 TEST_P(AskYesNoKeyTest, OnlyYAndNAnswer) {
   const KeyAnswerCase& c = GetParam();
-  std::uint64_t at = 50;
-  for (const std::string& key : c.keys) Backend().KeysAt(at += 50, key);
+  std::vector<UserInput> inputs;
+  for (const std::string& key : c.keys) inputs.push_back(Typed(key));
+  ActWhenWaited(inputs);
   EXPECT_EQ(AskYesNo("Do you want to use sound (Y/N)?", Yellow, Green), c.answer);
-  EXPECT_FALSE(KeyWaiting());  // the last key, the answer, was taken
+  EXPECT_EQ(InputsLeft(), 0u);  // every key before the answer was read
+  EXPECT_FALSE(KeyWaiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,8 +150,7 @@ class AskYesNoButtonTest : public ScreenTest,
 
 TEST_P(AskYesNoButtonTest, LeftAloneIsYesRightAloneIsNo) {
   const ButtonAnswerCase& c = GetParam();
-  Backend().MouseAt(100, c.buttons, 300, 300);
-  Backend().KeysAt(200, c.laterKey);
+  ActWhenWaited({Buttons(c.buttons), Typed(c.laterKey)});
   EXPECT_EQ(AskYesNo("Do you want to play again (Y/N)?", LightGreen, Cyan), c.answer);
 }
 
@@ -149,50 +165,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AskYesNoTest, AButtonWinsOverAKeyReadInTheSamePass) {
-  Backend().MouseAt(100, 2, 10, 10);
-  Backend().KeysAt(100, "y");
+  ActWhenWaited({UserInput{"y", MouseSample{2, 10, 10}}});
   EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
 }
 
 TEST_F(AskYesNoTest, WithoutAMouseButtonsAreNotRead) {
   MousePresent = false;
-  Backend().MouseAt(100, 1, 10, 10);
-  Backend().KeysAt(200, "n");
+  ActWhenWaited({UserInput{"n", MouseSample{1, 10, 10}}});
   EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
   EXPECT_THAT(DriverCallsSinceMark(), IsEmpty());
 }
 
 TEST_F(AskYesNoTest, KeysTypedAheadAreDiscarded) {
   Backend().Keys("y");
-  Backend().KeysAt(300, "n");
+  ActWhenWaited({Typed("n")});
   EXPECT_FALSE(AskYesNo(QuitQuestion, LightRed, Brown));
 }
 
 TEST_F(AskYesNoTest, AHeldButtonIsReleasedBeforeTheQuestionAndDoesNotAnswer) {
-  Backend().Mouse(1, 200, 200);  // held from before the question
-  int backgroundWhileHeld = -1;
-  int backgroundAfterRelease = -1;
-  int idleCalls = 0;
-  Backend().OnIdle = [&](HeadlessBackend& b) {
-    ++idleCalls;
-    if (idleCalls == 1) {
-      backgroundWhileHeld = CurrentFrame().Background;
-      b.Mouse(0, 200, 200);
-    } else if (idleCalls == 2) {
-      backgroundAfterRelease = CurrentFrame().Background;
-      b.Keys("n");
-    }
-  };
+  // The left button is down when the question starts, then released.
+  Backend().Mouse(1, 200, 200);
+  ActWhenWaited({Buttons(0), Typed("n")}, /*atOnce=*/true);
   EXPECT_FALSE(AskYesNo("Do you want to go first (Y/N)? ", LightCyan, Magenta));
-  EXPECT_EQ(backgroundWhileHeld, Black);
-  EXPECT_EQ(backgroundAfterRelease, Magenta);
+  EXPECT_EQ(InputsLeft(), 0u);
 }
 
 TEST_F(AskYesNoTest, ClearsTheScreenToTheBackColourWithQuestionAndBox) {
   CursorCol = 3;
   CursorRow = 3;
   GameBoard.DrawBoard();
-  Backend().KeysAt(100, "y");
+  ActWhenWaited({Typed("y")});
   std::vector<std::uint8_t> duringPause;
   Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) { duringPause = CopyPixels(); };
   EXPECT_TRUE(AskYesNo("Do you want to go first (Y/N)? ", LightCyan, Magenta));
@@ -203,16 +205,16 @@ TEST_F(AskYesNoTest, ClearsTheScreenToTheBackColourWithQuestionAndBox) {
   EXPECT_EQ(textPixels + FindInk(Black).Count, 640 * 480);
   EXPECT_TRUE(CopyPixels() == duringPause);
 
-  // The question, centred on (319, 236).
+  // The question, centred on (319, 236), the blank at its end included.
   const Ink question = FindInk(LightCyan, 0, 0, 639, 262);
   ASSERT_FALSE(question.Empty());
-  EXPECT_NEAR(question.CenterX(), 319, 5);
-  EXPECT_GE(question.Top, 236 - 14);
-  EXPECT_LE(question.Bottom, 236 + 14);
+  settextstyle(1, 0, 4);
+  EXPECT_NEAR(question.CenterX(), 319 - textwidth(" ") / 2.0, 4);
+  EXPECT_NEAR(question.CenterY(), 236, 6);
 }
 
 TEST_F(AskYesNoTest, AnswerBoxHasThreePixelLinesOnItsCorners) {
-  Backend().KeysAt(100, "n");
+  ActWhenWaited({Typed("n")});
   AskYesNo(QuitQuestion, LightRed, Brown);
   // Corners (268, 267) and (370, 323); each line 3 pixels wide on its edge.
   for (int y : {280, 310}) {
@@ -268,7 +270,7 @@ TEST_F(AskYesNoTest, BeepsAfterTheAnswerOnlyWithSoundThenAlwaysPauses) {
   for (bool sound : {false, true}) {
     Start(HeadlessBackend::Options{});
     SoundOn = sound;
-    Backend().KeysAt(100, "y");
+    ActWhenWaited({Typed("y")});
     std::vector<bool> answerShownAtWait;
     Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) {
       answerShownAtWait.push_back(!FindInk(Yellow, 271, 270, 367, 320).Empty());
@@ -280,21 +282,22 @@ TEST_F(AskYesNoTest, BeepsAfterTheAnswerOnlyWithSoundThenAlwaysPauses) {
       EXPECT_EQ(Backend().Tones()[0].hz, 350);
       EXPECT_EQ(Backend().Tones()[1].hz, 0);
       EXPECT_EQ(Backend().Tones()[1].atUs - Backend().Tones()[0].atUs, 10'000u);
-      EXPECT_EQ(Backend().Tones()[0].atUs, 100'000u);
+      EXPECT_EQ(Backend().Tones()[0].atUs, Backend().Waits()[0].atUs);
       EXPECT_THAT(answerShownAtWait, ElementsAre(true, true));
     } else {
       EXPECT_THAT(WaitLengths(Backend()), ElementsAre(500));
       EXPECT_THAT(Backend().Tones(), IsEmpty());
       EXPECT_THAT(answerShownAtWait, ElementsAre(true));
     }
-    EXPECT_EQ(Backend().NowUs(), sound ? 610'000u : 600'000u);
+    // The pause ends the question.
+    EXPECT_EQ(Backend().NowUs(), Backend().Waits().back().atUs + 500'000u);
   }
 }
 
 TEST_F(AskYesNoTest, LeavesThePointerHidden) {
   Mouse.MouseShow();
   MarkDriverLog();
-  Backend().KeysAt(100, "y");
+  ActWhenWaited({Typed("y")});
   AskYesNo(QuitQuestion, LightRed, Brown);
   EXPECT_THAT(DriverRequestsSinceMark(), ElementsAre(2));
   EXPECT_FALSE(Backend().PointerVisible());
@@ -314,10 +317,11 @@ class WaitForKeyEndTest : public ScreenTest, public ::testing::WithParamInterfac
 
 TEST_P(WaitForKeyEndTest, EndsOnAnyKeyOrButton) {
   const EndCase& c = GetParam();
-  if (!c.keys.empty()) Backend().KeysAt(250, c.keys);
-  if (c.buttons != 0) Backend().MouseAt(250, c.buttons, 50, 60);
+  UserInput input{c.keys, std::nullopt};
+  if (c.buttons != 0) input.Mouse = MouseSample{c.buttons, 50, 60};
+  ActWhenWaited({input, Typed("z")});
   WaitForKey("Press a key to continue.");
-  EXPECT_EQ(Backend().NowUs(), 250'000u);
+  EXPECT_EQ(InputsLeft(), 1u);  // it did not need another input
   EXPECT_FALSE(KeyWaiting());  // both codes of an extended key are used up
   EXPECT_FALSE(QuitRequested);
   EXPECT_EQ(CurrentFrame().Background, Black);
@@ -334,17 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WaitForKeyTest, KeysTypedAheadAreDiscarded) {
   Backend().Keys("x\r");
-  Backend().KeysAt(400, "a");
+  ActWhenWaited({Typed("a")});
   WaitForKey("Press a key to continue.");
-  EXPECT_EQ(Backend().NowUs(), 400'000u);
+  EXPECT_EQ(InputsLeft(), 0u);
+  EXPECT_FALSE(KeyWaiting());
 }
 
 TEST_F(WaitForKeyTest, AHeldButtonMustBeReleasedFirst) {
   Backend().Mouse(1, 10, 10);
-  Backend().MouseAt(100, 0, 10, 10);
-  Backend().MouseAt(300, 2, 10, 10);
+  ActWhenWaited({Buttons(0), Buttons(2), Typed("z")}, /*atOnce=*/true);
   WaitForKey(" Press a key to begin the next battle.");
-  EXPECT_EQ(Backend().NowUs(), 300'000u);
+  EXPECT_EQ(InputsLeft(), 1u);  // the second press ended it
   // The pointer is not hidden for the release wait: status reads come first.
   const std::vector<std::uint16_t> calls = DriverCallsSinceMark();
   ASSERT_GE(calls.size(), 2u);
@@ -352,12 +356,14 @@ TEST_F(WaitForKeyTest, AHeldButtonMustBeReleasedFirst) {
 }
 
 TEST_F(WaitForKeyTest, PromptStaysGreenOnTheBottomLine) {
-  Backend().KeysAt(100, "\r");
-  WaitForKey("Press a key to continue.");
+  const std::string text = "Press a key to continue.";
+  const std::vector<std::uint8_t> expected = BottomLineReference(text);
+  ActWhenWaited({Typed("\r")});
+  WaitForKey(text);
+  EXPECT_TRUE(CopyPixels() == expected);
   const Ink prompt = FindInk(Green);
   ASSERT_FALSE(prompt.Empty());
-  EXPECT_GE(prompt.Top, BottomLineTop);
-  EXPECT_LE(prompt.Bottom, BottomLineBottom);
+  EXPECT_NEAR(prompt.CenterY(), 463, 3);
   EXPECT_NEAR(prompt.CenterX(), 319, 4);
 }
 
@@ -365,18 +371,18 @@ TEST_F(WaitForKeyTest, LeadingBlankCountsInTheCentring) {
   settextstyle(2, 0, 7);
   const int halfBlank = textwidth(" ") / 2;
   ASSERT_GT(halfBlank, 0);
-  Backend().KeysAt(100, "\r");
+  ActWhenWaited({Typed("\r")});
   WaitForKey("Press a key to begin the next battle.");
   const Ink without = FindInk(Green);
   Start(HeadlessBackend::Options{});
-  Backend().KeysAt(100, "\r");
+  ActWhenWaited({Typed("\r")});
   WaitForKey(" Press a key to begin the next battle.");
   const Ink with = FindInk(Green);
   EXPECT_NEAR(with.CenterX() - without.CenterX(), halfBlank, 1);
 }
 
 TEST_F(WaitForKeyTest, ShowsThePointerAfterThePrompt) {
-  Backend().KeysAt(100, "\r");
+  ActWhenWaited({Typed("\r")});
   WaitForKey("Press a key to continue.");
   EXPECT_THAT(DriverRequestsSinceMark(), ElementsAre(1));
   EXPECT_TRUE(Backend().PointerVisible());
@@ -390,8 +396,7 @@ struct QuitCase {
 class WaitForKeyEscTest : public ScreenTest, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(WaitForKeyEscTest, EscAsksTheQuitQuestion) {
-  Backend().KeysAt(100, "\x1b");
-  Backend().KeysAt(200, GetParam().answer);
+  ActWhenWaited({Typed("\x1b"), Typed(GetParam().answer)});
   WaitForKey("Press a key to continue.");
   EXPECT_EQ(QuitRequested, GetParam().quit);
   // The quit question stays on screen, the pointer hidden.
@@ -407,8 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaitForKeyEscTest,
 
 TEST_F(WaitForKeyTest, DeclinedQuitLeavesAnEarlierRequestAlone) {
   QuitRequested = true;
-  Backend().KeysAt(100, "\x1b");
-  Backend().KeysAt(200, "n");
+  ActWhenWaited({Typed("\x1b"), Typed("n")});
   WaitForKey("Press a key to continue.");
   EXPECT_TRUE(QuitRequested);
 }

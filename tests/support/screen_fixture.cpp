@@ -40,13 +40,32 @@ std::vector<std::uint8_t> CopyPixels() {
   return {first, first + ScreenWidth * ScreenHeight};
 }
 
+UserInput Typed(std::string keys) { return UserInput{std::move(keys), std::nullopt}; }
+
+UserInput Buttons(std::uint16_t buttons, int x, int y) {
+  return UserInput{"", MouseSample{buttons, x, y}};
+}
+
+namespace {
+// Nobody answers faster than this; the program polls in the meantime.
+constexpr std::uint64_t ReactionUs = 50'000;
+
+std::size_t StatusReads() {
+  const auto& log = MouseDriverCallLog();
+  return static_cast<std::size_t>(std::count(log.begin(), log.end(), 3));
+}
+}  // namespace
+
 void ScreenTest::Start(HeadlessBackend::Options options) {
   Stop();
   backend_ = std::make_unique<HeadlessBackend>(options);
-  ResetGraphicsLibrary();
-  ResetMouseDriver();
-  ExitHook = nullptr;
+  // A run that ends at once puts every piece of platform state back to its
+  // start (key buffer, pointer, graphics library, driver); the test then
+  // drives the platform directly.
+  RunProgram(*backend_, 0, nullptr, [] {});
   InstallBackend(backend_.get());
+  pending_.clear();
+  backend_->OnIdle = [this](HeadlessBackend& backend) { OnIdle(backend); };
 
   MouseReset();
   StartGraphics();
@@ -65,6 +84,30 @@ void ScreenTest::Start(HeadlessBackend::Options options) {
     }
   }
   MarkDriverLog();
+}
+
+void ScreenTest::ActWhenWaited(std::vector<UserInput> inputs, bool atOnce) {
+  lastInputUs_ = 0;
+  pending_.assign(inputs.begin(), inputs.end());
+  waitForChange_ = !atOnce;
+  generationAtStart_ = CurrentFrame().Generation;
+  lastWasMouse_ = false;
+}
+
+void ScreenTest::OnIdle(HeadlessBackend& backend) {
+  if (pending_.empty()) return;
+  if (waitForChange_ && CurrentFrame().Generation == generationAtStart_) return;
+  if (backend.BufferedKeyCodes() != 0) return;
+  if (lastWasMouse_ && StatusReads() == statusReadsAtLastInput_) return;
+  if (!waitForChange_ && backend.NowUs() < lastInputUs_ + ReactionUs) return;
+  waitForChange_ = false;
+  const UserInput input = pending_.front();
+  pending_.pop_front();
+  if (!input.Keys.empty()) backend.Keys(input.Keys);
+  if (input.Mouse) backend.Mouse(input.Mouse->Buttons, input.Mouse->X, input.Mouse->Y);
+  lastWasMouse_ = input.Mouse.has_value();
+  lastInputUs_ = backend.NowUs();
+  statusReadsAtLastInput_ = StatusReads();
 }
 
 void ScreenTest::Stop() {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -28,6 +31,14 @@ int PixelAt(int x, int y);
 // A copy of the current frame's pixels.
 std::vector<std::uint8_t> CopyPixels();
 
+// What a person does at once: type some keys, set the mouse buttons, or both.
+struct UserInput {
+  std::string Keys;
+  std::optional<MouseSample> Mouse;
+};
+UserInput Typed(std::string keys);
+UserInput Buttons(std::uint16_t buttons, int x = 320, int y = 240);
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(HeadlessBackend::Options{}); }
@@ -45,9 +56,25 @@ class ScreenTest : public ::testing::Test {
   // The same without the status reads (function 3): only what changes things.
   std::vector<std::uint16_t> DriverRequestsSinceMark() const;
 
+  // Gives the inputs one by one the way a person reacts to the screen: each
+  // only when the program waits with nothing scheduled and has taken the one
+  // before (its keys read, its mouse state read) at least 50 ms earlier, and
+  // the first only once the screen has changed since this call (unless
+  // `atOnce`).
+  void ActWhenWaited(std::vector<UserInput> inputs, bool atOnce = false);
+  std::size_t InputsLeft() const { return pending_.size(); }
+
   HeadlessBackend& Backend() { return *backend_; }
 
  private:
+  void OnIdle(HeadlessBackend& backend);
+
   std::unique_ptr<HeadlessBackend> backend_;
   std::size_t mark_ = 0;
+  std::deque<UserInput> pending_;
+  bool waitForChange_ = false;
+  std::uint64_t generationAtStart_ = 0;
+  bool lastWasMouse_ = false;
+  std::size_t statusReadsAtLastInput_ = 0;
+  std::uint64_t lastInputUs_ = 0;
 };
