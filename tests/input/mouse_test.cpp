@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct VisibilityCase {
   std::string requests;  // 's' MouseShow, 'h' MouseHide, from a hidden pointer
   std::vector<std::uint16_t> driverCalls;
   bool visibleAfter;
+  friend void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseVisibilityTest : public ScreenTest,
@@ -130,6 +132,7 @@ struct ExitCase {
   std::string name;
   bool mouse;
   int code;
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseExitTest : public ::testing::TestWithParam<ExitCase> {};

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ struct ColourCase {
   Owner owner;
   bool highlighted;
   int fill, outline;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoardColourTest : public ScreenTest,
@@ -133,6 +135,7 @@ struct FlashCase {
   std::string name;
   Owner owner;
   int flash, settled;
+  friend void PrintTo(const FlashCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoardFlashTest : public ScreenTest, public ::testing::WithParamInterface<FlashCase> {};

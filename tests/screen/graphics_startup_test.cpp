@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/state.h"
@@ -47,6 +48,7 @@ struct FailureCase {
   bool displayFails;
   std::string lineStart;  // the whole line when lineEnd is empty
   std::string lineEnd;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GraphicsStartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -97,6 +99,7 @@ struct RefusedCase {
   std::string name;
   bool driver, small, triplex;  // which blocks are damaged
   std::string line;
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GraphicsStartupRefusedDataTest : public ::testing::TestWithParam<RefusedCase> {};

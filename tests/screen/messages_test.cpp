@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ struct KeyAnswerCase {
   std::string name;
   std::vector<std::string> keys;
   bool answer;
+  friend void PrintTo(const KeyAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AskYesNoKeyTest : public ScreenTest,
@@ -143,6 +145,7 @@ struct ButtonAnswerCase {
   std::uint16_t buttons;
   std::string laterKey;  // answers when the buttons do not
   bool answer;
+  friend void PrintTo(const ButtonAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AskYesNoButtonTest : public ScreenTest,
@@ -311,6 +314,7 @@ struct EndCase {
   std::string name;
   std::string keys;          // empty: none
   std::uint16_t buttons;     // 0: none
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitForKeyEndTest : public ScreenTest, public ::testing::WithParamInterface<EndCase> {};
