@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StatusCase {
   std::uint16_t buttons;
   int x, y;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.buttons << " at " << c.x << "," << c.y; }
 };
 
 class MouseStatusTest : public ScreenTest,

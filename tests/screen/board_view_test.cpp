@@ -40,6 +40,7 @@ constexpr int RowStart[6] = {0, 93, 155, 217, 279, 341};
 
 struct FaceCase {
   std::int16_t col, row;
+  friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << "(" << c.col << ", " << c.row << ")"; }
 };
 
 class BoardFaceTest : public ScreenTest, public ::testing::WithParamInterface<FaceCase> {};
@@ -184,6 +185,7 @@ TEST_F(BoardViewTest, FlashKeepsTheOutlineColourInBothDrawings) {
 struct ProbeCase {
   int x, y;
   bool inside;
+  friend void PrintTo(const ProbeCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 };
 
 class CellContainsTest : public ScreenTest, public ::testing::WithParamInterface<ProbeCase> {};

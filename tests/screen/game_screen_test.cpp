@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ using GameScreenTest = ScreenTest;
 
 struct ScoreCase {
   std::uint16_t human, computer;
+  friend void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.human << ":" << c.computer; }
 };
 
 class ScoreColumnTest : public ScreenTest, public ::testing::WithParamInterface<ScoreCase> {};
@@ -114,6 +116,7 @@ std::vector<int> PixelsOf(const std::vector<std::uint8_t>& pixels, int colour, i
 struct HeadingCase {
   std::int16_t battle;
   std::string heading;
+  friend void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.heading; }
 };
 
 class HeadingTest : public ScreenTest, public ::testing::WithParamInterface<HeadingCase> {};

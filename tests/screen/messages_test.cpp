@@ -238,6 +238,7 @@ TEST_F(AskYesNoTest, AnswerBoxHasThreePixelLinesOnItsCorners) {
 struct AnswerWordCase {
   std::string key;
   int minWidth, maxWidth;
+  friend void PrintTo(const AnswerWordCase& c, std::ostream* os) { *os << c.key; }
 };
 
 class AskYesNoAnswerWordTest : public ScreenTest,
@@ -395,6 +396,7 @@ TEST_F(WaitForKeyTest, ShowsThePointerAfterThePrompt) {
 struct QuitCase {
   std::string answer;
   bool quit;
+  friend void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.answer; }
 };
 
 class WaitForKeyEscTest : public ScreenTest, public ::testing::WithParamInterface<QuitCase> {};
