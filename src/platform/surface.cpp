@@ -1,0 +1,28 @@
+#include "platform/surface.h"
+
+#include "platform/graph_internal.h"
+
+const std::uint32_t EgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+Frame theFrame{};
+}
+
+const Frame& CurrentFrame() { return theFrame; }
+
+namespace graph_internal {
+Frame& MutableFrame() { return theFrame; }
+}  // namespace graph_internal
+
+void ConvertFrame(const Frame& frame, std::uint32_t* out) {
+  std::uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaPalette[i];
+  colours[0] = 0xFF000000u | EgaPalette[frame.Background & 15];
+  const std::uint8_t* in = &frame.Pixels[0][0];
+  constexpr int count = ScreenWidth * ScreenHeight;
+  // Indices above 15 never occur; the mask keeps a damaged frame in bounds.
+  for (int i = 0; i < count; ++i) out[i] = colours[in[i] & 15];
+}
