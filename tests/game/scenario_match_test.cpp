@@ -29,9 +29,9 @@ void ExpectConsistentMatch(const Scenario& s, std::size_t firstBattle, std::size
   unsigned human = 0, computer = 0;
   for (std::size_t i = firstBattle; i < firstBattle + battles; ++i) {
     const BattleRecord& b = s.battles[i];
-    SCOPED_TRACE("battle " + std::to_string(b.battle));
+    SCOPED_TRACE(Text("battle ", b.battle));
     EXPECT_EQ(b.battle, static_cast<int>(i - firstBattle + 1));
-    EXPECT_EQ(b.heading, "Battle #" + std::to_string(b.battle));
+    EXPECT_EQ(b.heading, Text("Battle #", b.battle));
     // The score columns were drawn with the scores before this battle.
     EXPECT_EQ(b.humanBoxes, static_cast<int>(human) + 1);
     EXPECT_EQ(b.computerBoxes, static_cast<int>(computer) + 1);

@@ -112,7 +112,7 @@ void MeasureTexts() {
   lib.columnWidth = textheight("0");
   lib.levelHeight = textwidth(" 0");
   std::vector<std::string> headings = {"Game Over!"};
-  for (int n = 1; n <= 60; ++n) headings.push_back("Battle #" + std::to_string(n));
+  for (int n = 1; n <= 60; ++n) headings.push_back(Text("Battle #", n));
   for (const std::string& t : headings) {
     Draw(TRIPLEX_FONT, 4, 1, 2, 7, CenterX, 0, t);
     lib.heading.push_back({t, Take(CurrentFrame(), HeadingBand)});
@@ -147,7 +147,7 @@ std::string Recognise(const Frame& frame, Band band, const std::vector<KnownText
 }
 
 std::string Describe(Square s) {
-  return "(" + std::to_string(s.Col) + ", " + std::to_string(s.Row) + ")";
+  return Text("(", s.Col, ", ", s.Row, ")");
 }
 
 constexpr std::uint8_t kHuman = 1, kComputer = 2;
@@ -236,8 +236,7 @@ int Scenario::Run(std::vector<std::string> args) {
   } catch (const HeadlessBackend::ScriptExhausted& e) {
     stuck = true;
     exitCode = -1;
-    faults.push_back("stuck waiting for input at " + std::to_string(e.atUs / 1000) +
-                     " ms on screen " + std::string(ScreenName(Classify())));
+    faults.push_back(Text("stuck waiting for input at ", e.atUs / 1000, " ms on screen ", ScreenName(Classify())));
   }
   io_.OnIdle = nullptr;
   io_.OnWait = nullptr;
@@ -306,7 +305,7 @@ void Scenario::OnIdle() {
   seen_ = now;
   if (static_cast<int>(decisions.size()) >= maxDecisions) {
     if (static_cast<int>(decisions.size()) == maxDecisions)
-      faults.push_back("the run needed more than " + std::to_string(maxDecisions) + " decisions");
+      faults.push_back(Text("the run needed more than ", maxDecisions, " decisions"));
     decisions.push_back(Screen::Unknown);
     io_.CloseAt(NowMs());
     return;
@@ -328,8 +327,8 @@ void Scenario::OnIdle() {
   }
   if (s == Screen::HumanTurn) {
     const std::string heading = HeadingText(frame);
-    if (heading != "Battle #" + std::to_string(BattleNumber))
-      faults.push_back("battle " + std::to_string(BattleNumber) + " shows the heading \"" + heading + "\"");
+    if (heading != Text("Battle #", BattleNumber))
+      faults.push_back(Text("battle ", BattleNumber, " shows the heading \"", heading, "\""));
   }
   if (const char* dir = std::getenv("KELMORY_SCENARIO_SNAPSHOTS")) {
     char name[64];
@@ -348,7 +347,7 @@ void Scenario::OnWait(std::uint32_t ms) {
   const MouseSample mouse = io_.MouseNow();
   if (mouse.Buttons != 0) io_.MouseAt(NowMs(), 0, mouse.X, mouse.Y);
   const Position now = Position::Of(GameBoard);
-  const std::string where = "battle " + std::to_string(BattleNumber) + ": ";
+  const std::string where = Text("battle ", BattleNumber, ": ");
 
   if (ms == 100 && FlashMove) {
     // The computer's new piece is being flashed; seen_ is the board of the
@@ -363,12 +362,11 @@ void Scenario::OnWait(std::uint32_t ms) {
       const Square s = placed.front();
       ComputerMoveRecord r{NowMs(), BattleNumber, s, FirstMove,
                            BestComputerSquares(seen_, FirstMove, Weights::ForLevel(EasyLevel))};
-      if (!LegalFor(seen_, s, kComputer)) faults.push_back(where + "illegal computer move " + Describe(s));
+      if (!LegalFor(seen_, s, kComputer)) faults.push_back(Text(where, "illegal computer move ", Describe(s)));
       if (std::find(r.best.begin(), r.best.end(), s) == r.best.end())
-        faults.push_back(where + "computer move " + Describe(s) + " is not among the best squares");
+        faults.push_back(Text(where, "computer move ", Describe(s), " is not among the best squares"));
       if (EasyLevel && !r.best.empty() && !(r.best.front() == s))
-        faults.push_back(where + "easy computer move " + Describe(s) + " is not the first best square " +
-                         Describe(r.best.front()));
+        faults.push_back(Text(where, "easy computer move ", Describe(s), " is not the first best square ", Describe(r.best.front())));
       computerMoves.push_back(std::move(r));
     }
   } else if (ms == 1500) {
@@ -389,7 +387,7 @@ void Scenario::OnWait(std::uint32_t ms) {
     for (std::int16_t row = 1; row <= 5; ++row)
       for (std::int16_t col = 1; col <= 5; ++col)
         if (seen_.owner[col][row] == 0 && now.owner[col][row] == kHuman && !LegalFor(seen_, {col, row}, kHuman))
-          faults.push_back(where + "illegal human piece on " + Describe({col, row}));
+          faults.push_back(Text(where, "illegal human piece on ", Describe({col, row})));
   }
   seen_ = now;
   if (WaitWatcher) WaitWatcher(*this, ms);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@
 #include "support/scenario_oracle.h"
 
 namespace scenario {
+
+// Joins its arguments as text (streams them), e.g. Text("Battle #", 3).
+template <typename... Parts>
+std::string Text(const Parts&... parts) {
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
+}
 
 // What the program is waiting on, as a person would tell it from the screen.
 enum class Screen {
