@@ -2,6 +2,28 @@
 // interface, in one mode: 640x480 pixels, 16 colours, (0, 0) top left, y down,
 // everything clipped to the screen. Text is stroked, in the Triplex (1) and
 // Small (2) fonts, which are compiled into the program.
+//
+// Behaviour worth knowing:
+// - The EGA/VGA driver and both fonts are part of the program and work
+//   without being registered; registering checks their data (a damaged block
+//   is refused with grInvalidDriver / grInvalidFont). A registered font takes
+//   the slot of its font number (the library keeps a copy), so a test can put
+//   another font in place of Small (see FixedPitchFont in graph_data.h).
+//   ResetGraphicsLibrary puts the built-in fonts back.
+// - Drawing works on the frame also before initgraph (nothing is shown).
+// - Lines and rectangles are 1 or 3 pixels wide, centred on the ideal line;
+//   thick rectangles have square corners. Text is always 1-pixel strokes.
+// - Text boxes: a string is textwidth long and textheight (the font's cell)
+//   high. Left/top justification puts the box's first column/row on the
+//   point, right/bottom its last, centre its middle. Vertical text is turned
+//   a quarter anticlockwise (reads upward): horiz places the cell along x
+//   (left: the tops of the letters at x, the text to the right of it), vert
+//   the length along y (bottom: the text starts at y and goes up).
+// - The default font (0) is drawn with the Small strokes, 8 pixels high at
+//   size 1 and n times that at size n. Fonts 3..10 are not built in:
+//   settextstyle reports grFontNotFound and uses the default font.
+// - Bytes without a glyph (control characters, 127 and above) draw nothing
+//   and are 0 wide.
 #pragma once
 
 #include <string>
@@ -27,14 +49,19 @@ enum GraphicsDriver { DETECT = 0, CGA = 1, EGA = 3, HERCMONO = 7, VGA = 9 };
 enum GraphicsMode { VGALO = 0, VGAMED = 1, VGAHI = 2, EGAHI = 1 };
 enum FontNumber { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SMALL_FONT = 2 };
 
-// The built-in display driver and fonts, registered from memory.
+// The built-in display driver and fonts, registered from memory (their
+// layout, and a fixed-pitch font for tests, are in platform/graph_data.h).
 struct DriverData;
 struct StrokedFontData;
 extern const DriverData& EgaVgaDriver;
 extern const StrokedFontData& TriplexFont;
 extern const StrokedFontData& SmallFont;
 
-// Start-up.
+// Start-up. graphresult and grapherrormsg describe the last failure; the
+// messages that name a file use the name of the driver or font concerned.
+// A driver that is not built in (detected CGA and the like) is looked for in
+// `path` ("" = the current folder): missing -> grFileNotFound; present ->
+// grInvalidDriver, as no foreign driver file is ever loaded.
 int registerbgidriver(const DriverData& driver);  // driver number, or < 0
 int registerbgifont(const StrokedFontData& font);  // font number, or < 0
 void initgraph(int& driver, int& mode, std::string_view path);

@@ -172,6 +172,12 @@ struct JustifyCase {
   int dx, dy;  // shift against left/top (horizontal) or left/bottom (vertical)
 };
 
+std::string JustifyName(const ::testing::TestParamInfo<JustifyCase>& info) {
+  static const char* const horiz[] = {"Left", "Centre", "Right"};
+  static const char* const vert[] = {"Bottom", "Middle", "Top"};
+  return std::string(horiz[info.param.horiz]) + vert[info.param.vert];
+}
+
 class HorizontalJustifyTest : public TextTest, public ::testing::WithParamInterface<JustifyCase> {};
 
 // "Yes" is 51 wide and 28 high: centred is 25 and 14 back, right/bottom
@@ -187,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Both, HorizontalJustifyTest,
                          ::testing::Values(JustifyCase{0, 2, 0, 0}, JustifyCase{1, 2, -25, 0},
                                            JustifyCase{2, 2, -50, 0}, JustifyCase{0, 1, 0, -14},
                                            JustifyCase{0, 0, 0, -27}, JustifyCase{1, 1, -25, -14},
-                                           JustifyCase{2, 0, -50, -27}));
+                                           JustifyCase{2, 0, -50, -27}),
+                         JustifyName);
 
 TEST_F(TextTest, LeftTopTextStaysInsideItsBox) {
   const Bounds b = BoundsOf(Draw(0, 0, 2, 300, 200, "Yes"));
@@ -227,7 +234,8 @@ TEST_P(VerticalJustifyTest, HorizActsAlongXAndVertAlongY) {
 INSTANTIATE_TEST_SUITE_P(Both, VerticalJustifyTest,
                          ::testing::Values(JustifyCase{1, 0, -14, 0}, JustifyCase{2, 0, -27, 0},
                                            JustifyCase{0, 1, 0, 25}, JustifyCase{0, 2, 0, 50},
-                                           JustifyCase{1, 1, -14, 25}));
+                                           JustifyCase{1, 1, -14, 25}),
+                         JustifyName);
 
 TEST_F(TextTest, LeftBottomVerticalTextLiesRightOfXAndUpwardFromY) {
   const Bounds b = BoundsOf(Draw(1, 0, 0, 300, 300, "Yes"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct VisibilityCase {
   const char* calls;  // 0 reset, 1 show, 2 hide
   bool visible;
 };
+
+void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.calls; }
 
 class MouseVisibility : public MouseDriver, public ::testing::WithParamInterface<VisibilityCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,8 @@ struct ExitCase {
   int code;
   std::vector<std::string> trace;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class ExitChain : public ::testing::TestWithParam<ExitCase> {};
 

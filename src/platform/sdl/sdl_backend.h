@@ -1,0 +1,108 @@
+// The desktop backend: an SDL2 window showing the 640x480 frame scaled to fit
+// (full-screen by default), keyboard and mouse from SDL events, the speaker
+// through SDL audio and the console on standard output.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/tone_renderer.h"
+
+class SdlBackend : public Backend {
+ public:
+  struct Options {
+    bool windowed = false;  // start in a window instead of full-screen
+    bool mouse = true;      // false: the mouse driver answers "no mouse"
+    bool video = true;      // false: behave as if there were no display
+    bool audio = true;      // false: every sound is silent
+    int consoleFd = 1;
+  };
+
+  // Reads KELMORY_WINDOWED=1 and KELMORY_NO_MOUSE=1.
+  static Options OptionsFromEnvironment();
+
+  explicit SdlBackend(Options options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Takes one SDL event (public so that tests can feed events directly).
+  void HandleEvent(const SDL_Event& event);
+  bool FullScreen() const { return fullScreen_; }
+  SDL_Window* Window() const { return window_; }
+  bool AudioOpen() const { return audioDevice_ != 0; }
+  std::uint64_t Presents() const { return presents_; }
+  // Lets queued sound play out (up to `maxMs`) before the device is closed.
+  void DrainAudio(std::uint32_t maxMs);
+
+  // --- Backend ---------------------------------------------------------------
+  Adapter DetectAdapter() override;
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
+  void Pump() override;
+  void Idle() override;
+  bool PopKeyCode(std::uint8_t& code) override;
+  bool MouseAvailable() override;
+  MouseSample ReadMouse() override;
+  void SetPointerVisible(bool visible) override;
+  void WarpPointer(int x, int y) override;
+  void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  void ConsoleText(std::string_view bytes) override;
+  void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  void ConsoleClearScreen() override;
+  bool TakeCloseRequest() override;
+
+ private:
+  std::uint64_t RealUs() const;
+  void TakeEvents();
+  void Present();
+  void PresentIfDue();
+  std::uint64_t RefreshPeriodUs() const;
+  void ToggleFullScreen();
+  void WindowedSize(int& w, int& h) const;
+  void OpenAudio();
+  static void AudioCallback(void* self, Uint8* stream, int len);
+
+  Options options_;
+  bool eventsOk_ = false;
+  bool videoOk_ = false;
+  std::chrono::steady_clock::time_point start_;
+  // Wait overshoot is taken off the program's clock, so that the time stamps
+  // of tones follow the waits exactly (see NowUs).
+  std::uint64_t lagUs_ = 0;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> pixels_;
+  bool fullScreen_ = false;
+  std::uint64_t presentedGeneration_ = 0;
+  bool mustPresent_ = false;
+  std::uint64_t lastPresentUs_ = 0;
+  std::uint64_t presents_ = 0;
+
+  KeyTranslator keys_;
+  std::string keyBuffer_;
+  std::size_t keyRead_ = 0;
+  MouseSample mouse_;
+  bool pointerVisible_ = false;
+  bool closeRequested_ = false;
+
+  SDL_AudioDeviceID audioDevice_ = 0;
+  std::mutex audioMutex_;
+  std::unique_ptr<ToneRenderer> tones_;
+
+  TerminalConsole console_;
+};

@@ -1,0 +1,68 @@
+#include "platform/sdl/tone_renderer.h"
+
+#include <algorithm>
+
+ToneRenderer::ToneRenderer() : ToneRenderer(Settings{}) {}
+
+ToneRenderer::ToneRenderer(Settings settings) : settings_(settings) {
+  settings_.rampSamples = std::max(2, settings_.rampSamples & ~1);
+}
+
+void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  const std::uint64_t rate = static_cast<std::uint64_t>(settings_.sampleRate);
+  const bool quiet = pending_.empty() && lastChangeHz_ == 0 &&
+                     position_ >= lastChangeSample_ + settings_.burstGapSamples;
+  if (!anchored_ || quiet || atUs < anchorUs_) {
+    anchored_ = true;
+    anchorUs_ = atUs;
+    anchorSample_ = position_ + settings_.leadSamples;
+  }
+  // Rounded to the nearest sample: spacing between changes is kept exactly.
+  std::uint64_t sample = anchorSample_ + ((atUs - anchorUs_) * rate + 500000) / 1000000;
+  if (sample < position_) {
+    // Too late for its sample (the stamping clock has fallen behind the
+    // samples): place it afresh, so that the changes after it keep their
+    // spacing again.
+    anchorUs_ = atUs;
+    anchorSample_ = position_ + settings_.leadSamples;
+    sample = anchorSample_;
+  }
+  if (!pending_.empty()) sample = std::max(sample, pending_.back().sample);
+  pending_.push_back(Change{sample, hz});
+  lastChangeSample_ = sample;
+  lastChangeHz_ = hz;
+}
+
+bool ToneRenderer::Busy() const { return !pending_.empty() || hz_ != 0 || gainStep_ != 0; }
+
+void ToneRenderer::Render(std::int16_t* out, std::size_t count) {
+  const std::uint32_t rate = static_cast<std::uint32_t>(settings_.sampleRate);
+  const int ramp = settings_.rampSamples;
+  for (std::size_t i = 0; i < count; ++i, ++position_) {
+    while (!pending_.empty() && pending_.front().sample <= position_) {
+      hz_ = pending_.front().hz;
+      if (hz_ != 0) soundingHz_ = hz_;
+      pending_.pop_front();
+    }
+    const int before = gainStep_;
+    if (hz_ != 0) {
+      gainStep_ = std::min(gainStep_ + 1, ramp);
+    } else if (gainStep_ > 0) {
+      --gainStep_;
+    }
+    if (before == 0 && gainStep_ == 0) {
+      // Silent: the next tone starts at the beginning of a period.
+      phase_ = 0;
+      out[i] = 0;
+      continue;
+    }
+    // The mean of the gain before and after this sample: the fade is then
+    // symmetric, and the half-amplitude points fall exactly a tone's length
+    // apart.
+    const double level = static_cast<double>(settings_.amplitude) * (before + gainStep_) / (2.0 * ramp);
+    out[i] = static_cast<std::int16_t>(2 * phase_ < rate ? level : -level);
+    // Pitch changes keep the phase: the wave runs on without a jump.
+    phase_ += std::min<std::uint32_t>(soundingHz_, rate / 2);
+    if (phase_ >= rate) phase_ -= rate;
+  }
+}

@@ -1,0 +1,64 @@
+// The speaker as a stream of samples: a square wave whose pitch changes at
+// time-stamped moments. The changes are placed at the sample that matches
+// their time stamp, so a tone lasts exactly as long in the sound as between
+// its calls, however the audio buffers fall. No SDL here: tests render into
+// their own buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+class ToneRenderer {
+ public:
+  struct Settings {
+    int sampleRate = 48000;
+    std::int16_t amplitude = 6000;
+    // Fade in and out over this many samples (even), so that starting and
+    // stopping do not click. A tone's length between half-amplitude points
+    // stays exact.
+    int rampSamples = 24;
+    // How far ahead of the samples rendered so far the first change of a
+    // burst of sound is placed: room for the audio device's buffering.
+    std::uint32_t leadSamples = 1024;
+    // After this much silence the next change starts a new burst, placed
+    // afresh; within a burst, changes keep their spacing exactly.
+    std::uint32_t burstGapSamples = 24000;
+  };
+
+  ToneRenderer();
+  explicit ToneRenderer(Settings settings);
+
+  // The speaker sounds `hz` (0: silent) from time `atUs` on. Changes come in
+  // the order of their time stamps.
+  void SetTone(std::uint16_t hz, std::uint64_t atUs);
+
+  // Renders the next `count` mono samples.
+  void Render(std::int16_t* out, std::size_t count);
+
+  std::uint64_t Position() const { return position_; }
+  // True while sound is still to come or fading (lets a caller drain it).
+  bool Busy() const;
+  const Settings& Config() const { return settings_; }
+
+ private:
+  struct Change {
+    std::uint64_t sample;
+    std::uint16_t hz;
+  };
+
+  Settings settings_;
+  std::deque<Change> pending_;
+  bool anchored_ = false;
+  std::uint64_t anchorUs_ = 0;
+  std::uint64_t anchorSample_ = 0;
+  std::uint64_t lastChangeSample_ = 0;
+  std::uint16_t lastChangeHz_ = 0;
+  std::uint64_t position_ = 0;
+  std::uint16_t hz_ = 0;         // what the speaker is set to now
+  std::uint16_t soundingHz_ = 0;  // the pitch heard (kept while fading out)
+  // How far through the current period, in 1/sampleRate of a period: whole
+  // numbers keep the wave exact over any length.
+  std::uint32_t phase_ = 0;
+  int gainStep_ = 0;              // 0..rampSamples
+};

@@ -1,0 +1,226 @@
+// The speaker's square wave, measured from the renderer's own output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+#include "platform/sdl/tone_renderer.h"
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int Amplitude = 6000;
+
+ToneRenderer::Settings TestSettings() {
+  ToneRenderer::Settings settings;
+  settings.sampleRate = Rate;
+  settings.amplitude = Amplitude;
+  settings.rampSamples = 24;
+  settings.leadSamples = 1000;
+  settings.burstGapSamples = 24000;
+  return settings;
+}
+
+std::vector<std::int16_t> Render(ToneRenderer& renderer, std::size_t count) {
+  std::vector<std::int16_t> out(count, 12345);
+  renderer.Render(out.data(), count);
+  return out;
+}
+
+// A stretch where the wave stands above half amplitude: the tone as heard.
+struct Stretch {
+  std::size_t begin = 0, end = 0;  // [begin, end)
+};
+
+std::vector<Stretch> Sounding(const std::vector<std::int16_t>& samples) {
+  std::vector<Stretch> stretches;
+  bool in = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const bool loud = std::abs(samples[i]) > Amplitude / 2;
+    if (loud && !in) stretches.push_back({i, i});
+    if (!loud && in) stretches.back().end = i;
+    in = loud;
+  }
+  if (in) stretches.back().end = samples.size();
+  return stretches;
+}
+
+// Frequency from the rising edges (negative to positive) inside a stretch.
+double MeasuredHz(const std::vector<std::int16_t>& s, Stretch stretch) {
+  std::vector<std::size_t> rises;
+  for (std::size_t i = stretch.begin + 1; i < stretch.end; ++i) {
+    if (s[i - 1] < 0 && s[i] > 0) rises.push_back(i);
+  }
+  if (rises.size() < 2) return 0;
+  return Rate * static_cast<double>(rises.size() - 1) / static_cast<double>(rises.back() - rises.front());
+}
+
+struct ToneCase {
+  const char* name;
+  std::uint16_t hz;
+  std::uint32_t us;
+};
+
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.name; }
+
+class ToneLength : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(ToneLength, LastsExactlyItsTimeInSamplesAtItsPitch) {
+  const ToneCase c = GetParam();
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(c.hz, 5000);
+  renderer.SetTone(0, 5000 + c.us);
+  const auto samples = Render(renderer, 1000 + std::uint64_t{c.us} * Rate / 1000000 + 4800);
+  const auto stretches = Sounding(samples);
+  ASSERT_EQ(stretches.size(), 1u);
+  EXPECT_EQ(stretches[0].begin, 1000u + 12u);  // the lead, then half the fade
+  const std::size_t expected = (std::uint64_t{c.us} * Rate + 500000) / 1000000;
+  EXPECT_EQ(stretches[0].end - stretches[0].begin, expected);
+  if (c.us >= 20000) {
+    EXPECT_NEAR(MeasuredHz(samples, stretches[0]), c.hz, c.hz * 0.005);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, ToneLength,
+                         ::testing::Values(ToneCase{"Click524For7ms", 524, 7000},
+                                           ToneCase{"Beep350For10ms", 350, 10000},
+                                           ToneCase{"Low87For250ms", 87, 250000},
+                                           ToneCase{"Note262For150ms", 262, 150000},
+                                           ToneCase{"High556For3s", 556, 3000000},
+                                           ToneCase{"OddLength440For1234us", 440, 1234}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToneRenderer, ATuneKeepsEveryNoteAndRestLengthAcrossSmallBuffers) {
+  ToneRenderer renderer(TestSettings());
+  struct Note {
+    std::uint16_t hz;
+    std::uint32_t ms, pause;
+  };
+  const Note tune[] = {{262, 150, 50}, {330, 100, 0}, {392, 100, 30}, {523, 300, 0}, {440, 7, 13}};
+  // Build the time-stamped calls as a program would make them...
+  struct Call {
+    std::uint64_t atUs;
+    std::uint16_t hz;
+  };
+  std::vector<Call> calls;
+  std::uint64_t t = 2000;
+  for (const Note& n : tune) {
+    calls.push_back({t, n.hz});
+    t += n.ms * 1000;
+    if (n.pause != 0) {
+      calls.push_back({t, 0});
+      t += n.pause * 1000;
+    }
+  }
+  calls.push_back({t, 0});
+  // ...and hand each one over only when its moment has come on a clock that
+  // runs with the samples, while the audio is rendered in 256-sample buffers.
+  std::vector<std::int16_t> samples;
+  std::size_t next = 0;
+  while (samples.size() < 60000) {
+    const std::uint64_t clockUs = samples.size() * 1000000ull / Rate;
+    while (next < calls.size() && calls[next].atUs <= clockUs) {
+      renderer.SetTone(calls[next].hz, calls[next].atUs);
+      ++next;
+    }
+    const auto buffer = Render(renderer, 256);
+    samples.insert(samples.end(), buffer.begin(), buffer.end());
+  }
+  const auto stretches = Sounding(samples);
+  // A note without a pause runs into the next one: the sound is 262, then
+  // 330 and 392 together, then 523 and 440 together.
+  ASSERT_EQ(stretches.size(), 3u);
+  EXPECT_EQ(stretches[0].end - stretches[0].begin, 150u * 48);
+  EXPECT_EQ(stretches[1].begin - stretches[0].end, 50u * 48);
+  EXPECT_EQ(stretches[1].end - stretches[1].begin, 200u * 48);
+  EXPECT_EQ(stretches[2].begin - stretches[1].end, 30u * 48);
+  EXPECT_EQ(stretches[2].end - stretches[2].begin, 307u * 48);
+  EXPECT_NEAR(MeasuredHz(samples, {stretches[1].begin, stretches[1].begin + 100 * 48}), 330, 2);
+  EXPECT_NEAR(MeasuredHz(samples, {stretches[1].begin + 100 * 48, stretches[1].end}), 392, 2);
+}
+
+TEST(ToneRenderer, APitchChangeKeepsThePhase) {
+  ToneRenderer renderer(TestSettings());
+  // 500 Hz: 96 samples a period. The change comes a quarter into the 11th
+  // period, in the middle of a high half.
+  renderer.SetTone(500, 0);
+  renderer.SetTone(250, 1000000ull * (96 * 10 + 24) / Rate);
+  renderer.SetTone(0, 100000);
+  const auto s = Render(renderer, 1000 + 6000);
+  const std::size_t change = 1000 + 96 * 10 + 24;
+  ASSERT_GT(s[change - 1], 0);
+  // The high half that the change falls in: 24 samples left of the old
+  // period's half, then a quarter of the new 192-sample period.
+  std::size_t begin = change, end = change;
+  while (s[begin - 1] > 0) --begin;
+  while (s[end] > 0) ++end;
+  EXPECT_EQ(change - begin, 24u);
+  EXPECT_EQ(end - change, 48u);
+  // The level does not jump either.
+  EXPECT_EQ(s[change - 1], s[change]);
+}
+
+TEST(ToneRenderer, FadesInAndOutWithoutAStep) {
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(300, 0);
+  renderer.SetTone(0, 50000);
+  const auto s = Render(renderer, 1000 + 2400 + 200);
+  EXPECT_EQ(s[999], 0);
+  for (int k = 0; k < 24; ++k) {
+    // Rising: never above the ramp; falling: never above the ramp down.
+    EXPECT_LE(std::abs(s[1000 + k]), Amplitude * (2 * k + 1) / 48 + 1) << k;
+    EXPECT_LE(std::abs(s[1000 + 2400 + k]), Amplitude * (47 - 2 * k) / 48 + 1) << k;
+  }
+  EXPECT_EQ(std::abs(s[1000 + 24]), Amplitude);
+  for (std::size_t i = 1000 + 2400 + 24; i < s.size(); ++i) EXPECT_EQ(s[i], 0) << i;
+}
+
+TEST(ToneRenderer, ALateChangeIsPlacedAfreshAndTheNextKeepTheirSpacing) {
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(400, 0);
+  Render(renderer, 3000);  // the clock of the stamps lags the samples
+  renderer.SetTone(0, 10);  // its sample has gone by
+  renderer.SetTone(300, 20010);
+  renderer.SetTone(0, 30010);
+  EXPECT_EQ(renderer.Position(), 3000u);
+  const auto s = Render(renderer, 3000);
+  const auto stretches = Sounding(s);
+  ASSERT_EQ(stretches.size(), 2u);
+  EXPECT_EQ(stretches[0].begin, 0u);
+  EXPECT_EQ(stretches[0].end, 1000u + 12u);  // one lead on
+  EXPECT_EQ(stretches[1].begin - stretches[0].end, 20u * 48);
+  EXPECT_EQ(stretches[1].end - stretches[1].begin, 10u * 48);
+}
+
+TEST(ToneRenderer, ANewBurstAfterSilenceIsPlacedAfresh) {
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(400, 0);
+  renderer.SetTone(0, 10000);
+  Render(renderer, 3 * Rate);
+  // Two seconds on the stamping clock, three in samples: the old placement
+  // would make this tone late; a new burst starts one lead ahead instead.
+  renderer.SetTone(400, 2000000);
+  renderer.SetTone(0, 2010000);
+  const auto s = Render(renderer, 2000);
+  const auto stretches = Sounding(s);
+  ASSERT_EQ(stretches.size(), 1u);
+  EXPECT_EQ(stretches[0].begin, 1000u + 12u);
+  EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);
+}
+
+TEST(ToneRenderer, BusyWhileSoundIsStillToCome) {
+  ToneRenderer renderer(TestSettings());
+  EXPECT_FALSE(renderer.Busy());
+  renderer.SetTone(500, 0);
+  EXPECT_TRUE(renderer.Busy());
+  renderer.SetTone(0, 1000);
+  Render(renderer, 1000 + 48);
+  EXPECT_TRUE(renderer.Busy());  // still fading
+  Render(renderer, 100);
+  EXPECT_FALSE(renderer.Busy());
+}
+
+}  // namespace

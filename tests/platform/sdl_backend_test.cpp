@@ -1,0 +1,276 @@
+// The desktop backend in process: SDL events pushed into its queue, the
+// off-screen video driver for the window, no audio device.
+#include <unistd.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+SdlBackend::Options Headless() {
+  SdlBackend::Options options;
+  options.video = false;
+  options.audio = false;
+  return options;
+}
+
+SDL_Event Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  return event;
+}
+
+SDL_Event Text(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  return event;
+}
+
+std::string Drain(SdlBackend& backend) {
+  std::string codes;
+  std::uint8_t code = 0;
+  while (backend.PopKeyCode(code)) codes.push_back(static_cast<char>(code));
+  return codes;
+}
+
+TEST(SdlBackendEvents, KeysFromTheQueueArriveInOrderNoneLost) {
+  SdlBackend backend(Headless());
+  std::string expected;
+  for (int i = 0; i < 500; ++i) {
+    SDL_Event press = Key(SDLK_a + i % 26);
+    SDL_PushEvent(&press);
+    char letter[2] = {static_cast<char>('a' + i % 26), 0};
+    SDL_Event text = Text(letter);
+    SDL_PushEvent(&text);
+    expected += letter;
+    if (i % 50 == 0) {
+      SDL_Event down = Key(SDLK_DOWN);
+      SDL_PushEvent(&down);
+      expected += std::string(1, '\0') + "\x50";
+    }
+  }
+  backend.Pump();
+  EXPECT_EQ(Drain(backend), expected);
+}
+
+TEST(SdlBackendEvents, CloseRequestsFromWindowKeyboardAndSignals) {
+  SdlBackend backend(Headless());
+  EXPECT_FALSE(backend.TakeCloseRequest());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;  // what SIGINT and SIGTERM become
+  SDL_PushEvent(&quit);
+  backend.Pump();
+  EXPECT_TRUE(backend.TakeCloseRequest());
+  EXPECT_FALSE(backend.TakeCloseRequest());
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  backend.Pump();
+  EXPECT_TRUE(backend.TakeCloseRequest());
+
+  SDL_Event ctrlC = Key(SDLK_c, KMOD_LCTRL);
+  SDL_PushEvent(&ctrlC);
+  backend.Pump();
+  EXPECT_TRUE(backend.TakeCloseRequest());
+  EXPECT_EQ(Drain(backend), "");
+}
+
+TEST(SdlBackendEvents, SigtermDuringAnIdlePollBecomesACloseRequest) {
+  SdlBackend backend(Headless());
+  kill(getpid(), SIGTERM);
+  bool requested = false;
+  for (int i = 0; i < 100 && !requested; ++i) {
+    backend.Pump();
+    requested = backend.TakeCloseRequest();
+    if (!requested) backend.Idle();
+  }
+  EXPECT_TRUE(requested);
+}
+
+TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
+  SdlBackend backend(Headless());
+  auto button = [&](Uint32 type, Uint8 which) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.x = 10;
+    event.button.y = 20;
+    backend.HandleEvent(event);
+    return backend.ReadMouse().Buttons;
+  };
+  EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), 1);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), 3);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), 7);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), 7);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), 6);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), 4);
+  EXPECT_EQ(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), 0);
+  EXPECT_EQ(backend.ReadMouse().X, 10);
+  EXPECT_EQ(backend.ReadMouse().Y, 20);
+}
+
+TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThatLong) {
+  SdlBackend backend(Headless());
+  for (const std::uint32_t ms : {7u, 10u, 1u, 0u, 25u}) {
+    // The smallest of a few tries: a busy machine may stop the test between
+    // reading the clock and waiting, which is no fault of the wait.
+    std::uint64_t excess = UINT64_MAX;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const auto realStart = std::chrono::steady_clock::now();
+      const std::uint64_t before = backend.NowUs();
+      backend.Wait(ms);
+      const std::uint64_t after = backend.NowUs();
+      EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(ms));
+      ASSERT_GE(after - before, ms * 1000u);
+      excess = std::min(excess, after - before - ms * 1000u);
+    }
+    // Overshoot of the sleep is taken off the program's clock.
+    EXPECT_LT(excess, 200u) << ms;
+  }
+}
+
+TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
+  SdlBackend backend(Headless());
+  EXPECT_EQ(backend.DetectAdapter(), Adapter::None);
+  EXPECT_FALSE(backend.OpenDisplay());
+  EXPECT_FALSE(backend.AudioOpen());
+  backend.SetTone(440, backend.NowUs());  // nothing to play it on: no effect
+  backend.SetTone(0, backend.NowUs());
+}
+
+TEST(SdlBackendDevices, EnvironmentChoosesWindowAndMouse) {
+  {
+    ScopedEnv windowed("KELMORY_WINDOWED", "1");
+    ScopedEnv noMouse("KELMORY_NO_MOUSE", "1");
+    const SdlBackend::Options options = SdlBackend::OptionsFromEnvironment();
+    EXPECT_TRUE(options.windowed);
+    EXPECT_FALSE(options.mouse);
+  }
+  {
+    ScopedEnv windowed("KELMORY_WINDOWED", "0");
+    ScopedEnv noMouse("KELMORY_NO_MOUSE", "");
+    const SdlBackend::Options options = SdlBackend::OptionsFromEnvironment();
+    EXPECT_FALSE(options.windowed);
+    EXPECT_TRUE(options.mouse);
+  }
+}
+
+TEST(SdlBackendDevices, NoMouseMakesTheDriverAnswerNotInstalled) {
+  SdlBackend::Options options = Headless();
+  options.mouse = false;
+  SdlBackend backend(options);
+  InstallBackend(&backend);
+  ResetMouseDriver();
+  RegisterBlock regs{};
+  CallInterrupt(0x33, regs);
+  EXPECT_EQ(regs.AX, 0);
+  InstallBackend(nullptr);
+}
+
+// The off-screen video driver gives a real window and renderer without a
+// display server.
+class SdlBackendWindow : public ::testing::Test {
+ protected:
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
+};
+
+TEST_F(SdlBackendWindow, OpensAndTogglesBetweenFullScreenAndAWindow) {
+  SdlBackend::Options options;
+  options.audio = false;
+  SdlBackend backend(options);
+  ASSERT_EQ(backend.DetectAdapter(), Adapter::Vga);
+  ASSERT_TRUE(backend.OpenDisplay());
+  EXPECT_TRUE(backend.OpenDisplay());  // already open: the same window
+  EXPECT_TRUE(backend.FullScreen());
+  EXPECT_GE(backend.Presents(), 1u);
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  backend.HandleEvent(f11);
+  EXPECT_FALSE(backend.FullScreen());
+  EXPECT_EQ(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_NE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_RESIZABLE, 0u);
+  SDL_Event altEnter = f11;
+  altEnter.key.keysym.sym = SDLK_RETURN;
+  altEnter.key.keysym.mod = KMOD_LALT;
+  backend.HandleEvent(altEnter);
+  EXPECT_TRUE(backend.FullScreen());
+  EXPECT_EQ(Drain(backend), "");  // neither key reached the game
+  backend.CloseDisplay();
+  EXPECT_EQ(backend.Window(), nullptr);
+}
+
+TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
+  SdlBackend::Options options;
+  options.audio = false;
+  options.windowed = true;
+  SdlBackend backend(options);
+  ASSERT_TRUE(backend.OpenDisplay());
+  // 1000x600: scale 1.25, bars of 100 pixels left and right.
+  SDL_SetWindowSize(backend.Window(), 1000, 600);
+  backend.Pump();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend.Window(), &w, &h);
+  ASSERT_EQ(w, 1000);
+  ASSERT_EQ(h, 600);
+  struct Case {
+    int windowX, windowY, x, y;
+  };
+  const Case cases[] = {{100, 0, 0, 0},     {101, 1, 0, 0},      {500, 300, 320, 240},
+                        {899, 599, 639, 479}, {50, 300, 0, 240}, {990, 300, 639, 240}};
+  for (const Case& c : cases) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(backend.Window());
+    motion.motion.x = c.windowX;
+    motion.motion.y = c.windowY;
+    SDL_PushEvent(&motion);  // the renderer maps it on the way in
+    backend.Pump();
+    EXPECT_EQ(backend.ReadMouse().X, c.x) << c.windowX;
+    EXPECT_EQ(backend.ReadMouse().Y, c.y) << c.windowY;
+  }
+}
+
+}  // namespace
