@@ -1,0 +1,179 @@
+// One match: battles on a fresh board each, scored by the difference in
+// pieces, until a side has 7 points; then the final screen with its tune.
+#include "game/match.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "game/board.h"
+#include "game/opponent.h"
+#include "game/state.h"
+#include "input/human_turn.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/services.h"
+#include "screen/game_screen.h"
+#include "screen/messages.h"
+
+namespace {
+
+constexpr std::uint16_t MatchTarget = 7;
+
+struct Note {
+  std::uint16_t Hz;
+  std::uint16_t Ms;
+  std::uint16_t PauseMs;  // 0: the next note follows without a gap
+};
+
+// The speaker is off at the end whatever the last note's pause.
+void PlayNotes(std::initializer_list<Note> notes) {
+  if (!SoundOn) return;
+  bool sounding = false;
+  for (const Note& note : notes) {
+    ToneOn(note.Hz);
+    WaitMs(note.Ms);
+    sounding = true;
+    if (note.PauseMs != 0) {
+      ToneOff();
+      WaitMs(note.PauseMs);
+      sounding = false;
+    }
+  }
+  if (sounding) ToneOff();
+}
+
+void MoveBeep() { PlayNotes({{350, 10, 0}}); }
+
+void BattleArpeggio() { PlayNotes({{87, 75, 0}, {175, 75, 0}, {262, 75, 0}, {350, 75, 0}}); }
+
+void GameOverTune() {
+  PlayNotes({{416, 525, 75},
+             {440, 262, 37},
+             {416, 262, 37},
+             {370, 262, 37},
+             {330, 262, 37},
+             {416, 787, 75},
+             {440, 262, 37},
+             {494, 525, 75},
+             {556, 262, 37},
+             {440, 262, 37},
+             {416, 525, 75},
+             {370, 525, 75},
+             {330, 1575, 150}});
+}
+
+// The result line sits on the thirteenth of fifteen square heights: y 403.
+int ResultLineY() { return (MaxY / 15) * 13; }
+
+bool MatchDecided() { return HumanScore >= MatchTarget || ComputerScore >= MatchTarget; }
+
+}  // namespace
+
+void NewGame() {
+  FirstMove = true;
+  CursorCol = 3;
+  CursorRow = 3;
+  if (MousePresent) Mouse.MouseMoveTo(CenterY, CenterX);
+  BattleNumber = 1;
+  HumanScore = 0;
+  ComputerScore = 0;
+  FlashMove = false;
+  QuitRequested = false;
+  GameBoard.InitBoard();
+  HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", 11, 5);
+  WaitMs(500);
+}
+
+void PlayMatch() {
+  do {
+    GameBoard.InitBoard();
+    FirstMove = true;
+    HumanCanMove = true;
+    TieBreak = static_cast<TieBreakRule>(RandomBelow(3));
+    DrawGameScreen();
+
+    if (HumanFirst) {
+      HumanTurn();
+      FirstMove = false;
+    }
+    if (!QuitRequested) {
+      // A battle always ends after a human turn, also when the computer made
+      // the last possible move: the human is then told once that no move is
+      // left.
+      do {
+        ComputerTurn();
+        FirstMove = false;
+        HumanTurn();
+      } while (!RoundOver() && !QuitRequested);
+    }
+    if (!QuitRequested) EndOfBattle();
+  } while (!MatchDecided() && !QuitRequested);
+}
+
+void ComputerTurn() {
+  const std::optional<Square> move = ChooseComputerMove();
+  if (!move) {
+    ShowMessage("I have to pass on this turn.");
+    return;
+  }
+  WaitMs(500);
+  Cell& cell = GameBoard.Cells[move->Col][move->Row];
+  cell.SetOwner(Computer);
+  FlashMove = true;
+  cell.DrawCell();
+  FlashMove = false;
+  MoveBeep();
+}
+
+void EndOfBattle() {
+  if (MousePresent) Mouse.MouseHide();
+  const std::uint16_t humanPieces = CountPieces(Human);
+  const std::uint16_t computerPieces = CountPieces(Computer);
+  settextstyle(TRIPLEX_FONT, 0, 3);
+  settextjustify(1, 2);
+  setcolor(15);
+
+  const char* text = "We tied this battle!";
+  if (humanPieces > computerPieces) {
+    HumanScore = static_cast<std::uint16_t>(HumanScore + (humanPieces - computerPieces));
+    text = "You won this battle!";
+  } else if (computerPieces > humanPieces) {
+    ComputerScore = static_cast<std::uint16_t>(ComputerScore + (computerPieces - humanPieces));
+    text = "I won this battle!";
+  }
+  outtextxy(CenterX, ResultLineY(), text);
+  if (MousePresent) Mouse.MouseShow();
+
+  // The deciding battle's result stays up, without tune or prompt, until the
+  // final screen replaces it.
+  if (MatchDecided()) return;
+
+  BattleArpeggio();
+  WaitForKey(" Press a key to begin the next battle.");
+  BattleNumber = static_cast<std::int16_t>(BattleNumber + 1);
+}
+
+void GameOver() {
+  if (QuitRequested) return;
+  CursorCol = 0;
+  CursorRow = 0;
+  // A deciding battle can bring more points than were missing; the score
+  // columns end at 7.
+  if (HumanScore > MatchTarget) HumanScore = MatchTarget;
+  if (ComputerScore > MatchTarget) ComputerScore = MatchTarget;
+  DrawGameScreen();
+  if (MousePresent) Mouse.MouseHide();
+
+  setfillstyle(1, 0);
+  settextstyle(TRIPLEX_FONT, 0, 4);
+  settextjustify(1, 2);
+  bar(0, 0, MaxX, 2 * textheight("B"));  // covers the battle heading
+  setcolor(7);
+  outtextxy(CenterX, 0, "Game Over!");
+  setcolor(15);
+  outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
+
+  GameOverTune();
+  WaitForKey("Press a key to continue.");
+}

@@ -1,0 +1,98 @@
+// The program from start-up to exit: options, title, instructions, matches
+// until the user stops, the farewell page and exit code 0.
+#include "game/program.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/match.h"
+#include "game/opponent.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/graph.h"
+#include "platform/services.h"
+#include "screen/graphics_startup.h"
+#include "screen/messages.h"
+#include "screens/closing.h"
+#include "screens/instructions.h"
+#include "screens/title.h"
+
+namespace {
+
+// Set once the farewell page is under way, by either road to it, so that a
+// close request arriving meanwhile cannot write it a second time.
+bool ClosingStarted = false;
+
+[[noreturn]] void Farewell() {
+  ClosingStarted = true;
+  ClosingScreen();
+  ExitProgram(0);
+}
+
+// The user closed the window, pressed Ctrl+C or sent SIGTERM, at any screen:
+// the same orderly end as a confirmed quit.
+void OnCloseRequest() {
+  if (ClosingStarted) return;  // the page is being written already
+  Farewell();
+}
+
+bool IsEasyArgument(const std::string& argument) {
+  std::string upper;
+  upper.reserve(argument.size());
+  for (char ch : argument)
+    upper.push_back(static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(ch))));
+  return upper == "EASY";
+}
+
+void ShowEasyBanner() {
+  setcolor(12);
+  setbkcolor(0);
+  settextjustify(0, 2);
+  settextstyle(TRIPLEX_FONT, 0, 1);
+  setusercharsize(8, 1, 8, 1);
+  outtextxy(0, 0, "Easy");
+  outtextxy(0, textheight("E"), "Level");
+  WaitMs(750);
+}
+
+}  // namespace
+
+void SetOptions() {
+  SeedRandom();
+  MousePresent = Mouse.MouseInstalled();
+  HumanCellWeight = -1;
+  ComputerCellWeight = 2;
+  EasyLevel = false;
+
+  // Only the first argument counts; anything but EASY is ignored silently.
+  if (ArgumentCount() >= 1 && IsEasyArgument(ArgumentText(1))) {
+    EasyLevel = true;
+    HumanCellWeight = -2;
+    ComputerCellWeight = 1;
+    ShowEasyBanner();
+  }
+
+  // Off while asking, so that the question itself makes no sound.
+  SoundOn = false;
+  SoundOn = AskYesNo("Do you want to use sound (Y/N)?", 14, 2);
+}
+
+void ProgramSequence() {
+  ClosingStarted = false;
+  SetCloseHandler(OnCloseRequest);
+
+  MouseReset();
+  StartGraphics();
+  SetOptions();
+  TitleScreen();
+  ShowInstructions();
+
+  for (;;) {
+    NewGame();
+    PlayMatch();
+    GameOver();
+    if (QuitRequested) break;
+    if (!AskYesNo("Do you want to play again (Y/N)?", 10, 3)) break;
+  }
+  Farewell();
+}

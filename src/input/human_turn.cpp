@@ -1,0 +1,158 @@
+// The human's turn: a highlight moved over the board with the arrow keys or
+// the mouse, a square chosen with Enter or a button, Esc to the quit question.
+#include "input/human_turn.h"
+
+#include <cstdint>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "platform/services.h"
+#include "screen/game_screen.h"
+#include "screen/messages.h"
+
+namespace {
+
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEsc = 27;
+constexpr std::uint8_t KeyUp = 72;     // also the character H
+constexpr std::uint8_t KeyLeft = 75;   // also K
+constexpr std::uint8_t KeyRight = 77;  // also M
+constexpr std::uint8_t KeyDown = 80;   // also P
+
+// Selection state of the turn in progress.
+std::uint8_t LastKey = 0;
+bool SelectionDone = false;
+std::int16_t LastPointerX = 0;
+std::int16_t LastPointerY = 0;
+// The pointer has not been read yet in this turn: the first poll then only
+// records where it rests, so a pointer left over the board does not snatch
+// the highlight from a keyboard player at the start of every turn.
+bool PointerUnknown = true;
+
+void ClickSound() {
+  if (!SoundOn) return;
+  ToneOn(524);
+  WaitMs(7);
+  ToneOff();
+}
+
+Cell& CellAt(std::int16_t col, std::int16_t row) { return GameBoard.Cells[col][row]; }
+
+// Redraws a square with the ordinary outline: DrawCell outlines in white only
+// the square at the cursor, so the cursor is parked on "none" meanwhile.
+void DrawWithoutHighlight(std::int16_t col, std::int16_t row) {
+  CursorCol = 0;
+  CursorRow = 0;
+  CellAt(col, row).DrawCell();
+}
+
+std::int16_t StepDown(std::int16_t v) { return v - 1 < 1 ? 5 : v - 1; }
+std::int16_t StepUp(std::int16_t v) { return v + 1 > 5 ? 1 : v + 1; }
+
+void PollKeyboard() {
+  if (!KeyWaiting()) return;
+  LastKey = ReadKeyCode();
+  if (LastKey == 0) LastKey = ReadKeyCode();  // an extended key: its scan code
+  if (LastKey == KeyEnter) ClickSound();
+
+  const std::int16_t col = CursorCol;
+  const std::int16_t row = CursorRow;
+  DrawWithoutHighlight(col, row);
+  CursorCol = col;
+  CursorRow = row;
+
+  switch (LastKey) {
+    case KeyUp: CursorRow = StepDown(CursorRow); break;
+    case KeyDown: CursorRow = StepUp(CursorRow); break;
+    case KeyLeft: CursorCol = StepDown(CursorCol); break;
+    case KeyRight: CursorCol = StepUp(CursorCol); break;
+    case KeyEnter:
+    case KeyEsc: SelectionDone = true; break;
+    default: break;
+  }
+  CellAt(CursorCol, CursorRow).DrawCell();
+}
+
+void PollMouse() {
+  std::int16_t buttons = 0;
+  std::int16_t y = 0;
+  std::int16_t x = 0;
+  Mouse.MouseStatus(buttons, y, x);
+  if (PointerUnknown) {
+    LastPointerX = x;
+    LastPointerY = y;
+    PointerUnknown = false;
+  }
+
+  if (x != LastPointerX || y != LastPointerY || buttons != 0) {
+    const std::int16_t oldCol = CursorCol;
+    const std::int16_t oldRow = CursorRow;
+    for (std::int16_t col = 1; col <= 5; ++col) {
+      for (std::int16_t row = 1; row <= 5; ++row) {
+        if ((col != oldCol || row != oldRow) &&
+            CellAt(col, row).CellContains(static_cast<std::uint16_t>(x),
+                                          static_cast<std::uint16_t>(y))) {
+          DrawWithoutHighlight(oldCol, oldRow);
+          CursorCol = col;
+          CursorRow = row;
+          CellAt(col, row).DrawCell();
+        }
+      }
+    }
+    if (buttons != 0) {
+      SelectionDone = true;
+      ClickSound();
+    }
+  }
+  LastPointerX = x;
+  LastPointerY = y;
+}
+
+// Step 1 of the turn: is any square left for the human? Once the answer is
+// no it stays no for the battle, since pieces are never removed.
+void CheckForLegalMove() {
+  if (!HumanCanMove) return;
+  HumanCanMove = false;
+  for (std::int16_t row = 1; row <= 5; ++row)
+    for (std::int16_t col = 1; col <= 5; ++col)
+      if (CellAt(col, row).IsLegalMove(Human)) HumanCanMove = true;
+  if (!HumanCanMove) ShowMessage("You have no more legal moves.");
+}
+
+bool ChoiceAllowed() {
+  const bool centre = CursorCol == 3 && CursorRow == 3;
+  return CellAt(CursorCol, CursorRow).IsLegalMove(Human) && !(FirstMove && centre);
+}
+
+}  // namespace
+
+void HumanTurn() {
+  CheckForLegalMove();
+  if (!HumanCanMove) return;
+
+  PointerUnknown = true;
+  for (;;) {
+    SelectionDone = false;
+    LastKey = 0;
+    while (!SelectionDone) {
+      PollKeyboard();
+      if (MousePresent) PollMouse();
+    }
+
+    if (LastKey == KeyEsc) {
+      if (AskYesNo("Do you really want to quit (Y/N)?", 12, 6)) {
+        QuitRequested = true;
+        return;
+      }
+      DrawGameScreen();  // the question cleared the screen
+      continue;
+    }
+    if (ChoiceAllowed()) break;
+    ShowMessage("You are not allowed to move there.");
+  }
+
+  Cell& chosen = CellAt(CursorCol, CursorRow);
+  chosen.SetOwner(Human);
+  chosen.DrawCell();
+}

@@ -1,0 +1,80 @@
+// A headless screen for tests of the drawing modules: the platform on a
+// HeadlessBackend, graphics on as after start-up, a fresh mouse driver and
+// the game state of a new battle, and small helpers to read the frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+
+// Pixels of one colour inside a region of the frame (bounds inclusive).
+struct Ink {
+  int Count = 0;
+  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // their bounding box
+  bool Empty() const { return Count == 0; }
+  double CenterX() const { return (Left + Right) / 2.0; }
+  double CenterY() const { return (Top + Bottom) / 2.0; }
+};
+Ink FindInk(int colour, int left = 0, int top = 0, int right = 639,
+            int bottom = 479);
+
+// The palette index at (x, y) of the current frame.
+int PixelAt(int x, int y);
+
+// A copy of the current frame's pixels.
+std::vector<std::uint8_t> CopyPixels();
+
+// What a person does at once: type some keys, set the mouse buttons, or both.
+struct UserInput {
+  std::string Keys;
+  std::optional<MouseSample> Mouse;
+};
+UserInput Typed(std::string keys);
+UserInput Buttons(std::uint16_t buttons, int x = 320, int y = 240);
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(HeadlessBackend::Options{}); }
+  void TearDown() override { Stop(); }
+
+  // (Re)starts the platform on a new backend: graphics on, the mouse driver
+  // reset as at program start, MousePresent from its answer, sound off, an
+  // empty board, no highlight, no flash, a black screen.
+  void Start(HeadlessBackend::Options options);
+  void Stop();
+
+  // Driver functions called since the last MarkDriverLog().
+  void MarkDriverLog();
+  std::vector<std::uint16_t> DriverCallsSinceMark() const;
+  // The same without the status reads (function 3): only what changes things.
+  std::vector<std::uint16_t> DriverRequestsSinceMark() const;
+
+  // Gives the inputs one by one the way a person reacts to the screen: each
+  // only when the program waits with nothing scheduled and has taken the one
+  // before (its keys read, its mouse state read) at least 50 ms earlier, and
+  // the first only once the screen has changed since this call (unless
+  // `atOnce`).
+  void ActWhenWaited(std::vector<UserInput> inputs, bool atOnce = false);
+  std::size_t InputsLeft() const { return pending_.size(); }
+
+  HeadlessBackend& Backend() { return *backend_; }
+
+ private:
+  void OnIdle(HeadlessBackend& backend);
+
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::size_t mark_ = 0;
+  std::deque<UserInput> pending_;
+  bool waitForChange_ = false;
+  std::uint64_t generationAtStart_ = 0;
+  bool lastWasMouse_ = false;
+  std::size_t statusReadsAtLastInput_ = 0;
+  std::uint64_t lastInputUs_ = 0;
+};
