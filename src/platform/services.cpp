@@ -205,22 +205,23 @@ void ExitProgram(int code) {
 void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
   if (n != 0x33) return;  // nothing else is behind any other interrupt
   Backend& backend = CurrentBackend();
-  if (regs.AX != 3 || !backend.MouseAvailable()) {
+  if (regs.AX == 3 && backend.MouseAvailable()) {
+    // The status call is how the program polls the mouse: take events first,
+    // and yield when nothing changed since the last answer. What arrives
+    // while yielding is in this answer already.
+    backend.Pump();
+    CheckCloseRequest(backend);
+    const MouseSample now = backend.ReadMouse();
+    const MouseSample& last = State().lastMouse;
+    if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
+      backend.Idle();
+      CheckCloseRequest(backend);
+    }
     MouseDriverInterrupt(regs);
+    State().lastMouse = backend.ReadMouse();
     return;
   }
-  // The status call is how the program polls the mouse: take events first,
-  // and yield when the answer is the same as last time.
-  backend.Pump();
-  CheckCloseRequest(backend);
   MouseDriverInterrupt(regs);
-  MouseSample& last = State().lastMouse;
-  const MouseSample now{regs.BX, regs.CX, regs.DX};
-  if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
-    backend.Idle();
-    CheckCloseRequest(backend);
-  }
-  last = now;
 }
 
 // --- running a program on the platform -------------------------------------------------

@@ -127,13 +127,15 @@ TEST(HeadlessDevices, OptionsDecideAdapterDisplayAndMouse) {
   EXPECT_FALSE(working.DisplayOpen());
 }
 
-TEST(HeadlessDevices, AClickBetweenTwoReadsIsReadOnce) {
+TEST(HeadlessDevices, AClickBetweenTwoStatusCallsIsReportedOnce) {
   HeadlessBackend backend;
   backend.Mouse(1, 5, 5);
   backend.Mouse(0, 6, 6);
   backend.Pump();
   EXPECT_EQ(backend.MouseNow().Buttons, 0);
   EXPECT_EQ(backend.ReadMouse().Buttons, 1);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 1);
+  backend.MouseStatusTaken();
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
   EXPECT_EQ(backend.ReadMouse().X, 6);
 }

@@ -138,7 +138,9 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
     event.button.x = 10;
     event.button.y = 20;
     backend.HandleEvent(event);
-    return backend.ReadMouse().Buttons;
+    const std::uint16_t buttons = backend.ReadMouse().Buttons;
+    backend.MouseStatusTaken();
+    return buttons;
   };
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), 1);
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), 3);
@@ -159,6 +161,8 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   SDL_PushEvent(&up);
   backend.Pump();
   EXPECT_EQ(backend.ReadMouse().Buttons, 2);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 2);  // reading alone changes nothing
+  backend.MouseStatusTaken();
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 

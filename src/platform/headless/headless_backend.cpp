@@ -142,9 +142,10 @@ bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
 MouseSample HeadlessBackend::ReadMouse() {
   MouseSample sample = mouse_;
   sample.Buttons |= pressedSinceRead_;
-  pressedSinceRead_ = 0;
   return sample;
 }
+
+void HeadlessBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
 
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
 

@@ -370,9 +370,10 @@ bool SdlBackend::MouseAvailable() { return options_.mouse; }
 MouseSample SdlBackend::ReadMouse() {
   MouseSample sample = mouse_;
   sample.Buttons |= pressedSinceRead_;
-  pressedSinceRead_ = 0;
   return sample;
 }
+
+void SdlBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
 
 void SdlBackend::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;

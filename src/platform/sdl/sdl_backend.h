@@ -56,6 +56,7 @@ class SdlBackend : public Backend {
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   MouseSample ReadMouse() override;
+  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
@@ -98,7 +99,7 @@ class SdlBackend : public Backend {
   std::string keyBuffer_;
   std::size_t keyRead_ = 0;
   MouseSample mouse_;
-  std::uint16_t pressedSinceRead_ = 0;  // see ReadMouse
+  std::uint16_t pressedSinceRead_ = 0;  // see ReadMouse and MouseStatusTaken
   bool pointerVisible_ = false;
   bool closeRequested_ = false;
 
