@@ -199,6 +199,46 @@ TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
   backend.SetTone(0, backend.NowUs());
 }
 
+TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  SdlBackend::Options options = Headless();
+  options.audio = true;
+  SdlBackend backend(options);
+  EXPECT_FALSE(backend.AudioOpen());
+  backend.SetTone(0, backend.NowUs());  // silence needs no device
+  EXPECT_FALSE(backend.AudioOpen());
+  backend.SetTone(440, backend.NowUs());
+  EXPECT_TRUE(backend.AudioOpen());
+  backend.SetTone(0, backend.NowUs() + 10000);
+  backend.DrainAudio(500);
+}
+
+TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {
+  // ALSA reports a device it cannot find on standard error by itself.
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv device("AUDIODEV", "kelmory-no-such-device");
+  SdlBackend::Options options = Headless();
+  options.audio = true;
+  SdlBackend backend(options);
+  // Standard error into a pipe while the device is looked for.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  fflush(stderr);
+  const int saved = dup(2);
+  dup2(pipeFds[1], 2);
+  backend.SetTone(440, backend.NowUs());
+  backend.SetTone(0, backend.NowUs());
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(pipeFds[1]);
+  char buffer[256];
+  const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+  close(pipeFds[0]);
+  EXPECT_FALSE(backend.AudioOpen());
+  EXPECT_EQ(n, 0) << std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 TEST(SdlBackendDevices, EnvironmentChoosesWindowAndMouse) {
   {
     ScopedEnv windowed("KELMORY_WINDOWED", "1");

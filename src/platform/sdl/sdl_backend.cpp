@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,15 +13,21 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 
 namespace {
 
 constexpr int AudioRate = 48000;
-constexpr Uint16 AudioBufferFrames = 512;
+constexpr Uint16 AudioBufferFrames = 1024;
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 100;
+// With nothing arriving from the display, SDL is still given a turn this
+// often (signals become quit events there, for one).
+constexpr std::uint64_t PumpAnywayUs = 50000;
+// The longest an idle poll sleeps when nothing arrives.
+constexpr int IdleBlockMs = 10;
 
 bool EnvironmentFlag(const char* name) {
   const char* value = std::getenv(name);
@@ -84,7 +93,6 @@ SdlBackend::SdlBackend(Options options)
     SDL_ShowCursor(SDL_DISABLE);  // until the mouse driver shows it
     SDL_StartTextInput();
   }
-  if (options_.audio) OpenAudio();
 }
 
 SdlBackend::~SdlBackend() {
@@ -149,6 +157,7 @@ bool SdlBackend::OpenDisplay() {
     return false;
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  displayFd_ = DisplayConnectionFd(window_);
   pixels_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
   Present();
@@ -163,6 +172,7 @@ void SdlBackend::CloseDisplay() {
   renderer_ = nullptr;
   window_ = nullptr;
   fullScreen_ = false;
+  displayFd_ = -1;
 }
 
 void SdlBackend::ToggleFullScreen() {
@@ -179,6 +189,7 @@ void SdlBackend::ToggleFullScreen() {
     fullScreen_ = true;
   }
   mustPresent_ = true;
+  pumpNeeded_ = true;
 }
 
 std::uint64_t SdlBackend::RefreshPeriodUs() const {
@@ -205,6 +216,7 @@ void SdlBackend::Present() {
   mustPresent_ = false;
   lastPresentUs_ = RealUs();
   ++presents_;
+  pumpNeeded_ = true;  // presenting may have read display events into a queue
 }
 
 void SdlBackend::PresentIfDue() {
@@ -244,12 +256,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
     const std::uint64_t left = end - now;
     if (left > 2500) {
       // Sleep until an event arrives or shortly before the end.
-      SDL_Event event;
-      if (eventsOk_ && SDL_WaitEventTimeout(&event, static_cast<int>((left - 1500) / 1000)) == 1) {
-        HandleEvent(event);
-      } else if (!eventsOk_) {
-        std::this_thread::sleep_for(std::chrono::microseconds(left - 1500));
-      }
+      Block(static_cast<int>((left - 1500) / 1000));
     } else if (left > 400) {
       std::this_thread::sleep_for(std::chrono::microseconds(left - 300));
     } else {
@@ -263,11 +270,41 @@ void SdlBackend::Wait(std::uint32_t ms) {
 
 void SdlBackend::TakeEvents() {
   if (!eventsOk_) return;
-  SDL_PumpEvents();
+  // Pumping asks the display server; with a connection to watch, only when it
+  // has sent something (or after presenting, or now and then anyway).
+  bool pump = true;
+  if (displayFd_ >= 0 && !pumpNeeded_ && RealUs() - lastPumpUs_ < PumpAnywayUs) {
+    pollfd ready{displayFd_, POLLIN, 0};
+    pump = ::poll(&ready, 1, 0) != 0;
+  }
+  if (pump) {
+    SDL_PumpEvents();
+    pumpNeeded_ = false;
+    lastPumpUs_ = RealUs();
+  }
   SDL_Event events[32];
   int n = 0;
   while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
     for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+  }
+}
+
+void SdlBackend::Block(int ms) {
+  if (!eventsOk_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  if (displayFd_ >= 0) {
+    // Input wakes this at once; a signal too (and gets SDL's turn).
+    pollfd ready{displayFd_, POLLIN, 0};
+    if (::poll(&ready, 1, ms) < 0 && errno == EINTR) pumpNeeded_ = true;
+    TakeEvents();
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms) == 1) {
+    HandleEvent(event);
+    TakeEvents();
   }
 }
 
@@ -278,16 +315,15 @@ void SdlBackend::Pump() {
 
 void SdlBackend::Idle() {
   PresentIfDue();
-  if (!eventsOk_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return;
+  // Input ends the block at once, so its length only decides how often an
+  // idle program wakes for nothing; a changed frame is shown when it is due.
+  int ms = IdleBlockMs;
+  if (renderer_ != nullptr && (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
+    const std::uint64_t due = lastPresentUs_ + RefreshPeriodUs();
+    const std::uint64_t now = RealUs();
+    ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
   }
-  // Blocks on the display connection: input wakes it at once.
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, 1) == 1) {
-    HandleEvent(event);
-    TakeEvents();
-  }
+  Block(ms);
   PresentIfDue();
 }
 
@@ -393,17 +429,22 @@ void SdlBackend::WarpPointer(int x, int y) {
   const double top = (h - ScreenHeight * scale) / 2;
   SDL_WarpMouseInWindow(window_, static_cast<int>(left + (mouse_.X + 0.5) * scale),
                         static_cast<int>(top + (mouse_.Y + 0.5) * scale));
+  pumpNeeded_ = true;
 }
 
 // --- speaker -----------------------------------------------------------------------------------
 
+// Opened with the first tone: a program that never sounds (sound off) has no
+// audio thread waking up all the time.
 void SdlBackend::OpenAudio() {
+  audioTried_ = true;
   QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
-  // Two buffers and two milliseconds: the callback's own jitter.
-  settings.leadSamples = 2 * AudioBufferFrames + AudioRate / 500;
+  // The samples rendered run ahead of those played by up to one buffer;
+  // three milliseconds more for the callback's own jitter.
+  settings.leadSamples = AudioBufferFrames + 3 * AudioRate / 1000;
   tones_ = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
@@ -429,6 +470,7 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  if (audioDevice_ == 0 && hz != 0 && options_.audio && !audioTried_) OpenAudio();
   if (audioDevice_ == 0) return;
   std::lock_guard<std::mutex> lock(audioMutex_);
   tones_->SetTone(hz, atUs);

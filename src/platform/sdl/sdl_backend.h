@@ -68,6 +68,8 @@ class SdlBackend : public Backend {
  private:
   std::uint64_t RealUs() const;
   void TakeEvents();
+  // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
+  void Block(int ms);
   void Present();
   void PresentIfDue();
   std::uint64_t RefreshPeriodUs() const;
@@ -90,6 +92,9 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
   bool fullScreen_ = false;
+  int displayFd_ = -1;  // the display connection to wait on, if any
+  bool pumpNeeded_ = true;
+  std::uint64_t lastPumpUs_ = 0;
   std::uint64_t presentedGeneration_ = 0;
   bool mustPresent_ = false;
   std::uint64_t lastPresentUs_ = 0;
@@ -104,6 +109,7 @@ class SdlBackend : public Backend {
   bool closeRequested_ = false;
 
   SDL_AudioDeviceID audioDevice_ = 0;
+  bool audioTried_ = false;
   std::mutex audioMutex_;
   std::unique_ptr<ToneRenderer> tones_;
 
