@@ -460,6 +460,16 @@ void SdlBackend::OpenAudio() {
     return;
   }
   SDL_PauseAudioDevice(audioDevice_, 0);
+  // A starting device takes its first buffers in a burst; tones are placed
+  // once it keeps pace with the clock.
+  const std::uint64_t until = RealUs() + 150000;
+  while (RealUs() < until) {
+    {
+      std::lock_guard<std::mutex> lock(audioMutex_);
+      if (tones_->Position() >= 3u * AudioBufferFrames) break;
+    }
+    SDL_Delay(1);
+  }
 }
 
 void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
@@ -470,7 +480,11 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  if (audioDevice_ == 0 && hz != 0 && options_.audio && !audioTried_) OpenAudio();
+  if (audioDevice_ == 0 && hz != 0 && options_.audio && !audioTried_) {
+    OpenAudio();
+    // The tone starts now, after the device took its time to open.
+    atUs = std::max(atUs, NowUs());
+  }
   if (audioDevice_ == 0) return;
   std::lock_guard<std::mutex> lock(audioMutex_);
   tones_->SetTone(hz, atUs);
