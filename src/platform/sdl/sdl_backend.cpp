@@ -231,9 +231,9 @@ void SdlBackend::PresentIfDue() {
 // The program's clock runs with real time but stops for what a wait overshoots:
 // a wait of n ms advances it by exactly n ms. It also reads the same for a
 // moment after a wait, the time a program takes to get from the wait to its
-// next call. Tones stamped with it therefore keep the lengths the program
-// asked for, to the sample, although sleeping is only as precise as the
-// system.
+// next call, and a wait that follows a tone change at once starts from it.
+// Tones stamped with it therefore keep the lengths the program asked for, to
+// the sample, although sleeping is only as precise as the system.
 std::uint64_t SdlBackend::NowUs() {
   const std::uint64_t now = RealUs() - lagUs_;
   if (now >= waitEndUs_ && now - waitEndUs_ < SettleUs) return waitEndUs_;
@@ -241,7 +241,11 @@ std::uint64_t SdlBackend::NowUs() {
 }
 
 void SdlBackend::Wait(std::uint32_t ms) {
-  const std::uint64_t end = NowUs() + std::uint64_t{ms} * 1000;
+  // A wait right after a tone change starts at that change: the tone then
+  // lasts exactly the wait.
+  std::uint64_t start = NowUs();
+  if (start >= lastToneUs_ && start - lastToneUs_ < SettleUs) start = lastToneUs_;
+  const std::uint64_t end = start + std::uint64_t{ms} * 1000;
   // Whatever the program drew before waiting stays for the wait: show it now.
   if (renderer_ != nullptr &&
       (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
@@ -486,6 +490,7 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
     atUs = std::max(atUs, NowUs());
   }
   if (audioDevice_ == 0) return;
+  lastToneUs_ = atUs;
   std::lock_guard<std::mutex> lock(audioMutex_);
   tones_->SetTone(hz, atUs);
 }

@@ -86,6 +86,7 @@ class SdlBackend : public Backend {
   // of tones follow the waits exactly (see NowUs).
   std::uint64_t lagUs_ = 0;
   std::uint64_t waitEndUs_ = 0;  // on the program's clock
+  std::uint64_t lastToneUs_ = 0;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
