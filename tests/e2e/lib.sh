@@ -179,12 +179,15 @@ kel_to_window() {
 }
 
 # kel_click X Y [BUTTON]: moves to logical pixel X Y and clicks, in one call
-# (a move to where the pointer already is would never finish with --sync).
+# (a move to where the pointer already is would never finish with --sync),
+# then checks that the pointer is over the window.
 kel_click() {
-  local p
+  local p where
   p=$(kel_to_window "$1" "$2")
   # shellcheck disable=SC2086
-  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click "${3:-1}"
+  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click "${3:-1}" || return 1
+  where=$(timeout 5 xdotool getmouselocation --shell | awk -F= '/^WINDOW/ { print $2 }')
+  [ "$where" = "$KEL_WINDOW" ] || { kel_log "the pointer ended over window $where"; return 1; }
 }
 
 # kel_move X Y: moves the pointer to logical pixel X Y.
