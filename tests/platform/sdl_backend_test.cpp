@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
@@ -330,6 +331,40 @@ TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
     EXPECT_EQ(backend.ReadMouse().X, c.x) << c.windowX;
     EXPECT_EQ(backend.ReadMouse().Y, c.y) << c.windowY;
   }
+}
+
+TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh) {
+  SdlBackend::Options options;
+  options.audio = false;
+  options.windowed = true;
+  SdlBackend backend(options);
+  InstallBackend(&backend);
+  ASSERT_TRUE(backend.OpenDisplay());
+  backend.Pump();
+  // A state that lasts (drawn, then waited on) is shown when the wait starts,
+  // however recently the last frame was shown.
+  const std::uint64_t before = backend.Presents();
+  setfillstyle(1, 14);
+  bar(0, 0, 99, 99);
+  backend.Wait(1);
+  EXPECT_EQ(backend.Presents(), before + 1);
+  backend.Wait(1);
+  EXPECT_EQ(backend.Presents(), before + 1);  // nothing new: nothing shown
+
+  // Drawing between polls as fast as it goes: shown at most once a refresh.
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t first = backend.Presents();
+  int colour = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+    setfillstyle(1, colour++ % 16);
+    bar(0, 0, 99, 99);
+    backend.Pump();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const std::uint64_t shown = backend.Presents() - first;
+  EXPECT_GE(shown, 2u);
+  EXPECT_LE(shown, static_cast<std::uint64_t>(elapsed / std::chrono::microseconds(1000000 / 60)) + 1);
+  InstallBackend(nullptr);
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ bool SdlBackend::OpenDisplay() {
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   displayFd_ = DisplayConnectionFd(window_);
+  MeasureRefresh();
   pixels_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
   Present();
@@ -190,16 +191,17 @@ void SdlBackend::ToggleFullScreen() {
   }
   mustPresent_ = true;
   pumpNeeded_ = true;
+  MeasureRefresh();
 }
 
-std::uint64_t SdlBackend::RefreshPeriodUs() const {
+void SdlBackend::MeasureRefresh() {
   int refresh = 60;
   SDL_DisplayMode mode;
   const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
   if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0) {
     refresh = mode.refresh_rate;
   }
-  return 1000000u / static_cast<std::uint64_t>(refresh);
+  refreshPeriodUs_ = 1000000u / static_cast<std::uint64_t>(refresh);
 }
 
 void SdlBackend::Present() {
@@ -222,7 +224,7 @@ void SdlBackend::Present() {
 void SdlBackend::PresentIfDue() {
   if (renderer_ == nullptr) return;
   if (!mustPresent_ && CurrentFrame().Generation == presentedGeneration_) return;
-  if (presents_ > 0 && RealUs() - lastPresentUs_ < RefreshPeriodUs()) return;
+  if (presents_ > 0 && RealUs() - lastPresentUs_ < refreshPeriodUs_) return;
   Present();
 }
 
@@ -323,7 +325,7 @@ void SdlBackend::Idle() {
   // idle program wakes for nothing; a changed frame is shown when it is due.
   int ms = IdleBlockMs;
   if (renderer_ != nullptr && (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
-    const std::uint64_t due = lastPresentUs_ + RefreshPeriodUs();
+    const std::uint64_t due = lastPresentUs_ + refreshPeriodUs_;
     const std::uint64_t now = RealUs();
     ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
   }
@@ -349,6 +351,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          mustPresent_ = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          MeasureRefresh();
           mustPresent_ = true;
           break;
         default:

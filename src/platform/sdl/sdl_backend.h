@@ -72,7 +72,7 @@ class SdlBackend : public Backend {
   void Block(int ms);
   void Present();
   void PresentIfDue();
-  std::uint64_t RefreshPeriodUs() const;
+  void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;
   void OpenAudio();
@@ -100,6 +100,7 @@ class SdlBackend : public Backend {
   bool mustPresent_ = false;
   std::uint64_t lastPresentUs_ = 0;
   std::uint64_t presents_ = 0;
+  std::uint64_t refreshPeriodUs_ = 1000000 / 60;
 
   KeyTranslator keys_;
   std::string keyBuffer_;
