@@ -57,7 +57,12 @@ class Backend {
 
   // --- mouse -----------------------------------------------------------------
   virtual bool MouseAvailable() = 0;
+  // The buttons held now, plus any pressed since the mouse driver last
+  // reported a status (so that a click quicker than the polling is still
+  // seen once), and the position. Reading does not change it.
   virtual MouseSample ReadMouse() = 0;
+  // The mouse driver has reported a status: presses so far have been seen.
+  virtual void MouseStatusTaken() {}
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;
 

@@ -64,6 +64,7 @@ void MouseDriverInterrupt(RegisterBlock& regs) {
       regs.BX = sample.Buttons;
       regs.CX = static_cast<std::uint16_t>(std::clamp(sample.X, 0, ScreenWidth - 1));
       regs.DX = static_cast<std::uint16_t>(std::clamp(sample.Y, 0, ScreenHeight - 1));
+      backend.MouseStatusTaken();
       break;
     }
     case 4:  // place

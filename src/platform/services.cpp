@@ -103,15 +103,17 @@ std::uint8_t ReadKeyCode() {
 
 void WaitMs(std::uint16_t ms) {
   Backend& backend = CurrentBackend();
-  const std::uint64_t end = backend.NowUs() + std::uint64_t{ms} * 1000;
-  // A backend may cut a wait short when the user asks to quit; the rest is
-  // waited out if the program goes on (its orderly end is already running).
+  const std::uint64_t start = backend.NowUs();
+  const std::uint64_t length = std::uint64_t{ms} * 1000;
+  backend.Wait(ms);
+  CheckCloseRequest(backend);
+  // A backend cuts a wait short when the user asks to quit. If the program
+  // goes on (its orderly end is already running), the rest is waited out.
   for (;;) {
-    const std::uint64_t now = backend.NowUs();
-    const std::uint64_t left = now >= end ? 0 : end - now;
-    backend.Wait(static_cast<std::uint32_t>((left + 999) / 1000));
+    const std::uint64_t waited = backend.NowUs() - start;
+    if (waited + 1000 > length) return;
+    backend.Wait(static_cast<std::uint32_t>((length - waited) / 1000));
     CheckCloseRequest(backend);
-    if (backend.NowUs() >= end) return;
   }
 }
 
@@ -208,17 +210,19 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
   Backend& backend = CurrentBackend();
   if (regs.AX == 3 && backend.MouseAvailable()) {
     // The status call is how the program polls the mouse: take events first,
-    // and yield when nothing changed since the last answer.
+    // and yield when nothing changed since the last answer. What arrives
+    // while yielding is in this answer already.
     backend.Pump();
     CheckCloseRequest(backend);
-    MouseSample now = backend.ReadMouse();
-    MouseSample& last = State().lastMouse;
+    const MouseSample now = backend.ReadMouse();
+    const MouseSample& last = State().lastMouse;
     if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
       backend.Idle();
       CheckCloseRequest(backend);
-      now = backend.ReadMouse();
     }
-    last = now;
+    MouseDriverInterrupt(regs);
+    State().lastMouse = backend.ReadMouse();
+    return;
   }
   MouseDriverInterrupt(regs);
 }

@@ -1,8 +1,13 @@
 // The headless backend itself: its virtual clock, the script and the logs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
 
@@ -127,6 +132,19 @@ TEST(HeadlessDevices, OptionsDecideAdapterDisplayAndMouse) {
   EXPECT_FALSE(working.DisplayOpen());
 }
 
+TEST(HeadlessDevices, AClickBetweenTwoStatusCallsIsReportedOnce) {
+  HeadlessBackend backend;
+  backend.Mouse(1, 5, 5);
+  backend.Mouse(0, 6, 6);
+  backend.Pump();
+  EXPECT_EQ(backend.MouseNow().Buttons, 0);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 1);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 1);
+  backend.MouseStatusTaken();
+  EXPECT_EQ(backend.ReadMouse().Buttons, 0);
+  EXPECT_EQ(backend.ReadMouse().X, 6);
+}
+
 TEST(HeadlessDevices, PointerWarpKeepsTheButtonsAndVisibilityIsRecorded) {
   HeadlessBackend backend;
   backend.Mouse(1, 5, 5);
@@ -158,6 +176,24 @@ TEST(HeadlessLogs, TonesAndConsoleAreRecordedAsGiven) {
   EXPECT_EQ(backend.ConsoleColourLog()[0].fg, 15);
   EXPECT_EQ(backend.ConsoleColourLog()[0].bg, 1);
   EXPECT_EQ(backend.ConsoleClears(), 1u);
+}
+
+TEST(HeadlessLogs, SnapshotWritesTheFrameAsPng) {
+  HeadlessBackend backend;
+  std::string pattern = ::testing::TempDir() + "kelmory-snapshot-XXXXXX";
+  char* dir = pattern.data();
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/frame.png";
+  ASSERT_TRUE(backend.SnapshotPng(path));
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The header's width and height: 640 x 480.
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+  EXPECT_FALSE(backend.SnapshotPng(std::string(dir) + "/no-such-directory/frame.png"));
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

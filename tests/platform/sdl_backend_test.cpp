@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
@@ -138,7 +139,9 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
     event.button.x = 10;
     event.button.y = 20;
     backend.HandleEvent(event);
-    return backend.ReadMouse().Buttons;
+    const std::uint16_t buttons = backend.ReadMouse().Buttons;
+    backend.MouseStatusTaken();
+    return buttons;
   };
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), 1);
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), 3);
@@ -149,6 +152,19 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), 0);
   EXPECT_EQ(backend.ReadMouse().X, 10);
   EXPECT_EQ(backend.ReadMouse().Y, 20);
+  // A click quicker than the polling: pressed and released between two reads.
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_RIGHT;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+  backend.Pump();
+  EXPECT_EQ(backend.ReadMouse().Buttons, 2);
+  EXPECT_EQ(backend.ReadMouse().Buttons, 2);  // reading alone changes nothing
+  backend.MouseStatusTaken();
+  EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
 TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThatLong) {
@@ -162,7 +178,11 @@ TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThat
       const std::uint64_t before = backend.NowUs();
       backend.Wait(ms);
       const std::uint64_t after = backend.NowUs();
-      EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(ms));
+      // Waits in a row chain on the program's clock: one that starts right
+      // after another starts where that one should have ended, up to 0.1 ms
+      // before the call.
+      EXPECT_GE(std::chrono::steady_clock::now() - realStart,
+                std::chrono::microseconds(static_cast<int>(ms) * 1000 - 100));
       ASSERT_GE(after - before, ms * 1000u);
       excess = std::min(excess, after - before - ms * 1000u);
     }
@@ -178,6 +198,46 @@ TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
   EXPECT_FALSE(backend.AudioOpen());
   backend.SetTone(440, backend.NowUs());  // nothing to play it on: no effect
   backend.SetTone(0, backend.NowUs());
+}
+
+TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  SdlBackend::Options options = Headless();
+  options.audio = true;
+  SdlBackend backend(options);
+  EXPECT_FALSE(backend.AudioOpen());
+  backend.SetTone(0, backend.NowUs());  // silence needs no device
+  EXPECT_FALSE(backend.AudioOpen());
+  backend.SetTone(440, backend.NowUs());
+  EXPECT_TRUE(backend.AudioOpen());
+  backend.SetTone(0, backend.NowUs() + 10000);
+  backend.DrainAudio(500);
+}
+
+TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {
+  // ALSA reports a device it cannot find on standard error by itself.
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv device("AUDIODEV", "kelmory-no-such-device");
+  SdlBackend::Options options = Headless();
+  options.audio = true;
+  SdlBackend backend(options);
+  // Standard error into a pipe while the device is looked for.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  fflush(stderr);
+  const int saved = dup(2);
+  dup2(pipeFds[1], 2);
+  backend.SetTone(440, backend.NowUs());
+  backend.SetTone(0, backend.NowUs());
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(pipeFds[1]);
+  char buffer[256];
+  const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+  close(pipeFds[0]);
+  EXPECT_FALSE(backend.AudioOpen());
+  EXPECT_EQ(n, 0) << std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 TEST(SdlBackendDevices, EnvironmentChoosesWindowAndMouse) {
@@ -271,6 +331,40 @@ TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
     EXPECT_EQ(backend.ReadMouse().X, c.x) << c.windowX;
     EXPECT_EQ(backend.ReadMouse().Y, c.y) << c.windowY;
   }
+}
+
+TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh) {
+  SdlBackend::Options options;
+  options.audio = false;
+  options.windowed = true;
+  SdlBackend backend(options);
+  InstallBackend(&backend);
+  ASSERT_TRUE(backend.OpenDisplay());
+  backend.Pump();
+  // A state that lasts (drawn, then waited on) is shown when the wait starts,
+  // however recently the last frame was shown.
+  const std::uint64_t before = backend.Presents();
+  setfillstyle(1, 14);
+  bar(0, 0, 99, 99);
+  backend.Wait(1);
+  EXPECT_EQ(backend.Presents(), before + 1);
+  backend.Wait(1);
+  EXPECT_EQ(backend.Presents(), before + 1);  // nothing new: nothing shown
+
+  // Drawing between polls as fast as it goes: shown at most once a refresh.
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t first = backend.Presents();
+  int colour = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+    setfillstyle(1, colour++ % 16);
+    bar(0, 0, 99, 99);
+    backend.Pump();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const std::uint64_t shown = backend.Presents() - first;
+  EXPECT_GE(shown, 2u);
+  EXPECT_LE(shown, static_cast<std::uint64_t>(elapsed / std::chrono::microseconds(1000000 / 60)) + 1);
+  InstallBackend(nullptr);
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(MouseDriver, StatusGivesButtonsAndLogicalPosition) {
   }
 }
 
+TEST_F(MouseDriver, AClickQuickerThanThePollingIsReportedOnce) {
+  Call(0);
+  backend_->Mouse(1, 10, 10);
+  backend_->Mouse(0, 10, 10);
+  EXPECT_EQ(Call(3).BX, 1);
+  EXPECT_EQ(Call(3).BX, 0);
+  backend_->Mouse(2, 10, 10);  // held: reported while held
+  EXPECT_EQ(Call(3).BX, 2);
+  EXPECT_EQ(Call(3).BX, 2);
+}
+
 TEST_F(MouseDriver, PlaceMovesThePointerThatStatusThenReports) {
   Call(0);
   Call(4, 319, 239);

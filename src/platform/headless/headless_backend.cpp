@@ -61,6 +61,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
         for (const char c : step.codes) keyBuffer_.push_back(static_cast<std::uint8_t>(c));
         break;
       case Step::MouseState:
+        pressedSinceRead_ |= static_cast<std::uint16_t>(step.mouse.Buttons & ~mouse_.Buttons);
         mouse_ = step.mouse;
         break;
       case Step::Close:
@@ -138,7 +139,13 @@ bool HeadlessBackend::PopKeyCode(std::uint8_t& code) {
 
 bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
 
-MouseSample HeadlessBackend::ReadMouse() { return mouse_; }
+MouseSample HeadlessBackend::ReadMouse() {
+  MouseSample sample = mouse_;
+  sample.Buttons |= pressedSinceRead_;
+  return sample;
+}
+
+void HeadlessBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
 
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
 

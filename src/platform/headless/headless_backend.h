@@ -87,7 +87,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t ConsoleClears() const;
   bool DisplayOpen() const;
   bool PointerVisible() const;
-  MouseSample MouseNow() const;
+  MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
   // Writes the current frame as PNG.
   bool SnapshotPng(const std::string& path) const;
   // Key-code bytes delivered but not yet read by the program.
@@ -106,6 +106,7 @@ class HeadlessBackend : public Backend {
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   MouseSample ReadMouse() override;
+  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
@@ -123,6 +124,7 @@ class HeadlessBackend : public Backend {
   std::deque<Step> script_;  // sorted by atUs, pushing order among equals
   std::deque<std::uint8_t> keyBuffer_;
   MouseSample mouse_;
+  std::uint16_t pressedSinceRead_ = 0;  // a press is seen by one status at least
   bool closeRequested_ = false;
   bool displayOpen_ = false;
   bool pointerVisible_ = false;

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,13 +13,21 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 
 namespace {
 
 constexpr int AudioRate = 48000;
-constexpr Uint16 AudioBufferFrames = 512;
+constexpr Uint16 AudioBufferFrames = 1024;
+// How long after a wait the program's clock still reads the wait's end.
+constexpr std::uint64_t SettleUs = 100;
+// With nothing arriving from the display, SDL is still given a turn this
+// often (signals become quit events there, for one).
+constexpr std::uint64_t PumpAnywayUs = 50000;
+// The longest an idle poll sleeps when nothing arrives.
+constexpr int IdleBlockMs = 10;
 
 bool EnvironmentFlag(const char* name) {
   const char* value = std::getenv(name);
@@ -82,7 +93,6 @@ SdlBackend::SdlBackend(Options options)
     SDL_ShowCursor(SDL_DISABLE);  // until the mouse driver shows it
     SDL_StartTextInput();
   }
-  if (options_.audio) OpenAudio();
 }
 
 SdlBackend::~SdlBackend() {
@@ -147,6 +157,8 @@ bool SdlBackend::OpenDisplay() {
     return false;
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  displayFd_ = DisplayConnectionFd(window_);
+  MeasureRefresh();
   pixels_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
   Present();
@@ -161,6 +173,7 @@ void SdlBackend::CloseDisplay() {
   renderer_ = nullptr;
   window_ = nullptr;
   fullScreen_ = false;
+  displayFd_ = -1;
 }
 
 void SdlBackend::ToggleFullScreen() {
@@ -177,16 +190,18 @@ void SdlBackend::ToggleFullScreen() {
     fullScreen_ = true;
   }
   mustPresent_ = true;
+  pumpNeeded_ = true;
+  MeasureRefresh();
 }
 
-std::uint64_t SdlBackend::RefreshPeriodUs() const {
+void SdlBackend::MeasureRefresh() {
   int refresh = 60;
   SDL_DisplayMode mode;
   const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
   if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0) {
     refresh = mode.refresh_rate;
   }
-  return 1000000u / static_cast<std::uint64_t>(refresh);
+  refreshPeriodUs_ = 1000000u / static_cast<std::uint64_t>(refresh);
 }
 
 void SdlBackend::Present() {
@@ -203,25 +218,36 @@ void SdlBackend::Present() {
   mustPresent_ = false;
   lastPresentUs_ = RealUs();
   ++presents_;
+  pumpNeeded_ = true;  // presenting may have read display events into a queue
 }
 
 void SdlBackend::PresentIfDue() {
   if (renderer_ == nullptr) return;
   if (!mustPresent_ && CurrentFrame().Generation == presentedGeneration_) return;
-  if (presents_ > 0 && RealUs() - lastPresentUs_ < RefreshPeriodUs()) return;
+  if (presents_ > 0 && RealUs() - lastPresentUs_ < refreshPeriodUs_) return;
   Present();
 }
 
 // --- time and waiting ------------------------------------------------------------------
 
 // The program's clock runs with real time but stops for what a wait overshoots:
-// a wait of n ms advances it by exactly n ms. Tones stamped with it therefore
-// keep the lengths the program asked for, even though the sleeping itself is
-// only as precise as the system.
-std::uint64_t SdlBackend::NowUs() { return RealUs() - lagUs_; }
+// a wait of n ms advances it by exactly n ms. It also reads the same for a
+// moment after a wait, the time a program takes to get from the wait to its
+// next call, and a wait that follows a tone change at once starts from it.
+// Tones stamped with it therefore keep the lengths the program asked for, to
+// the sample, although sleeping is only as precise as the system.
+std::uint64_t SdlBackend::NowUs() {
+  const std::uint64_t now = RealUs() - lagUs_;
+  if (now >= waitEndUs_ && now - waitEndUs_ < SettleUs) return waitEndUs_;
+  return now;
+}
 
 void SdlBackend::Wait(std::uint32_t ms) {
-  const std::uint64_t end = NowUs() + std::uint64_t{ms} * 1000;
+  // A wait right after a tone change starts at that change: the tone then
+  // lasts exactly the wait.
+  std::uint64_t start = NowUs();
+  if (start >= lastToneUs_ && start - lastToneUs_ < SettleUs) start = lastToneUs_;
+  const std::uint64_t end = start + std::uint64_t{ms} * 1000;
   // Whatever the program drew before waiting stays for the wait: show it now.
   if (renderer_ != nullptr &&
       (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
@@ -231,34 +257,60 @@ void SdlBackend::Wait(std::uint32_t ms) {
     TakeEvents();
     if (closeRequested_) return;  // the caller ends the program or waits on
     PresentIfDue();
-    const std::uint64_t now = NowUs();
-    if (now > end) break;  // strictly: the clock counts whole microseconds
+    const std::uint64_t now = RealUs() - lagUs_;
+    if (now >= end) break;
     const std::uint64_t left = end - now;
     if (left > 2500) {
       // Sleep until an event arrives or shortly before the end.
-      SDL_Event event;
-      if (eventsOk_ && SDL_WaitEventTimeout(&event, static_cast<int>((left - 1500) / 1000)) == 1) {
-        HandleEvent(event);
-      } else if (!eventsOk_) {
-        std::this_thread::sleep_for(std::chrono::microseconds(left - 1500));
-      }
+      Block(static_cast<int>((left - 1500) / 1000));
     } else if (left > 400) {
       std::this_thread::sleep_for(std::chrono::microseconds(left - 300));
     } else {
       std::this_thread::yield();  // the last moment, to the microsecond
     }
   }
-  const std::uint64_t now = NowUs();
+  const std::uint64_t now = RealUs() - lagUs_;
   if (now > end) lagUs_ += now - end;
+  waitEndUs_ = end;
 }
 
 void SdlBackend::TakeEvents() {
   if (!eventsOk_) return;
-  SDL_PumpEvents();
+  // Pumping asks the display server; with a connection to watch, only when it
+  // has sent something (or after presenting, or now and then anyway).
+  bool pump = true;
+  if (displayFd_ >= 0 && !pumpNeeded_ && RealUs() - lastPumpUs_ < PumpAnywayUs) {
+    pollfd ready{displayFd_, POLLIN, 0};
+    pump = ::poll(&ready, 1, 0) != 0;
+  }
+  if (pump) {
+    SDL_PumpEvents();
+    pumpNeeded_ = false;
+    lastPumpUs_ = RealUs();
+  }
   SDL_Event events[32];
   int n = 0;
   while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
     for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+  }
+}
+
+void SdlBackend::Block(int ms) {
+  if (!eventsOk_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  if (displayFd_ >= 0) {
+    // Input wakes this at once; a signal too (and gets SDL's turn).
+    pollfd ready{displayFd_, POLLIN, 0};
+    if (::poll(&ready, 1, ms) < 0 && errno == EINTR) pumpNeeded_ = true;
+    TakeEvents();
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms) == 1) {
+    HandleEvent(event);
+    TakeEvents();
   }
 }
 
@@ -269,16 +321,15 @@ void SdlBackend::Pump() {
 
 void SdlBackend::Idle() {
   PresentIfDue();
-  if (!eventsOk_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return;
+  // Input ends the block at once, so its length only decides how often an
+  // idle program wakes for nothing; a changed frame is shown when it is due.
+  int ms = IdleBlockMs;
+  if (renderer_ != nullptr && (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
+    const std::uint64_t due = lastPresentUs_ + refreshPeriodUs_;
+    const std::uint64_t now = RealUs();
+    ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
   }
-  // Blocks on the display connection: input wakes it at once.
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, 1) == 1) {
-    HandleEvent(event);
-    TakeEvents();
-  }
+  Block(ms);
   PresentIfDue();
 }
 
@@ -300,6 +351,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          mustPresent_ = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          MeasureRefresh();
           mustPresent_ = true;
           break;
         default:
@@ -334,6 +389,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       mouse_.Y = std::clamp(event.button.y, 0, ScreenHeight - 1);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouse_.Buttons |= ButtonBit(event.button.button);
+        pressedSinceRead_ |= ButtonBit(event.button.button);
       } else {
         mouse_.Buttons &= static_cast<std::uint16_t>(~ButtonBit(event.button.button));
       }
@@ -357,7 +413,13 @@ bool SdlBackend::PopKeyCode(std::uint8_t& code) {
 
 bool SdlBackend::MouseAvailable() { return options_.mouse; }
 
-MouseSample SdlBackend::ReadMouse() { return mouse_; }
+MouseSample SdlBackend::ReadMouse() {
+  MouseSample sample = mouse_;
+  sample.Buttons |= pressedSinceRead_;
+  return sample;
+}
+
+void SdlBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
 
 void SdlBackend::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;
@@ -377,17 +439,22 @@ void SdlBackend::WarpPointer(int x, int y) {
   const double top = (h - ScreenHeight * scale) / 2;
   SDL_WarpMouseInWindow(window_, static_cast<int>(left + (mouse_.X + 0.5) * scale),
                         static_cast<int>(top + (mouse_.Y + 0.5) * scale));
+  pumpNeeded_ = true;
 }
 
 // --- speaker -----------------------------------------------------------------------------------
 
+// Opened with the first tone: a program that never sounds (sound off) has no
+// audio thread waking up all the time.
 void SdlBackend::OpenAudio() {
+  audioTried_ = true;
   QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
-  // Two buffers and two milliseconds: the callback's own jitter.
-  settings.leadSamples = 2 * AudioBufferFrames + AudioRate / 500;
+  // The samples rendered run ahead of those played by up to one buffer;
+  // three milliseconds more for the callback's own jitter.
+  settings.leadSamples = AudioBufferFrames + 3 * AudioRate / 1000;
   tones_ = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
@@ -403,6 +470,16 @@ void SdlBackend::OpenAudio() {
     return;
   }
   SDL_PauseAudioDevice(audioDevice_, 0);
+  // A starting device takes its first buffers in a burst; tones are placed
+  // once it keeps pace with the clock.
+  const std::uint64_t until = RealUs() + 150000;
+  while (RealUs() < until) {
+    {
+      std::lock_guard<std::mutex> lock(audioMutex_);
+      if (tones_->Position() >= 3u * AudioBufferFrames) break;
+    }
+    SDL_Delay(1);
+  }
 }
 
 void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
@@ -413,7 +490,13 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  if (audioDevice_ == 0 && hz != 0 && options_.audio && !audioTried_) {
+    OpenAudio();
+    // The tone starts now, after the device took its time to open.
+    atUs = std::max(atUs, NowUs());
+  }
   if (audioDevice_ == 0) return;
+  lastToneUs_ = atUs;
   std::lock_guard<std::mutex> lock(audioMutex_);
   tones_->SetTone(hz, atUs);
 }

@@ -56,6 +56,7 @@ class SdlBackend : public Backend {
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   MouseSample ReadMouse() override;
+  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
@@ -67,9 +68,11 @@ class SdlBackend : public Backend {
  private:
   std::uint64_t RealUs() const;
   void TakeEvents();
+  // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
+  void Block(int ms);
   void Present();
   void PresentIfDue();
-  std::uint64_t RefreshPeriodUs() const;
+  void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;
   void OpenAudio();
@@ -82,25 +85,33 @@ class SdlBackend : public Backend {
   // Wait overshoot is taken off the program's clock, so that the time stamps
   // of tones follow the waits exactly (see NowUs).
   std::uint64_t lagUs_ = 0;
+  std::uint64_t waitEndUs_ = 0;  // on the program's clock
+  std::uint64_t lastToneUs_ = 0;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
   bool fullScreen_ = false;
+  int displayFd_ = -1;  // the display connection to wait on, if any
+  bool pumpNeeded_ = true;
+  std::uint64_t lastPumpUs_ = 0;
   std::uint64_t presentedGeneration_ = 0;
   bool mustPresent_ = false;
   std::uint64_t lastPresentUs_ = 0;
   std::uint64_t presents_ = 0;
+  std::uint64_t refreshPeriodUs_ = 1000000 / 60;
 
   KeyTranslator keys_;
   std::string keyBuffer_;
   std::size_t keyRead_ = 0;
   MouseSample mouse_;
+  std::uint16_t pressedSinceRead_ = 0;  // see ReadMouse and MouseStatusTaken
   bool pointerVisible_ = false;
   bool closeRequested_ = false;
 
   SDL_AudioDeviceID audioDevice_ = 0;
+  bool audioTried_ = false;
   std::mutex audioMutex_;
   std::unique_ptr<ToneRenderer> tones_;
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Idle CPU and key latency of the desktop backend on a private Xvfb.
+#
+# Usage: bench/desktop_bench.sh <build-dir> [kelmory-binary]
+#
+# 1. bench_desktop (Google Benchmark) runs the real SDL backend in process:
+#    key press (XTEST) to ReadKeyCode, key press to the changed pixel read
+#    back from the X server, and the CPU share while polling for a key.
+# 2. With the game binary: the whole process waiting at its first question
+#    (the sound question polls keyboard and mouse), CPU share from
+#    /proc/<pid>/stat over 10 seconds, all threads included.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tests/e2e/lib.sh"
+
+build=${1:?usage: desktop_bench.sh <build-dir> [kelmory-binary]}
+game=${2:-$build/kelmory}
+
+kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+# The dummy audio driver runs the audio thread and its callback like a real
+# device, without one.
+export SDL_AUDIODRIVER=dummy
+
+"$build/bench/bench_desktop" --benchmark_counters_tabular=true || kel_fail "bench_desktop"
+
+if [ -x "$game" ]; then
+  export KELMORY_WINDOWED=1
+  kel_launch "$game"
+  kel_find_window >/dev/null || kel_fail "no game window"
+  sleep 2
+  ticks=$(getconf CLK_TCK)
+  cpu() { awk '{ print $14 + $15 }' "/proc/$KEL_APP_PID/stat"; }
+  c0=$(cpu)
+  t0=$(kel_now)
+  sleep 10
+  c1=$(cpu)
+  t1=$(kel_now)
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+    'BEGIN { printf "game waiting at its first question: %.2f%% of one core over %.1f s\n",
+             100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
+  kill -TERM "$KEL_APP_PID"
+  kel_wait_exit 10 >/dev/null
+else
+  echo "no game binary at $game: whole-process measurement skipped"
+fi

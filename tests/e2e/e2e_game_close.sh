@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Ending the game from outside at different screens: SIGTERM during the title,
+# Ctrl+C in the window during a battle, the window's close button (through
+# the window manager) on the instructions page. Each time the farewell page
+# comes on standard output, once, and the exit code is 0. Without a display
+# the game rings the bell, reports the missing hardware and ends with code 1.
+#
+# Usage: e2e_game_close.sh <kelmory-binary> <build-dir>
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+
+kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+kel_start_wm || kel_fail "window manager"
+export SDL_AUDIODRIVER=dummy
+export KELMORY_WINDOWED=1
+
+expect_farewell() {
+  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
+  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
+    kel_fail "the farewell page is not there exactly once ($1)"
+  kel_log "$1: farewell page, exit code 0"
+}
+
+start_game() {
+  kel_launch "$GAME"
+  kel_find_window 15 >/dev/null || kel_fail "no window"
+  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
+  kel_focus || kel_fail "focus"
+}
+
+# --- SIGTERM while the title holds (a wait, not a poll) -------------------------------
+start_game
+kel_keys n
+kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
+kill -TERM "$KEL_APP_PID"
+expect_farewell "SIGTERM on the title screen"
+
+# --- Ctrl+C in the window during a battle ---------------------------------------------
+start_game
+kel_keys n
+kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+kel_keys space
+kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+kel_keys y
+kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+kel_keys ctrl+c
+expect_farewell "Ctrl+C during a battle"
+
+# --- the window's close button on the instructions page -------------------------------
+start_game
+kel_keys n
+kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+kel_keys alt+F4  # the window manager's close, as the title bar's button
+expect_farewell "window closed on the instructions page"
+
+# --- no display ---------------------------------------------------------------------------
+(
+  unset DISPLAY WAYLAND_DISPLAY
+  # The X11 driver, so that the missing display is what SDL finds; left to
+  # itself SDL may settle for an invisible off-screen driver.
+  export SDL_VIDEODRIVER=x11
+  "$GAME" >"$KEL_TMP/nodisplay.out" 2>/dev/null
+  echo $? >"$KEL_TMP/nodisplay.code"
+)
+[ "$(cat "$KEL_TMP/nodisplay.code")" = 1 ] ||
+  kel_fail "exit code $(cat "$KEL_TMP/nodisplay.code") without a display, expected 1"
+printf '\aError: Graphics hardware not detected\n' >"$KEL_TMP/nodisplay.want"
+cmp -s "$KEL_TMP/nodisplay.out" "$KEL_TMP/nodisplay.want" ||
+  kel_fail "without a display the output was: $(od -c "$KEL_TMP/nodisplay.out" | head -5)"
+kel_log "no display: the bell, the error line, exit code 1"
+
+kel_log "PASS"

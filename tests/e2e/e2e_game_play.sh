@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The game as a new user meets it, under a private Xvfb: the sound question
+# answered by key, the title with its tune, the instructions, the first-move
+# question, a refused move, moves by keyboard and by mouse click, the
+# computer's replies, Esc answered with N and then with Y, the farewell page
+# on standard output, exit code 0, and the sounds in SDL's disk audio file.
+#
+# Usage: e2e_game_play.sh <kelmory-binary> <build-dir>
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+
+kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
+export KELMORY_WINDOWED=1
+
+# count_colour X Y W H COLOUR: pixels of a palette colour in a logical
+# rectangle of the window, now.
+count_colour() {
+  local shot="$KEL_TMP/count.png" a b x0 y0 x1 y1 hex
+  kel_screenshot "$shot" || return 1
+  a=$(kel_to_window "$1" "$2")
+  b=$(kel_to_window $(($1 + $3)) $(($2 + $4)))
+  read -r x0 y0 <<<"$a"
+  read -r x1 y1 <<<"$b"
+  # shellcheck disable=SC2046
+  hex=$(printf '#%02X%02X%02X' $(kel_colour "$5"))
+  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
+    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# wait_colour X Y W H COLOUR MIN [SECONDS]: until at least MIN such pixels show
+# (MIN 0: until none does).
+wait_colour() {
+  local until n=""
+  until=$(kel_deadline "${7:-5}")
+  while kel_before "$until"; do
+    n=$(count_colour "$1" "$2" "$3" "$4" "$5")
+    if [ "$6" = 0 ]; then [ "$n" = 0 ] && return 0; elif [ "$n" -ge "$6" ]; then return 0; fi
+    sleep 0.05
+  done
+  kel_log "colour $5 in $1,$2 ${3}x$4: $n pixels"
+  return 1
+}
+
+# The middle of square (COL, ROW) in logical pixels, and the left edge of its
+# face, where its outline runs.
+square_x() { echo $((186 + 62 * ($1 - 1) + 16)); }
+square_y() { echo $((93 + 62 * ($1 - 1) + 16)); }
+square_edge_x() { echo $((186 + 62 * ($1 - 1))); }
+
+BOTTOM_LINE="100 445 440 34"   # where messages and prompts appear
+BOARD="180 80 300 300"
+
+kel_launch "$GAME" EASY
+kel_find_window 15 >/dev/null || kel_fail "no window"
+
+# --- the sound question, the title, the instructions -----------------------------
+kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
+kel_focus || kel_fail "focus"
+kel_keys y
+kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title's red cross did not come"
+kel_wait_pixel 620 240 "$(kel_colour 1)" 20 || kel_fail "the instructions page (blue) did not come after the tune"
+kel_keys space
+
+# --- the first-move question and the game screen ---------------------------------
+kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question (magenta) did not come"
+kel_keys y
+kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+kel_wait_pixel "$(square_edge_x 3)" "$(square_y 3)" "$(kel_colour 15)" 5 ||
+  kel_fail "the centre square is not highlighted"
+kel_wait_pixel "$(square_x 3)" "$(square_y 3)" "$(kel_colour 8)" 5 || kel_fail "the centre square is not empty"
+
+# --- a refused move: the centre on the battle's first move -------------------------
+# shellcheck disable=SC2086
+count=$(count_colour $BOTTOM_LINE 2)
+[ "$count" = 0 ] || kel_fail "green on the bottom line before any message"
+kel_keys Return
+# shellcheck disable=SC2086
+wait_colour $BOTTOM_LINE 2 100 3 || kel_fail "no refusal message"
+# shellcheck disable=SC2086
+wait_colour $BOTTOM_LINE 2 0 4 || kel_fail "the refusal message did not go away"
+kel_wait_pixel "$(square_x 3)" "$(square_y 3)" "$(kel_colour 8)" 2 || kel_fail "the refused centre was taken"
+
+# --- a move by keyboard, and the computer's reply -----------------------------------
+kel_keys Up Return
+kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "Up and Enter did not place on (3, 2)"
+# shellcheck disable=SC2086
+wait_colour $BOARD 4 500 3 || kel_fail "the computer did not reply"
+
+# --- a move by mouse click ---------------------------------------------------------------
+kel_click "$(square_x 4)" "$(square_y 5)" 1 || kel_fail "click"
+kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "the click did not place on (4, 5)"
+sleep 1  # the computer's reply: a pause, the flash and the beep
+red=$(count_colour $BOARD 4)
+
+# --- Esc, N: the game goes on ---------------------------------------------------------
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question (brown)"
+kel_keys n
+kel_wait_pixel 5 5 "$(kel_colour 0)" 3 || kel_fail "N did not bring back the game screen"
+kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "the pieces are gone after N"
+kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "the pieces are gone after N"
+[ "$(count_colour $BOARD 4)" = "$red" ] || kel_fail "the computer's pieces changed after N"
+
+# --- Esc, Y: the farewell page and exit code 0 -------------------------------------------
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question again"
+kel_keys y
+kel_wait_exit 10 || kel_fail "the game did not end after Y"
+[ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE, expected 0"
+grep -qxF "Thank you for playing Kelmory!" "$KEL_APP_OUT" || kel_fail "no farewell page"
+grep -qxF "I welcome your input about this program.  Send mail to:" "$KEL_APP_OUT" ||
+  kel_fail "the farewell page is incomplete"
+[ "$(grep -c . "$KEL_APP_OUT")" -ge 8 ] || kel_fail "the farewell page is too short"
+
+# --- the sounds --------------------------------------------------------------------------
+tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
+kel_log "$(echo "$tones" | grep -c .) tones in the audio file (start, samples, Hz):"
+echo "$tones" | sed 's/^/    /' >&2
+# The title tune first: 16 notes at their pitches. Their lengths are checked
+# loosely here (at least as written, at most 10 % more): the desktop's long
+# waits can overrun under load, and the exact lengths are the headless
+# scenario tests' business.
+title="330 525 330 525 370 525 312 787 330 262 370 525 416 525 416 525 440 525 416 787 370 262 330 525 370 525 330 525 312 525 330 1575"
+echo "$tones" | head -n 16 | awk -v want="$title" '
+  BEGIN { n = split(want, w, " ") }
+  { hz = w[2 * NR - 1]; ms = w[2 * NR]; got = $2 / 48
+    if ($3 < hz - 2 || $3 > hz + 2 || got < ms - 0.1 || got > ms * 1.1 + 1) {
+      printf "title note %d: %.1f Hz for %.1f ms, expected %d Hz for %d ms\n", NR, $3, got, hz, ms; bad = 1 } }
+  END { if (NR < 16) { print "only " NR " tones"; bad = 1 }; exit bad }' >&2 ||
+  kel_fail "the title tune is not as written"
+# Every Enter and click sounds 524 Hz for 7 ms (336 samples): the refused
+# Enter, the Enter on (3, 2) and the click on (4, 5).
+clicks=$(echo "$tones" | awk '$2 == 336 && $3 > 520 && $3 < 528' | grep -c .)
+[ "$clicks" = 3 ] || kel_fail "$clicks click sounds, expected 3"
+# Each computer move beeps 350 Hz for 10 ms (480 samples), like the answer to a
+# question: two moves and three answers with sound on (first move, N, Y).
+beeps=$(echo "$tones" | awk '$2 == 480 && $3 > 345 && $3 < 355' | grep -c .)
+[ "$beeps" = 5 ] || kel_fail "$beeps beeps of 10 ms at 350 Hz, expected 5"
+[ "$(echo "$tones" | grep -c .)" = 24 ] || kel_fail "other sounds than the tune, the clicks and the beeps"
+
+kel_log "PASS"

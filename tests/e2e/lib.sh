@@ -1,0 +1,274 @@
+# Shared plumbing for end-to-end tests of the real program under Xvfb:
+# a private X server, the program's window, keyboard and mouse through XTEST,
+# screenshots with pixel checks, the program's output and exit code, and the
+# PCM file of SDL's disk audio driver.
+#
+# Source it from a test script:   . "$(dirname "$0")/lib.sh"
+# Every kel_* function returns non-zero (and says why on stderr) on failure;
+# kel_fail ends the test. Temporary files live in $KEL_TMP, removed at exit
+# together with the X server and any program started by kel_launch.
+
+set -u
+
+KEL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelmory-e2e.XXXXXX")
+KEL_XVFB_PID=""
+KEL_WM_PID=""
+KEL_APP_PID=""
+KEL_WINDOW=""
+KEL_MAIN_SHELL=$BASHPID
+
+kel_log() { echo "[e2e $(date +%H:%M:%S.%N | cut -c1-12)] $*" >&2; }
+
+kel_fail() {
+  kel_log "FAIL: $*"
+  if [ -n "${KEL_APP_OUT:-}" ] && [ -f "$KEL_APP_OUT" ]; then
+    kel_log "program output so far:"
+    sed 's/^/    | /' "$KEL_APP_OUT" >&2
+  fi
+  if [ -n "${KEL_APP_ERR:-}" ] && [ -f "$KEL_APP_ERR" ]; then
+    kel_log "program errors so far:"
+    sed 's/^/    | /' "$KEL_APP_ERR" >&2
+  fi
+  exit 1
+}
+
+kel_cleanup() {
+  # Only the test's own shell cleans up, not a subshell that inherited the trap.
+  [ "$BASHPID" = "$KEL_MAIN_SHELL" ] || return 0
+  local pid
+  for pid in "$KEL_APP_PID" "$KEL_WM_PID" "$KEL_XVFB_PID"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  rm -rf "$KEL_TMP"
+}
+trap kel_cleanup EXIT
+
+# Seconds since the epoch with fractions, for deadlines.
+kel_now() { date +%s.%N; }
+kel_before() { awk -v a="$(kel_now)" -v b="$1" 'BEGIN { exit !(a < b) }'; }
+kel_deadline() { awk -v a="$(kel_now)" -v s="$1" 'BEGIN { printf "%.3f", a + s }'; }
+
+# kel_start_xvfb [WIDTHxHEIGHTxDEPTH]: a private X server on a free display.
+kel_start_xvfb() {
+  local screen=${1:-1280x1024x24}
+  local dfile="$KEL_TMP/display"
+  : >"$dfile"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dfile" \
+    >"$KEL_TMP/xvfb.log" 2>&1 &
+  KEL_XVFB_PID=$!
+  local until
+  until=$(kel_deadline 10)
+  while [ ! -s "$dfile" ]; do
+    kill -0 "$KEL_XVFB_PID" 2>/dev/null || { cat "$KEL_TMP/xvfb.log" >&2; return 1; }
+    kel_before "$until" || { kel_log "Xvfb did not start"; return 1; }
+    sleep 0.05
+  done
+  export DISPLAY=":$(tr -d '[:space:]' <"$dfile")"
+  kel_log "Xvfb $KEL_XVFB_PID on $DISPLAY ($screen)"
+}
+
+# kel_start_wm: a window manager, which full-screen windows need.
+kel_start_wm() {
+  openbox --sm-disable >"$KEL_TMP/wm.log" 2>&1 &
+  KEL_WM_PID=$!
+  sleep 0.5
+  kill -0 "$KEL_WM_PID" 2>/dev/null || { kel_log "openbox did not start"; return 1; }
+}
+
+# kel_launch PROGRAM [ARGS...]: starts the program with its output in
+# $KEL_APP_OUT / $KEL_APP_ERR and its process id in $KEL_APP_PID. The
+# environment (KELMORY_WINDOWED, SDL_AUDIODRIVER, ...) is the caller's.
+kel_launch() {
+  KEL_APP_OUT="$KEL_TMP/stdout"
+  KEL_APP_ERR="$KEL_TMP/stderr"
+  : >"$KEL_APP_OUT"
+  "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" &
+  KEL_APP_PID=$!
+  kel_log "started $1 as $KEL_APP_PID"
+}
+
+# kel_wait_exit [SECONDS]: waits for the launched program and puts its exit
+# code in KEL_EXIT_CODE (call it directly, not in $(...): only this shell can
+# collect the program's status).
+kel_wait_exit() {
+  local until
+  until=$(kel_deadline "${1:-10}")
+  while kill -0 "$KEL_APP_PID" 2>/dev/null; do
+    kel_before "$until" || { kel_log "program still running"; return 1; }
+    sleep 0.05
+  done
+  KEL_EXIT_CODE=0
+  wait "$KEL_APP_PID" || KEL_EXIT_CODE=$?
+  KEL_APP_PID=""
+}
+
+# kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
+# is exactly TEXT.
+kel_wait_output() {
+  local until
+  until=$(kel_deadline "${2:-10}")
+  until grep -qxF -- "$1" "$KEL_APP_OUT"; do
+    kel_before "$until" || { kel_log "no line '$1' in the output"; return 1; }
+    sleep 0.02
+  done
+}
+
+# kel_find_window [SECONDS]: the launched program's visible window, once it
+# has stayed the same for a moment (SDL may replace its first window).
+# Sets KEL_WINDOW and prints it.
+kel_find_window() {
+  local until last="" same=0 id
+  until=$(kel_deadline "${1:-10}")
+  while kel_before "$until"; do
+    id=$(timeout 10 xdotool search --onlyvisible --pid "$KEL_APP_PID" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ] && [ "$id" = "$last" ]; then
+      same=$((same + 1))
+      if [ "$same" -ge 6 ]; then
+        KEL_WINDOW=$id
+        echo "$id"
+        return 0
+      fi
+    else
+      same=0
+      last=$id
+    fi
+    sleep 0.05
+  done
+  kel_log "no stable window for process $KEL_APP_PID"
+  return 1
+}
+
+# kel_focus [WINDOW]: gives the window the keyboard focus and checks it, so
+# that keys go through XTEST with their modifiers.
+kel_focus() {
+  local w=${1:-$KEL_WINDOW} i
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
+      timeout 5 xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
+    sleep 0.1
+  done
+  kel_log "window $w does not take the focus"
+  return 1
+}
+
+# kel_keys KEY...: key presses (xdotool names: Return, Escape, Up, y, shift+y).
+kel_keys() { timeout 20 xdotool key --delay 30 "$@"; }
+
+# kel_type TEXT: typed characters.
+kel_type() { timeout 20 xdotool type --delay 30 -- "$1"; }
+
+# kel_geometry [WINDOW]: prints "WIDTH HEIGHT" of the window.
+kel_geometry() {
+  timeout 10 xdotool getwindowgeometry --shell "${1:-$KEL_WINDOW}" |
+    awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }'
+}
+
+# kel_to_window X Y [WINDOW]: the window pixel that shows logical pixel X Y
+# (640x480 scaled to fit, aspect kept, centred).
+kel_to_window() {
+  local size
+  size=$(kel_geometry "${3:-$KEL_WINDOW}")
+  echo "$size" | awk -v x="$1" -v y="$2" '{
+    w = $1; h = $2; s = w / 640; if (h / 480 < s) s = h / 480
+    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
+    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }'
+}
+
+# kel_click X Y [BUTTON]: moves to logical pixel X Y and clicks, in one call
+# (a move to where the pointer already is would never finish with --sync),
+# then checks that the pointer is over the window.
+kel_click() {
+  local p where
+  p=$(kel_to_window "$1" "$2")
+  # shellcheck disable=SC2086
+  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click "${3:-1}" || return 1
+  where=$(timeout 5 xdotool getmouselocation --shell | awk -F= '/^WINDOW/ { print $2 }')
+  [ "$where" = "$KEL_WINDOW" ] || { kel_log "the pointer ended over window $where"; return 1; }
+}
+
+# kel_move X Y: moves the pointer to logical pixel X Y.
+kel_move() {
+  local p
+  p=$(kel_to_window "$1" "$2")
+  # shellcheck disable=SC2086
+  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p
+}
+
+# kel_screenshot FILE [WINDOW]: the window as drawn, as PNG.
+kel_screenshot() { timeout 10 import -silent -window "${2:-$KEL_WINDOW}" "$1"; }
+
+# kel_pixel FILE X Y: the colour of window pixel X Y in a screenshot, "R G B".
+kel_pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+    awk 'NR == 2 && match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
+      hex = toupper(substr($0, RSTART + 1, 6)); digits = "0123456789ABCDEF"
+      for (i = 0; i < 3; i++)
+        c[i] = (index(digits, substr(hex, 2 * i + 1, 1)) - 1) * 16 + index(digits, substr(hex, 2 * i + 2, 1)) - 1
+      print c[0], c[1], c[2] }'
+}
+
+# kel_logical_pixel X Y: the colour of logical pixel X Y on the screen now.
+kel_logical_pixel() {
+  local p shot="$KEL_TMP/pixel.png"
+  p=$(kel_to_window "$1" "$2")
+  kel_screenshot "$shot" || return 1
+  # shellcheck disable=SC2086
+  kel_pixel "$shot" $p
+}
+
+# kel_wait_pixel X Y "R G B" [SECONDS]: polls screenshots until logical pixel
+# X Y shows the colour.
+kel_wait_pixel() {
+  local until seen=""
+  until=$(kel_deadline "${4:-5}")
+  while kel_before "$until"; do
+    seen=$(kel_logical_pixel "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+    sleep 0.05
+  done
+  kel_log "pixel $1,$2 is '$seen', not '$3'"
+  return 1
+}
+
+# The 16 palette colours as screenshots show them, "R G B".
+kel_colour() {
+  case "$1" in
+    0) echo "0 0 0" ;; 1) echo "0 0 170" ;; 2) echo "0 170 0" ;; 3) echo "0 170 170" ;;
+    4) echo "170 0 0" ;; 5) echo "170 0 170" ;; 6) echo "170 85 0" ;; 7) echo "170 170 170" ;;
+    8) echo "85 85 85" ;; 9) echo "85 85 255" ;; 10) echo "85 255 85" ;; 11) echo "85 255 255" ;;
+    12) echo "255 85 85" ;; 13) echo "255 85 255" ;; 14) echo "255 255 85" ;; 15) echo "255 255 255" ;;
+  esac
+}
+
+# kel_pcm_tones FILE [RATE] [THRESHOLD]: the tones in a mono signed 16-bit
+# PCM file (SDL's disk audio driver): one line per stretch where the wave
+# stands above THRESHOLD, "START_SAMPLE LENGTH_SAMPLES HZ" (HZ from the rising
+# edges within the stretch, 0 when too short to tell).
+kel_pcm_tones() {
+  local rate=${2:-48000} threshold=${3:-3000}
+  od -An -v -t d2 -w2 "$1" | awk -v rate="$rate" -v t="$threshold" '
+    function flush() {
+      if (!in_tone) return
+      hz = (rises > 1) ? rate * (rises - 1) / (last_rise - first_rise) : 0
+      printf "%d %d %.1f\n", start, n - start, hz
+      in_tone = 0
+    }
+    {
+      s = $1 + 0
+      loud = (s > t || s < -t)
+      if (loud && !in_tone) { in_tone = 1; start = n; rises = 0 }
+      if (!loud && in_tone) flush()
+      if (in_tone && prev < 0 && s > 0) {
+        if (rises == 0) first_rise = n
+        last_rise = n
+        rises++
+      }
+      prev = s
+      n++
+    }
+    END { flush() }'
+}
