@@ -48,6 +48,9 @@ void CheckCloseRequest(Backend& backend) {
   PlatformState& state = State();
   if (state.closeHandled) return;
   state.closeHandled = true;
+  // The program is cut short, perhaps in the middle of a note it would have
+  // ended itself: the speaker must not sound on after the program.
+  backend.SetTone(0, backend.NowUs());
   if (state.closeHandler != nullptr) state.closeHandler();
   ExitProgram(0);  // the handler should not return; end anyway if it does
 }

@@ -1,0 +1,177 @@
+// The program ended from outside (window closed, Ctrl+C, SIGTERM) at moments
+// the screen tests do not reach: in the middle of every kind of sound, before
+// the first screen, without a mouse, with requests piling up. Each time the
+// end must be the orderly one: the farewell page once, exit code 0, the mouse
+// driver reset by the exit routine, and the speaker silent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "game/state.h"
+#include "platform/mouse_driver.h"
+#include "support/scenario.h"
+
+namespace {
+
+using namespace scenario;
+using ::testing::IsEmpty;
+
+constexpr char Thanks[] = "Thank you for playing Kelmory!";
+
+int Occurrences(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+std::uint16_t SpeakerNow(Scenario& s) {
+  const auto& tones = s.Io().Tones();
+  return tones.empty() ? 0 : tones.back().hz;
+}
+
+void ExpectOrderlyEnd(Scenario& s, bool mouse = true) {
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(Occurrences(s.Io().ConsoleOutput(), Thanks), 1);
+  EXPECT_FALSE(s.Io().DisplayOpen()) << "back in text mode";
+  EXPECT_EQ(SpeakerNow(s), 0) << "the speaker still sounds after the end";
+  const auto& calls = MouseDriverCallLog();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), 0) << "the exit routine resets the mouse driver last";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), 2) << "once at start-up, once at exit";
+  if (mouse) {
+    EXPECT_FALSE(s.Io().PointerVisible());
+  }
+}
+
+// --- ended in the middle of a sound --------------------------------------------------
+
+struct SoundCase {
+  const char* name;
+  // True at the start of the wait that belongs to the sound to cut short;
+  // `hz` is the pitch the speaker is sounding then.
+  std::function<bool(Scenario&, std::uint32_t ms, std::uint16_t hz)> during;
+  friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CloseDuringSound : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(CloseDuringSound, SilencesTheSpeakerAndEndsInOrder) {
+  Scenario s;
+  // Sound on, the human's squares chosen by keys (Enter clicks).
+  s.Player = StandardPlayer({.sound = true, .humanFirst = true});
+  bool sent = false;
+  std::uint16_t cutHz = 0;
+  s.WaitWatcher = [&](Scenario& sc, std::uint32_t ms) {
+    const std::uint16_t hz = SpeakerNow(sc);
+    if (sent || hz == 0 || !GetParam().during(sc, ms, hz)) return;
+    sent = true;
+    cutHz = hz;
+    sc.Io().CloseAt(sc.NowMs());
+  };
+  s.Run();
+  ASSERT_TRUE(sent) << "the sound never came";
+  SCOPED_TRACE(::testing::Message() << "cut short at " << cutHz << " Hz");
+  EXPECT_THAT(s.faults, IsEmpty());
+  ExpectOrderlyEnd(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, CloseDuringSound,
+    ::testing::Values(
+        // The title tune opens with 330 Hz, before any question of a match.
+        SoundCase{"TitleTune",
+                  [](Scenario& s, std::uint32_t ms, std::uint16_t hz) {
+                    return hz == 330 && ms == 525 && s.battles.empty() && s.computerMoves.empty();
+                  }},
+        SoundCase{"AnswerBeep",
+                  [](Scenario& s, std::uint32_t ms, std::uint16_t hz) {
+                    return hz == 350 && ms == 10 && !s.decisions.empty() &&
+                           s.decisions.back() == Screen::FirstMoveQuestion;
+                  }},
+        SoundCase{"KeyClick",
+                  [](Scenario&, std::uint32_t ms, std::uint16_t hz) { return hz == 524 && ms == 7; }},
+        SoundCase{"MoveBeep",
+                  [](Scenario& s, std::uint32_t ms, std::uint16_t hz) {
+                    return hz == 350 && ms == 10 && !s.computerMoves.empty() &&
+                           s.decisions.back() == Screen::HumanTurn;
+                  }},
+        SoundCase{"BattleArpeggio",
+                  [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 175; }},
+        // 494 Hz sounds only in the game-over tune.
+        SoundCase{"GameOverTune",
+                  [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 494; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- ended at other moments --------------------------------------------------------------
+
+TEST(CloseRequest, BeforeTheFirstScreenEndsBeforeAnyQuestion) {
+  Scenario s;
+  s.Player = StandardPlayer({});
+  s.Io().Close();  // pending when the program first looks
+  s.Run();
+  EXPECT_THAT(s.decisions, IsEmpty()) << "no question waited for an answer";
+  ExpectOrderlyEnd(s);
+}
+
+TEST(CloseRequest, WithoutAMouseEndsInOrderToo) {
+  HeadlessBackend::Options noMouse;
+  noMouse.mouse = false;
+  Scenario s(noMouse);
+  PlayerFn normal = StandardPlayer({});
+  s.Player = [&](Scenario& sc, Screen screen) {
+    if (screen == Screen::HumanTurn) {
+      sc.Io().Close();
+      return;
+    }
+    normal(sc, screen);
+  };
+  s.Run();
+  ASSERT_FALSE(s.decisions.empty());
+  EXPECT_EQ(s.decisions.back(), Screen::HumanTurn);
+  ExpectOrderlyEnd(s, /*mouse=*/false);
+}
+
+TEST(CloseRequest, ManyRequestsInARowWriteTheFarewellPageOnce) {
+  Scenario s;
+  PlayerFn normal = StandardPlayer({});
+  s.Player = [&](Scenario& sc, Screen screen) {
+    if (screen == Screen::HumanTurn) {
+      // Closing the window, then Ctrl+C, then SIGTERM, all before the
+      // program has finished its farewell.
+      for (int i = 0; i < 3; ++i) sc.Io().CloseAt(sc.NowMs() + static_cast<std::uint64_t>(i));
+      sc.Type("\x1b");  // and the quit question on top
+      return;
+    }
+    normal(sc, screen);
+  };
+  s.Run();
+  EXPECT_THAT(s.faults, IsEmpty());
+  ExpectOrderlyEnd(s);
+}
+
+TEST(CloseRequest, AConfirmedQuitFollowedByACloseEndsOnce) {
+  Scenario s;
+  PlayerFn normal = StandardPlayer({.quit = true});
+  s.Player = [&](Scenario& sc, Screen screen) {
+    if (screen == Screen::HumanTurn) {
+      sc.Type("\x1b");
+      return;
+    }
+    if (screen == Screen::QuitQuestion) {
+      sc.Type("y");
+      sc.Io().CloseAt(sc.NowMs() + 100);  // arrives during the answer's pause
+      return;
+    }
+    normal(sc, screen);
+  };
+  s.Run();
+  EXPECT_THAT(s.faults, IsEmpty());
+  ExpectOrderlyEnd(s);
+}
+
+}  // namespace
