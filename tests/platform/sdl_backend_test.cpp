@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
@@ -210,6 +213,59 @@ TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
   EXPECT_TRUE(backend.AudioOpen());
   backend.SetTone(0, backend.NowUs() + 10000);
   backend.DrainAudio(500);
+}
+
+// Stretches of a mono 16-bit file where the wave stands above `threshold`:
+// start and length in samples.
+std::vector<std::pair<std::size_t, std::size_t>> SoundingStretches(const std::string& path,
+                                                                   int threshold) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return stretches;
+  std::int16_t sample = 0;
+  std::size_t n = 0;
+  bool in = false;
+  while (std::fread(&sample, sizeof sample, 1, file) == 1) {
+    const bool loud = sample > threshold || sample < -threshold;
+    if (loud && !in) stretches.emplace_back(n, 0);
+    if (!loud && in) stretches.back().second = n - stretches.back().first;
+    in = loud;
+    ++n;
+  }
+  std::fclose(file);
+  return stretches;
+}
+
+TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
+  std::string pattern = ::testing::TempDir() + "kelmory-audio-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string path = pattern + "/speaker.raw";
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    SdlBackend::Options options = Headless();
+    options.audio = true;
+    SdlBackend backend(options);
+    // A tune as a program plays it: tone, wait, silence, wait, ...
+    backend.SetTone(440, backend.NowUs());
+    backend.Wait(30);
+    backend.SetTone(0, backend.NowUs());
+    backend.Wait(20);
+    backend.SetTone(330, backend.NowUs());
+    backend.Wait(7);
+    backend.SetTone(262, backend.NowUs());  // a new pitch at once
+    backend.Wait(100);
+    backend.SetTone(0, backend.NowUs());
+    ASSERT_TRUE(backend.AudioOpen());
+    backend.DrainAudio(1000);
+  }  // closing the device completes the file
+  const auto stretches = SoundingStretches(path, 3000);
+  std::remove(path.c_str());
+  rmdir(pattern.c_str());
+  ASSERT_EQ(stretches.size(), 2u);
+  EXPECT_EQ(stretches[0].second, 30u * 48);
+  EXPECT_EQ(stretches[1].first - (stretches[0].first + stretches[0].second), 20u * 48);
+  EXPECT_EQ(stretches[1].second, 107u * 48);
 }
 
 TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {
