@@ -23,11 +23,9 @@ export SDL_AUDIODRIVER=dummy
 
 "$build/bench/bench_desktop" --benchmark_counters_tabular=true || kel_fail "bench_desktop"
 
-if [ -x "$game" ]; then
-  export KELMORY_WINDOWED=1
-  kel_launch "$game"
-  kel_find_window >/dev/null || kel_fail "no game window"
-  sleep 2
+# The share of one core the launched program uses over 10 seconds.
+measure() {
+  local ticks c0 c1 t0 t1
   ticks=$(getconf CLK_TCK)
   cpu() { awk '{ print $14 + $15 }' "/proc/$KEL_APP_PID/stat"; }
   c0=$(cpu)
@@ -35,11 +33,24 @@ if [ -x "$game" ]; then
   sleep 10
   c1=$(cpu)
   t1=$(kel_now)
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-    'BEGIN { printf "game waiting at its first question: %.2f%% of one core over %.1f s\n",
-             100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v what="$1" \
+    'BEGIN { printf "%s: %.2f%% of one core over %.1f s\n", what, 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
+}
+
+if [ -x "$game" ]; then
+  export KELMORY_WINDOWED=1
+  kel_launch "$game"
+  kel_find_window >/dev/null || kel_fail "no game window"
+  sleep 2
+  measure "game waiting at its first question (no sound yet)"
+  # Sound on: the title tune plays (about 11 s), then the instructions page
+  # waits for a key with the audio device open.
+  kel_focus || kel_fail "focus"
+  kel_keys y
+  sleep 14
+  measure "game with sound on, waiting at the instructions page"
   kill -TERM "$KEL_APP_PID"
-  kel_wait_exit 10 >/dev/null
+  kel_wait_exit 10
 else
   echo "no game binary at $game: whole-process measurement skipped"
 fi

@@ -121,16 +121,17 @@ grep -qxF "I welcome your input about this program.  Send mail to:" "$KEL_APP_OU
 tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
 kel_log "$(echo "$tones" | grep -c .) tones in the audio file (start, samples, Hz):"
 echo "$tones" | sed 's/^/    /' >&2
-# The title tune first: 16 notes at their pitches. Their lengths are checked
-# loosely here (at least as written, at most 10 % more): the desktop's long
-# waits can overrun under load, and the exact lengths are the headless
-# scenario tests' business.
-title="330 525 330 525 370 525 312 787 330 262 370 525 416 525 416 525 440 525 416 787 370 262 330 525 370 525 330 525 312 525 330 1575"
+# The title tune first: 16 notes at their pitches, each exactly as long as
+# written and followed by its pause (48 samples a millisecond).
+title="330 525 75 330 525 75 370 525 75 312 787 75 330 262 37 370 525 75 416 525 75 416 525 75 440 525 75 416 787 75 370 262 37 330 525 75 370 525 75 330 525 75 312 525 75 330 1575 150"
 echo "$tones" | head -n 16 | awk -v want="$title" '
-  BEGIN { n = split(want, w, " ") }
-  { hz = w[2 * NR - 1]; ms = w[2 * NR]; got = $2 / 48
-    if ($3 < hz - 2 || $3 > hz + 2 || got < ms - 0.1 || got > ms * 1.1 + 1) {
-      printf "title note %d: %.1f Hz for %.1f ms, expected %d Hz for %d ms\n", NR, $3, got, hz, ms; bad = 1 } }
+  BEGIN { split(want, w, " ") }
+  { hz = w[3 * NR - 2]; ms = w[3 * NR - 1]; pause = w[3 * NR]
+    if ($3 < hz - 2 || $3 > hz + 2 || $2 != ms * 48) {
+      printf "title note %d: %.1f Hz for %d samples, expected %d Hz for %d\n", NR, $3, $2, hz, ms * 48; bad = 1 }
+    if (NR > 1 && $1 - start != step) {
+      printf "title note %d starts %d samples after the one before, expected %d\n", NR, $1 - start, step; bad = 1 }
+    start = $1; step = (ms + pause) * 48 }
   END { if (NR < 16) { print "only " NR " tones"; bad = 1 }; exit bad }' >&2 ||
   kel_fail "the title tune is not as written"
 # Every Enter and click sounds 524 Hz for 7 ms (336 samples): the refused

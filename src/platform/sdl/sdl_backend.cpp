@@ -451,8 +451,6 @@ void SdlBackend::WarpPointer(int x, int y) {
 // audio thread waking up all the time.
 void SdlBackend::OpenAudio() {
   audioTried_ = true;
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
   // The samples rendered run ahead of those played by up to one buffer;
@@ -467,7 +465,12 @@ void SdlBackend::OpenAudio() {
   want.callback = &SdlBackend::AudioCallback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+  }
   if (audioDevice_ == 0) {
     tones_.reset();
     return;
