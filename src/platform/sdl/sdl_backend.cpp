@@ -14,6 +14,7 @@
 
 #include "platform/desktop.h"
 #include "platform/sdl/display_connection.h"
+#include "platform/sdl/frame_trace.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 
@@ -216,6 +217,7 @@ void SdlBackend::Present() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  TracePresent(frame.Background);
   presentedGeneration_ = frame.Generation;
   mustPresent_ = false;
   lastPresentUs_ = RealUs();
@@ -388,6 +390,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
+      if (event.type == SDL_KEYDOWN) TraceKey();
       std::string codes;
       switch (keys_.Translate(event, codes)) {
         case KeyAction::ToggleFullScreen:

@@ -1,0 +1,37 @@
+#include "platform/sdl/frame_trace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::FILE* TraceFile() {
+  static std::FILE* const file = [] {
+    const char* path = std::getenv("KELMORY_TRACE");
+    return (path != nullptr && *path != '\0') ? std::fopen(path, "a") : nullptr;
+  }();
+  return file;
+}
+
+long long EpochUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void TracePresent(std::uint8_t background) {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "present %lld %u\n", EpochUs(), static_cast<unsigned>(background));
+  std::fflush(file);
+}
+
+void TraceKey() {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "key %lld\n", EpochUs());
+  std::fflush(file);
+}

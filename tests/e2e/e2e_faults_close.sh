@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The real game ended from outside at screens and moments the other scripts
+# do not reach: the window closed at the sound question and at the quit
+# question, SIGTERM in the human's turn, during the computer's turn, during a
+# message and in the middle of the title tune; and hostile command lines (an
+# argument of 10,000 characters, bytes of 128 and above, 300 arguments). Each
+# time: the farewell page once on standard output, exit code 0. Cut short in
+# the middle of a note, the speaker falls silent at once and the program does
+# not linger.
+#
+# Usage: e2e_faults_close.sh <kelmory-binary> <build-dir>
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+
+kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+kel_start_wm || kel_fail "window manager"
+export SDL_AUDIODRIVER=dummy
+export KELMORY_WINDOWED=1
+
+expect_farewell() {
+  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
+  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
+    kel_fail "the farewell page is not there exactly once ($1)"
+  grep -qF "Nowhereville 00000" "$KEL_APP_OUT" || kel_fail "the farewell page is cut short ($1)"
+  kel_log "$1: farewell page, exit code 0"
+}
+
+start_game() {
+  kel_launch "$GAME" "$@"
+  kel_find_window 15 >/dev/null || kel_fail "no window"
+  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
+  kel_focus || kel_fail "focus"
+}
+
+# From the sound question (answered no) to the human's first turn.
+to_human_turn() {
+  kel_keys n
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+  kel_keys space
+  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+  kel_keys y
+  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+  # The highlight on the centre: the board is drawn and the turn has begun.
+  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the highlight is not on the centre"
+}
+
+# --- the window closed at the sound question ----------------------------------------
+start_game
+kel_keys alt+F4
+expect_farewell "window closed at the sound question"
+
+# --- SIGTERM in the human's turn ------------------------------------------------------
+start_game
+to_human_turn
+kill -TERM "$KEL_APP_PID"
+expect_farewell "SIGTERM in the human's turn"
+
+# --- SIGTERM in the computer's turn (its half-second pause after a move) --------------
+start_game
+to_human_turn
+kel_keys Up Return
+kill -TERM "$KEL_APP_PID"
+expect_farewell "SIGTERM in the computer's turn"
+
+# --- SIGTERM during a message (the centre refused on the first move) -----------------
+start_game
+to_human_turn
+kel_keys Return
+sleep 0.4
+kill -TERM "$KEL_APP_PID"
+expect_farewell "SIGTERM during a message"
+
+# --- the window closed at the quit question --------------------------------------------
+start_game
+to_human_turn
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+kel_keys alt+F4
+expect_farewell "window closed at the quit question"
+
+# --- SIGTERM in the middle of the title tune -----------------------------------------------
+# Cut short, the note sounding must end at the signal, not sound on while the
+# program ends: no tone in the audio file may last longer than its note. The
+# title's first frame is taken from the program's present trace, which is
+# quicker than a screenshot.
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
+export KELMORY_TRACE="$KEL_TMP/trace"
+start_game
+kel_keys y
+until=$(kel_deadline 5)
+until grep -q '^present [0-9]* 1$' "$KELMORY_TRACE"; do  # the title's blue
+  kel_before "$until" || kel_fail "the title was not presented"
+  sleep 0.02
+done
+sleep 0.2
+kill -TERM "$KEL_APP_PID"
+sent=$(kel_now)
+expect_farewell "SIGTERM during the title tune"
+kel_log "ended $(awk -v a="$sent" -v b="$(kel_now)" 'BEGIN { printf "%.2f", b - a }') s after the signal"
+tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
+kel_log "tones in the audio file (start, samples, Hz): $(echo "$tones" | tr '\n' ';')"
+[ -n "$tones" ] || kel_fail "no tone at all in the audio file"
+# The tune's notes, Hz and ms; each tone at most as long as its note.
+title="330 525 330 525 370 525 312 787 330 262 370 525 416 525 416 525 440 525 416 787 370 262 330 525 370 525 330 525 312 525 330 1575"
+echo "$tones" | awk -v want="$title" '
+  BEGIN { n = split(want, w, " ") }
+  { hz = w[2 * NR - 1]; ms = w[2 * NR]
+    if (2 * NR > n || $3 < hz - 2 || $3 > hz + 2 || $2 > ms * 48) {
+      printf "tone %d: %.1f Hz for %d samples, the note is %d Hz for %d\n", NR, $3, $2, hz, ms * 48; bad = 1 } }
+  END { exit bad }' >&2 || kel_fail "a note sounded on after the signal"
+unset SDL_DISKAUDIOFILE KELMORY_TRACE
+export SDL_AUDIODRIVER=dummy
+
+# --- hostile command lines -----------------------------------------------------------------
+long=$(head -c 10000 /dev/zero | tr '\0' 'e')
+pad=$(printf '%100s' '' | tr ' ' x)
+many=()
+for i in $(seq 1 300); do many+=("argument-$i-$pad"); done
+high=$(printf 'E\xc1\xd3\xd9\xff\x80')
+
+start_game "$long"
+kill -TERM "$KEL_APP_PID"
+expect_farewell "an argument of 10,000 characters"
+
+start_game "$high" "$long"
+kill -TERM "$KEL_APP_PID"
+expect_farewell "bytes of 128 and above"
+
+start_game "${many[@]}"
+kill -TERM "$KEL_APP_PID"
+expect_farewell "300 arguments"
+
+start_game ""
+kill -TERM "$KEL_APP_PID"
+expect_farewell "an empty argument"
+
+kel_log "PASS"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The real game in a poor environment:
+# - no audio device (an audio driver that does not exist): sound answered yes,
+#   the title's tune passes in silence with its timing, a battle begins, Esc
+#   and Y end the program with the farewell page and code 0;
+# - a display smaller than 640x480 (Xvfb 600x400): the VGA line, code 1, no
+#   window;
+# - a display of exactly 640x480: the game runs in a window that fills it.
+#
+# Usage: e2e_faults_env.sh <kelmory-binary> <build-dir>
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+export KELMORY_WINDOWED=1
+
+expect_farewell() {
+  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
+  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
+    kel_fail "the farewell page is not there exactly once ($1)"
+  kel_log "$1: farewell page, exit code 0"
+}
+
+# A private X server of the given size, stopped again by stop_x.
+start_x() { kel_start_xvfb "$1" || kel_fail "Xvfb $1"; }
+stop_x() {
+  kill "$KEL_XVFB_PID" 2>/dev/null
+  wait "$KEL_XVFB_PID" 2>/dev/null
+  KEL_XVFB_PID=""
+}
+
+# --- no audio device --------------------------------------------------------------------
+start_x 1280x1024x24
+export SDL_AUDIODRIVER=no-such-audio-driver
+kel_launch "$GAME"
+kel_find_window 15 >/dev/null || kel_fail "no window without an audio device"
+kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
+kel_focus || kel_fail "focus"
+kel_keys y
+kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
+title_at=$(kel_now)
+# The tune's notes and pauses take 10.6 s, heard or not.
+kel_wait_pixel 620 240 "$(kel_colour 1)" 25 || kel_fail "the instructions did not follow the silent tune"
+held=$(awk -v a="$title_at" -v b="$(kel_now)" 'BEGIN { printf "%.1f", b - a }')
+kel_log "the title was held $held s"
+awk -v h="$held" 'BEGIN { exit !(h > 9) }' || kel_fail "the title was held only $held s: the tune's timing was skipped"
+kel_keys space
+kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+kel_keys y
+kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the battle did not begin"
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+kel_keys y
+expect_farewell "no audio device"
+stop_x
+unset SDL_AUDIODRIVER
+
+# --- a display smaller than 640x480 -------------------------------------------------------
+start_x 600x400x24
+export SDL_AUDIODRIVER=dummy
+"$GAME" >"$KEL_TMP/small.out" 2>"$KEL_TMP/small.err"
+code=$?
+[ "$code" = 1 ] || kel_fail "exit code $code on a 600x400 display, expected 1"
+[ "$(cat "$KEL_TMP/small.out")" = "Kelmory works only on systems equipped with VGA." ] ||
+  kel_fail "on a 600x400 display the output was: $(head -c 300 "$KEL_TMP/small.out")"
+kel_log "600x400 display: the VGA line, exit code 1"
+stop_x
+
+# --- a display of exactly 640x480 -----------------------------------------------------------
+start_x 640x480x24
+kel_launch "$GAME"
+kel_find_window 15 >/dev/null || kel_fail "no window on a 640x480 display"
+read -r w h <<<"$(kel_geometry)"
+[ "$w" = 640 ] && [ "$h" = 480 ] || kel_fail "a ${w}x$h window on a 640x480 display"
+kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come on 640x480"
+kel_wait_pixel 634 474 "$(kel_colour 2)" 2 || kel_fail "the question does not fill the 640x480 screen"
+kill -TERM "$KEL_APP_PID"
+expect_farewell "640x480 display"
+stop_x
+
+kel_log "PASS"
