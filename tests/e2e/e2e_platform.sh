@@ -95,8 +95,7 @@ kel_wait_exit 10 || kel_fail "the demo did not end on the small display"
 
 # --- no display at all ----------------------------------------------------------
 (
-  unset DISPLAY WAYLAND_DISPLAY
-  export SDL_VIDEODRIVER=x11
+  unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
   "$DEMO" >"$KEL_TMP/nodisplay.out" 2>/dev/null
   echo $? >"$KEL_TMP/nodisplay.code"
 )

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/desktop.h"
@@ -84,6 +85,19 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
   return options;
 }
 
+namespace {
+// Without a display SDL settles for an invisible off-screen driver, and the
+// game would run unseen. Such a driver counts only when asked for by name.
+bool VisibleVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name{driver};
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+}  // namespace
+
 SdlBackend::SdlBackend(Options options)
     : options_(options), start_(std::chrono::steady_clock::now()), console_(options.consoleFd) {
   // A click that brings the window to the front is also a click in the game.
@@ -92,6 +106,10 @@ SdlBackend::SdlBackend(Options options)
   // The events subsystem also turns SIGINT and SIGTERM into a quit event.
   eventsOk_ = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (options_.video) videoOk_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (videoOk_ && !VisibleVideoDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoOk_ = false;
+  }
   if (videoOk_) {
     SDL_ShowCursor(SDL_DISABLE);  // until the mouse driver shows it
     SDL_StartTextInput();
