@@ -81,11 +81,19 @@ kel_stop_xvfb() {
 }
 
 # kel_start_wm: a window manager, which full-screen windows need.
+# A window mapped before the window manager has settled stays unmanaged (no
+# full-screen, no Alt+F4): wait for the manager's own window, then a moment.
 kel_start_wm() {
   openbox --sm-disable >"$KEL_TMP/wm.log" 2>&1 &
   KEL_WM_PID=$!
+  local until
+  until=$(kel_deadline 10)
+  until [ -n "$(timeout 5 xdotool search --classname openbox 2>/dev/null)" ]; do
+    kill -0 "$KEL_WM_PID" 2>/dev/null || { kel_log "openbox did not start"; return 1; }
+    kel_before "$until" || { kel_log "openbox did not come up"; return 1; }
+    sleep 0.05
+  done
   sleep 0.5
-  kill -0 "$KEL_WM_PID" 2>/dev/null || { kel_log "openbox did not start"; return 1; }
 }
 
 # kel_launch PROGRAM [ARGS...]: starts the program with its output in
