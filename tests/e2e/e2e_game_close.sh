@@ -60,9 +60,7 @@ expect_farewell "window closed on the instructions page"
 # --- no display ---------------------------------------------------------------------------
 (
   unset DISPLAY WAYLAND_DISPLAY
-  # The X11 driver, so that the missing display is what SDL finds; left to
-  # itself SDL may settle for an invisible off-screen driver.
-  export SDL_VIDEODRIVER=x11
+  unset SDL_VIDEODRIVER  # as a user starts it: SDL picks its driver itself
   "$GAME" >"$KEL_TMP/nodisplay.out" 2>/dev/null
   echo $? >"$KEL_TMP/nodisplay.code"
 )

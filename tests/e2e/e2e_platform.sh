@@ -4,8 +4,9 @@
 # arrows included), a click arrives in logical pixels, two tones land in SDL's
 # disk audio file with exact lengths and pitches, the exit routine runs and the
 # exit code comes back. Then a SIGTERM and a Ctrl+C each end a waiting program
-# with its farewell and code 0, and with no display the program reports the
-# missing hardware and ends with code 1.
+# with its farewell and code 0, a display smaller than 640x480 is detected as
+# EGA, and with no display the program reports the missing hardware and ends
+# with code 1.
 #
 # Usage: e2e_platform.sh <kelmory-binary> <build-dir>   (the demo is in the build dir)
 set -u
@@ -81,10 +82,20 @@ for how in sigterm ctrl-c; do
   grep -qx "exit routine" "$KEL_APP_OUT" || kel_fail "the exit routine did not run after $how"
 done
 
+grep -qx "driver 9" "$KEL_APP_OUT" || kel_fail "a 1280x1024 display is not detected as VGA"
+
+# --- a display smaller than 640x480 is not VGA ------------------------------------
+kel_stop_xvfb
+kel_start_xvfb 600x400x24 || kel_fail "small Xvfb"
+kel_launch "$DEMO" hold
+kel_wait_output "ready" || kel_fail "the demo did not start on a small display"
+grep -qx "driver 3" "$KEL_APP_OUT" || kel_fail "a 600x400 display is not detected as EGA: $(grep driver "$KEL_APP_OUT")"
+kill -TERM "$KEL_APP_PID"
+kel_wait_exit 10 || kel_fail "the demo did not end on the small display"
+
 # --- no display at all ----------------------------------------------------------
 (
-  unset DISPLAY WAYLAND_DISPLAY
-  export SDL_VIDEODRIVER=x11
+  unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
   "$DEMO" >"$KEL_TMP/nodisplay.out" 2>/dev/null
   echo $? >"$KEL_TMP/nodisplay.code"
 )

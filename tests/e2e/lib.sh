@@ -70,6 +70,16 @@ kel_start_xvfb() {
   kel_log "Xvfb $KEL_XVFB_PID on $DISPLAY ($screen)"
 }
 
+# kel_stop_xvfb: stops the X server started by kel_start_xvfb.
+kel_stop_xvfb() {
+  if [ -n "$KEL_XVFB_PID" ]; then
+    kill "$KEL_XVFB_PID" 2>/dev/null
+    wait "$KEL_XVFB_PID" 2>/dev/null
+  fi
+  KEL_XVFB_PID=""
+  unset DISPLAY
+}
+
 # kel_start_wm: a window manager, which full-screen windows need.
 kel_start_wm() {
   openbox --sm-disable >"$KEL_TMP/wm.log" 2>&1 &

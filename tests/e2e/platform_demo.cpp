@@ -58,6 +58,7 @@ void Demo() {
     Say("Error: " + grapherrormsg(result));
     ExitProgram(1);
   }
+  Say("driver " + std::to_string(driver));
   setbkcolor(1);
   cleardevice();
   setfillstyle(1, 14);

@@ -211,6 +211,20 @@ TEST(ToneRenderer, ANewBurstAfterSilenceIsPlacedAfresh) {
   EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);
 }
 
+TEST(ToneRenderer, ABurstStartsABufferBeyondWherePlayingHasGot) {
+  ToneRenderer renderer(TestSettings());
+  Render(renderer, 960);  // a buffer of 20 ms, begun at sample 0
+  // 5 ms after that buffer began, the device is a quarter through it: the
+  // burst starts one buffer on from there, plus the lead.
+  renderer.SetTone(500, 0, 5000);
+  renderer.SetTone(0, 10000, 5000);
+  const auto s = Render(renderer, 4000);
+  const auto stretches = Sounding(s);
+  ASSERT_EQ(stretches.size(), 1u);
+  EXPECT_EQ(960 + stretches[0].begin, 240u + 960u + 1000u + 12u);
+  EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);
+}
+
 TEST(ToneRenderer, BusyWhileSoundIsStillToCome) {
   ToneRenderer renderer(TestSettings());
   EXPECT_FALSE(renderer.Busy());

@@ -167,28 +167,26 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
-TEST(SdlBackendClock, AWaitAdvancesTheProgramClockByItsLengthAndTakesAtLeastThatLong) {
-  SdlBackend backend(Headless());
-  for (const std::uint32_t ms : {7u, 10u, 1u, 0u, 25u}) {
-    // The smallest of a few tries: a busy machine may stop the test between
-    // reading the clock and waiting, which is no fault of the wait.
-    std::uint64_t excess = UINT64_MAX;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const auto realStart = std::chrono::steady_clock::now();
-      const std::uint64_t before = backend.NowUs();
-      backend.Wait(ms);
-      const std::uint64_t after = backend.NowUs();
-      // Waits in a row chain on the program's clock: one that starts right
-      // after another starts where that one should have ended, up to 0.1 ms
-      // before the call.
-      EXPECT_GE(std::chrono::steady_clock::now() - realStart,
-                std::chrono::microseconds(static_cast<int>(ms) * 1000 - 100));
-      ASSERT_GE(after - before, ms * 1000u);
-      excess = std::min(excess, after - before - ms * 1000u);
-    }
-    // Overshoot of the sleep is taken off the program's clock.
-    EXPECT_LT(excess, 200u) << ms;
+TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
+  const std::uint32_t lengths[] = {7, 10, 1, 0, 25, 5, 5, 5};
+  const std::uint64_t total = 58000;
+  // The best of a few tries: a busy machine may stop the test between two
+  // waits, which is no fault of the waits.
+  std::uint64_t bestExcess = UINT64_MAX;
+  for (int attempt = 0; attempt < 3 && bestExcess != 0; ++attempt) {
+    SdlBackend backend(Headless());
+    const auto realStart = std::chrono::steady_clock::now();
+    const std::uint64_t before = backend.NowUs();
+    for (const std::uint32_t ms : lengths) backend.Wait(ms);
+    const std::uint64_t advanced = backend.NowUs() - before;
+    const auto real = std::chrono::steady_clock::now() - realStart;
+    // Each wait starts where the one before ended on the program's clock, and
+    // overshoot is made up by the next: in real time the row lasts its total.
+    EXPECT_GE(real, std::chrono::microseconds(total - 100));
+    ASSERT_GE(advanced, total);
+    bestExcess = std::min(bestExcess, advanced - total);
   }
+  EXPECT_EQ(bestExcess, 0u);
 }
 
 TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/desktop.h"
@@ -31,6 +32,8 @@ constexpr std::uint32_t ShortToneMs = 20;
 constexpr std::uint64_t PumpAnywayUs = 50000;
 // The longest an idle poll sleeps when nothing arrives.
 constexpr int IdleBlockMs = 10;
+// SoundLeftUs when no sound is playing.
+constexpr std::uint64_t NotPlaying = UINT64_MAX;
 
 bool EnvironmentFlag(const char* name) {
   const char* value = std::getenv(name);
@@ -84,6 +87,19 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
   return options;
 }
 
+namespace {
+// Without a display SDL settles for an invisible off-screen driver, and the
+// game would run unseen. Such a driver counts only when asked for by name.
+bool VisibleVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name{driver};
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+}  // namespace
+
 SdlBackend::SdlBackend(Options options)
     : options_(options), start_(std::chrono::steady_clock::now()), console_(options.consoleFd) {
   // A click that brings the window to the front is also a click in the game.
@@ -92,6 +108,10 @@ SdlBackend::SdlBackend(Options options)
   // The events subsystem also turns SIGINT and SIGTERM into a quit event.
   eventsOk_ = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (options_.video) videoOk_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (videoOk_ && !VisibleVideoDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoOk_ = false;
+  }
   if (videoOk_) {
     SDL_ShowCursor(SDL_DISABLE);  // until the mouse driver shows it
     SDL_StartTextInput();
@@ -235,15 +255,26 @@ void SdlBackend::PresentIfDue() {
 // --- time and waiting ------------------------------------------------------------------
 
 // The program's clock runs with real time but stops for what a wait overshoots:
-// a wait of n ms advances it by exactly n ms. It also reads the same for a
-// moment after a wait, the time a program takes to get from the wait to its
-// next call, and a wait that follows a tone change at once starts from it.
-// Tones stamped with it therefore keep the lengths the program asked for, to
-// the sample, although sleeping is only as precise as the system.
+// a wait of n ms advances it by exactly n ms, and the next wait makes up for
+// the overshoot. It also reads the same for a moment after a wait, the time a
+// program takes to get from the wait to its next call, and a wait that follows
+// a tone change at once starts from it. While the speaker plays, waits keep
+// time with the sound device instead, which need not run quite at the pace
+// of the system clock. Tones stamped with it therefore keep the lengths the
+// program asked for, to the sample, although sleeping is only as precise as
+// the system.
 std::uint64_t SdlBackend::NowUs() {
-  const std::uint64_t now = RealUs() - lagUs_;
+  const auto now = static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
   if (now >= waitEndUs_ && now - waitEndUs_ < SettleUs) return waitEndUs_;
   return now;
+}
+
+std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
+  std::lock_guard<std::mutex> lock(audioMutex_);
+  if (!tones_->InBurst()) return NotPlaying;
+  const std::uint64_t target = tones_->SampleAt(end);
+  const std::uint64_t reached = tones_->PlacingPoint(RealUs() - lastRenderUs_);
+  return target <= reached ? 0 : (target - reached) * 1000000 / AudioRate;
 }
 
 void SdlBackend::Wait(std::uint32_t ms) {
@@ -252,6 +283,12 @@ void SdlBackend::Wait(std::uint32_t ms) {
   std::uint64_t start = NowUs();
   if (start >= lastToneUs_ && start - lastToneUs_ < SettleUs) start = lastToneUs_;
   const std::uint64_t end = start + std::uint64_t{ms} * 1000;
+  // What earlier waits overshot is made up here, up to half of this wait, so
+  // that the program's clock keeps pace with real time.
+  if (lagUs_ > 0) lagUs_ -= std::min<std::int64_t>(lagUs_, std::int64_t{ms} * 500);
+  const bool withSound = audioDevice_ != 0 && SoundLeftUs(end) != NotPlaying;
+  // A sound device that stops taking samples does not hold the program up.
+  const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
   // A short wait that times a tone (a click, a beep) does not present: on a
   // slow display presenting can outlast the wait, and the tone's end would
   // come too late for the sound. The frame follows right after it.
@@ -265,9 +302,15 @@ void SdlBackend::Wait(std::uint32_t ms) {
     TakeEvents();
     if (closeRequested_) return;  // the caller ends the program or waits on
     if (!timesShortTone) PresentIfDue();
-    const std::uint64_t now = RealUs() - lagUs_;
-    if (now >= end) break;
-    const std::uint64_t left = end - now;
+    std::uint64_t left = 0;
+    if (withSound) {
+      left = SoundLeftUs(end);
+      if (left == NotPlaying || RealUs() >= giveUpUs) left = 0;
+    } else {
+      const auto now = static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
+      left = now >= end ? 0 : end - now;
+    }
+    if (left == 0) break;
     if (left > 2500) {
       // Sleep until an event arrives or shortly before the end.
       Block(static_cast<int>((left - 1500) / 1000));
@@ -277,8 +320,8 @@ void SdlBackend::Wait(std::uint32_t ms) {
       std::this_thread::yield();  // the last moment, to the microsecond
     }
   }
-  const std::uint64_t now = RealUs() - lagUs_;
-  if (now > end) lagUs_ += now - end;
+  // The program's clock reads the wait's end now.
+  lagUs_ = static_cast<std::int64_t>(RealUs()) - static_cast<std::int64_t>(end);
   waitEndUs_ = end;
 }
 
@@ -459,9 +502,9 @@ void SdlBackend::OpenAudio() {
   audioTried_ = true;
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
-  // The samples rendered run ahead of those played by up to one buffer;
-  // three milliseconds more for the callback's own jitter.
-  settings.leadSamples = AudioBufferFrames + 3 * AudioRate / 1000;
+  // Beyond the buffer being rendered, room for the program's clock to fall
+  // behind the sound's (a wait that overshoots) and the callback's jitter.
+  settings.leadSamples = 15 * AudioRate / 1000;
   tones_ = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
@@ -497,6 +540,7 @@ void SdlBackend::OpenAudio() {
 void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
   auto* backend = static_cast<SdlBackend*>(self);
   std::lock_guard<std::mutex> lock(backend->audioMutex_);
+  backend->lastRenderUs_ = backend->RealUs();
   backend->tones_->Render(reinterpret_cast<std::int16_t*>(stream),
                           static_cast<std::size_t>(len) / sizeof(std::int16_t));
 }
@@ -508,9 +552,17 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
     atUs = std::max(atUs, NowUs());
   }
   if (audioDevice_ == 0) return;
+  // What the program drew before sounding is seen as the sound starts; and
+  // showing it now, not in the wait that times the tone, keeps that wait
+  // to its length.
+  if (renderer_ != nullptr &&
+      (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
+    Present();
+    atUs = std::max(atUs, NowUs());
+  }
   lastToneUs_ = atUs;
   std::lock_guard<std::mutex> lock(audioMutex_);
-  tones_->SetTone(hz, atUs);
+  tones_->SetTone(hz, atUs, RealUs() - lastRenderUs_);
 }
 
 void SdlBackend::DrainAudio(std::uint32_t maxMs) {

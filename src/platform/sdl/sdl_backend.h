@@ -76,6 +76,9 @@ class SdlBackend : public Backend {
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;
   void OpenAudio();
+  // While sound plays: how long until the device gets to where program time
+  // `end` belongs (0: there already); otherwise NotPlaying.
+  std::uint64_t SoundLeftUs(std::uint64_t end);
   static void AudioCallback(void* self, Uint8* stream, int len);
 
   Options options_;
@@ -84,7 +87,7 @@ class SdlBackend : public Backend {
   std::chrono::steady_clock::time_point start_;
   // Wait overshoot is taken off the program's clock, so that the time stamps
   // of tones follow the waits exactly (see NowUs).
-  std::uint64_t lagUs_ = 0;
+  std::int64_t lagUs_ = 0;  // real time less the program's clock
   std::uint64_t waitEndUs_ = 0;  // on the program's clock
   std::uint64_t lastToneUs_ = 0;
 
@@ -114,6 +117,7 @@ class SdlBackend : public Backend {
   bool audioTried_ = false;
   std::mutex audioMutex_;
   std::unique_ptr<ToneRenderer> tones_;
+  std::uint64_t lastRenderUs_ = 0;  // when the audio callback last rendered
 
   TerminalConsole console_;
 };

@@ -8,23 +8,40 @@ ToneRenderer::ToneRenderer(Settings settings) : settings_(settings) {
   settings_.rampSamples = std::max(2, settings_.rampSamples & ~1);
 }
 
-void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+bool ToneRenderer::InBurst() const {
+  return anchored_ && !(pending_.empty() && lastChangeHz_ == 0 &&
+                        position_ >= lastChangeSample_ + settings_.burstGapSamples);
+}
+
+std::uint64_t ToneRenderer::SampleAt(std::uint64_t atUs) const {
   const std::uint64_t rate = static_cast<std::uint64_t>(settings_.sampleRate);
-  const bool quiet = pending_.empty() && lastChangeHz_ == 0 &&
-                     position_ >= lastChangeSample_ + settings_.burstGapSamples;
-  if (!anchored_ || quiet || atUs < anchorUs_) {
+  if (atUs < anchorUs_) return anchorSample_;
+  // Rounded to the nearest sample: spacing between changes is kept exactly.
+  return anchorSample_ + ((atUs - anchorUs_) * rate + 500000) / 1000000;
+}
+
+std::uint64_t ToneRenderer::PlacingPoint(std::uint64_t sinceRenderUs) const {
+  const std::uint64_t rate = static_cast<std::uint64_t>(settings_.sampleRate);
+  // The device plays its way through the last rendered buffer as time passes;
+  // a burst starts one buffer on from there, plus the lead.
+  const std::uint64_t played =
+      lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
+  return std::max(played + lastRenderCount_, position_) + settings_.leadSamples;
+}
+
+void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs) {
+  if (!InBurst() || atUs < anchorUs_) {
     anchored_ = true;
     anchorUs_ = atUs;
-    anchorSample_ = position_ + settings_.leadSamples;
+    anchorSample_ = PlacingPoint(sinceRenderUs);
   }
-  // Rounded to the nearest sample: spacing between changes is kept exactly.
-  std::uint64_t sample = anchorSample_ + ((atUs - anchorUs_) * rate + 500000) / 1000000;
+  std::uint64_t sample = SampleAt(atUs);
   if (sample < position_) {
     // Too late for its sample (the stamping clock has fallen behind the
     // samples): place it afresh, so that the changes after it keep their
     // spacing again.
     anchorUs_ = atUs;
-    anchorSample_ = position_ + settings_.leadSamples;
+    anchorSample_ = PlacingPoint(sinceRenderUs);
     sample = anchorSample_;
   }
   if (!pending_.empty()) sample = std::max(sample, pending_.back().sample);
@@ -36,6 +53,8 @@ void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs) {
 bool ToneRenderer::Busy() const { return !pending_.empty() || hz_ != 0 || gainStep_ != 0; }
 
 void ToneRenderer::Render(std::int16_t* out, std::size_t count) {
+  lastRenderStart_ = position_;
+  lastRenderCount_ = count;
   const std::uint32_t rate = static_cast<std::uint32_t>(settings_.sampleRate);
   const int ramp = settings_.rampSamples;
   for (std::size_t i = 0; i < count; ++i, ++position_) {

@@ -18,8 +18,8 @@ class ToneRenderer {
     // stopping do not click. A tone's length between half-amplitude points
     // stays exact.
     int rampSamples = 24;
-    // How far ahead of the samples rendered so far the first change of a
-    // burst of sound is placed: room for the audio device's buffering.
+    // How far beyond the buffer being rendered the first change of a burst
+    // of sound is placed (see SetTone).
     std::uint32_t leadSamples = 1024;
     // After this much silence the next change starts a new burst, placed
     // afresh; within a burst, changes keep their spacing exactly.
@@ -30,13 +30,25 @@ class ToneRenderer {
   explicit ToneRenderer(Settings settings);
 
   // The speaker sounds `hz` (0: silent) from time `atUs` on. Changes come in
-  // the order of their time stamps.
-  void SetTone(std::uint16_t hz, std::uint64_t atUs);
+  // the order of their time stamps. `sinceRenderUs` is how long ago the last
+  // Render began: the device is playing its way through that buffer, so a
+  // burst of sound starts one buffer on from where playing has got to
+  // (0: where the last Render ended), plus the lead.
+  void SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs = 0);
 
   // Renders the next `count` mono samples.
   void Render(std::int16_t* out, std::size_t count);
 
   std::uint64_t Position() const { return position_; }
+  // True from the first change of a burst of sound until the silence after
+  // it has lasted burstGapSamples.
+  bool InBurst() const;
+  // The sample at which a change stamped `atUs` would be placed in the
+  // current burst.
+  std::uint64_t SampleAt(std::uint64_t atUs) const;
+  // Where a change made now would be placed if it began a burst (see
+  // SetTone): a clock that runs with the device.
+  std::uint64_t PlacingPoint(std::uint64_t sinceRenderUs) const;
   // True while sound is still to come or fading (lets a caller drain it).
   bool Busy() const;
   const Settings& Config() const { return settings_; }
@@ -55,6 +67,8 @@ class ToneRenderer {
   std::uint64_t lastChangeSample_ = 0;
   std::uint16_t lastChangeHz_ = 0;
   std::uint64_t position_ = 0;
+  std::uint64_t lastRenderStart_ = 0;  // the last Render: where it began
+  std::uint64_t lastRenderCount_ = 0;  // and how many samples it gave
   std::uint16_t hz_ = 0;         // what the speaker is set to now
   std::uint16_t soundingHz_ = 0;  // the pitch heard (kept while fading out)
   // How far through the current period, in 1/sampleRate of a period: whole
