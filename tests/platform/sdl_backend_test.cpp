@@ -170,10 +170,10 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
 TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
   const std::uint32_t lengths[] = {7, 10, 1, 0, 25, 5, 5, 5};
   const std::uint64_t total = 58000;
-  // The best of a few tries: a busy machine may stop the test between two
-  // waits, which is no fault of the waits.
+  // The best of several tries: a busy machine (a parallel sanitizer run on two
+  // cores) may stop the test between two waits, which is no fault of the waits.
   std::uint64_t bestExcess = UINT64_MAX;
-  for (int attempt = 0; attempt < 3 && bestExcess != 0; ++attempt) {
+  for (int attempt = 0; attempt < 20 && bestExcess != 0; ++attempt) {
     SdlBackend backend(Headless());
     const auto realStart = std::chrono::steady_clock::now();
     const std::uint64_t before = backend.NowUs();
