@@ -29,6 +29,28 @@ expect_farewell() {
   kel_log "$1: farewell page, exit code 0"
 }
 
+# The window manager's close (as the title bar's button). A window it has
+# only just taken on may miss the first press: ask again, up to three times.
+close_window() {
+  local i
+  for i in 1 2 3; do
+    kel_keys alt+F4
+    kel_wait_exit 3 2>/dev/null && return 0
+    kel_log "the window did not close on try $i"
+    kel_focus || true
+  done
+  return 1
+}
+
+expect_closed() {
+  close_window || kel_fail "the window did not close ($1)"
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
+  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
+    kel_fail "the farewell page is not there exactly once ($1)"
+  grep -qF "Nowhereville 00000" "$KEL_APP_OUT" || kel_fail "the farewell page is cut short ($1)"
+  kel_log "$1: farewell page, exit code 0"
+}
+
 start_game() {
   kel_launch "$GAME" "$@"
   kel_find_window 15 >/dev/null || kel_fail "no window"
@@ -50,8 +72,7 @@ to_human_turn() {
 
 # --- the window closed at the sound question ----------------------------------------
 start_game
-kel_keys alt+F4
-expect_farewell "window closed at the sound question"
+expect_closed "window closed at the sound question"
 
 # --- SIGTERM in the human's turn ------------------------------------------------------
 start_game
@@ -79,8 +100,7 @@ start_game
 to_human_turn
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
-kel_keys alt+F4
-expect_farewell "window closed at the quit question"
+expect_closed "window closed at the quit question"
 
 # --- SIGTERM in the middle of the title tune -----------------------------------------------
 # Cut short, the note sounding must end at the signal, not sound on while the

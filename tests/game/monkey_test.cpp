@@ -194,7 +194,7 @@ class Monkey {
     const std::vector<std::string> args = RandomArguments();
     expectEasy_ = !args.empty() && IsEasyArgument(args[0]);
     // Some runs are ended from outside at a random moment, as by SIGTERM.
-    closeAt_ = Below(8) == 0 ? 1 + Below(4000) : 0;
+    closeAt_ = Below(8) == 0 ? 1 + Below(600) : 0;
     // Most runs seldom press Esc, so that matches get played to the end;
     // a few press it often.
     escPerMille_ = Below(10) == 0 ? 20 : 1;
@@ -490,7 +490,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheRulesOrTheProgram) {
   EXPECT_GE(t.matchesEasy, 3u);
   EXPECT_GE(t.matchesNormal, 3u);
   EXPECT_GE(t.battles, 50u);
-  EXPECT_GE(t.closedRuns, 3u);
+  EXPECT_GE(t.closedRuns, 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest,

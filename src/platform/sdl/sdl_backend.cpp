@@ -25,6 +25,8 @@ constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 100;
+// Waits up to this long right after a tone change time that tone.
+constexpr std::uint32_t ShortToneMs = 20;
 // With nothing arriving from the display, SDL is still given a turn this
 // often (signals become quit events there, for one).
 constexpr std::uint64_t PumpAnywayUs = 50000;
@@ -287,15 +289,19 @@ void SdlBackend::Wait(std::uint32_t ms) {
   const bool withSound = audioDevice_ != 0 && SoundLeftUs(end) != NotPlaying;
   // A sound device that stops taking samples does not hold the program up.
   const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
+  // A short wait that times a tone (a click, a beep) does not present: on a
+  // slow display presenting can outlast the wait, and the tone's end would
+  // come too late for the sound. The frame follows right after it.
+  const bool timesShortTone = start == lastToneUs_ && ms <= ShortToneMs;
   // Whatever the program drew before waiting stays for the wait: show it now.
-  if (renderer_ != nullptr &&
+  if (!timesShortTone && renderer_ != nullptr &&
       (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
     Present();
   }
   for (;;) {
     TakeEvents();
     if (closeRequested_) return;  // the caller ends the program or waits on
-    PresentIfDue();
+    if (!timesShortTone) PresentIfDue();
     std::uint64_t left = 0;
     if (withSound) {
       left = SoundLeftUs(end);
