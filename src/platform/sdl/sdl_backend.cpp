@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "platform/mouse_driver.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/services.h"
@@ -600,6 +601,7 @@ bool SdlBackend::TakeCloseRequest() {
 
 int RunDesktop(int argc, char** argv, void (*program)()) {
   SdlBackend backend(SdlBackend::OptionsFromEnvironment());
+  KeepMouseDriverCallLog(false);
   const int code =
       RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
   backend.DrainAudio(1000);
