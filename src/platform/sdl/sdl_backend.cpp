@@ -25,7 +25,7 @@ namespace {
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
 // How long after a wait the program's clock still reads the wait's end.
-constexpr std::uint64_t SettleUs = 100;
+constexpr std::uint64_t SettleUs = 1000;
 // Waits up to this long right after a tone change time that tone.
 constexpr std::uint32_t ShortToneMs = 20;
 // With nothing arriving from the display, SDL is still given a turn this
