@@ -10,6 +10,7 @@ namespace {
 
 struct DriverState {
   std::vector<std::uint16_t> calls;
+  bool keepLog = true;  // see KeepMouseDriverCallLog
   // Like the classic driver: 0 means visible, each hide goes one lower, each
   // show one higher but never above 0. A reset hides (-1).
   int visibility = -1;
@@ -39,7 +40,7 @@ int ClampCoordinate(std::uint16_t word, int limit) {
 void MouseDriverInterrupt(RegisterBlock& regs) {
   DriverState& driver = Driver();
   const std::uint16_t function = regs.AX;
-  driver.calls.push_back(function);
+  if (driver.keepLog) driver.calls.push_back(function);
 
   Backend& backend = CurrentBackend();
   // With no mouse there is no driver behind the interrupt: the registers come
@@ -77,6 +78,8 @@ void MouseDriverInterrupt(RegisterBlock& regs) {
 }
 
 const std::vector<std::uint16_t>& MouseDriverCallLog() { return Driver().calls; }
+
+void KeepMouseDriverCallLog(bool keep) { Driver().keepLog = keep; }
 
 void ResetMouseDriver() {
   DriverState& driver = Driver();

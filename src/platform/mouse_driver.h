@@ -12,4 +12,8 @@ void MouseDriverInterrupt(RegisterBlock& regs);
 // Every function number the driver was called with, in order, since the
 // program run started: lets tests see exactly which requests reached it.
 const std::vector<std::uint16_t>& MouseDriverCallLog();
+// The log is kept by default, for tests. The desktop program turns it off:
+// it polls the mouse status many times a second for as long as it runs, and
+// the log would grow all the while.
+void KeepMouseDriverCallLog(bool keep);
 void ResetMouseDriver();  // a fresh driver for a new program run

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "game/state.h"
+#include "input/mouse.h"
+#include "platform/services.h"
 #include "platform/mouse_driver.h"
 #include "support/scenario.h"
 
@@ -175,3 +177,26 @@ TEST(CloseRequest, AConfirmedQuitFollowedByACloseEndsOnce) {
 }
 
 }  // namespace
+
+// --- a long session -----------------------------------------------------------------------
+
+// The desktop program polls the mouse status many times a second for as long
+// as it runs; with the driver's call log off nothing grows, and the driver
+// still answers.
+TEST(LongSession, WithTheDriverLogOffPollingKeepsNoRecord) {
+  HeadlessBackend io;
+  io.Mouse(1, 100, 200);
+  KeepMouseDriverCallLog(false);
+  const int code = RunProgram(io, 0, nullptr, [] {
+    MouseReset();
+    for (int i = 0; i < 10000; ++i) {
+      std::int16_t buttons = 0, y = 0, x = 0;
+      Mouse.MouseStatus(buttons, y, x);
+      if (i == 9999 && (buttons != 1 || x != 100 || y != 200)) ExitProgram(2);
+    }
+  });
+  const std::size_t kept = MouseDriverCallLog().size();
+  KeepMouseDriverCallLog(true);
+  EXPECT_EQ(code, 0) << "the driver still reports the mouse";
+  EXPECT_EQ(kept, 0u);
+}

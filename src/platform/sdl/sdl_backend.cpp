@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/desktop.h"
+#include "platform/mouse_driver.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/services.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
 // How long after a wait the program's clock still reads the wait's end.
-constexpr std::uint64_t SettleUs = 100;
+constexpr std::uint64_t SettleUs = 1000;
 // Waits up to this long right after a tone change time that tone.
 constexpr std::uint32_t ShortToneMs = 20;
 // With nothing arriving from the display, SDL is still given a turn this
@@ -600,6 +601,7 @@ bool SdlBackend::TakeCloseRequest() {
 
 int RunDesktop(int argc, char** argv, void (*program)()) {
   SdlBackend backend(SdlBackend::OptionsFromEnvironment());
+  KeepMouseDriverCallLog(false);
   const int code =
       RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
   backend.DrainAudio(1000);
