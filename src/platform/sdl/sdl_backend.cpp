@@ -30,9 +30,9 @@ constexpr std::uint64_t SettleUs = 1000;
 constexpr std::uint32_t ShortToneMs = 20;
 // With nothing arriving from the display, SDL is still given a turn this
 // often (signals become quit events there, for one).
-constexpr std::uint64_t PumpAnywayUs = 50000;
+constexpr std::uint64_t PumpAnywayUs = 100000;
 // The longest an idle poll sleeps when nothing arrives.
-constexpr int IdleBlockMs = 10;
+constexpr int IdleBlockMs = 50;
 // SoundLeftUs when no sound is playing.
 constexpr std::uint64_t NotPlaying = UINT64_MAX;
 
