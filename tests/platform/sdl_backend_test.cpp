@@ -170,6 +170,21 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
+TEST(SdlBackendClock, RunsFromTheStartBeforeAnyWaitOrTone) {
+  // Before the first wait there is no wait's end to settle on: the clock must
+  // not read 0 for its first millisecond, or the first wait is cut short.
+  SdlBackend backend(Headless());
+  const auto from = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - from < std::chrono::microseconds(500)) {
+  }
+  const std::uint64_t now = backend.NowUs();
+  EXPECT_GE(now, 500u);
+  const auto realStart = std::chrono::steady_clock::now();
+  backend.Wait(5);
+  EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::microseconds(4900));
+  EXPECT_GE(backend.NowUs(), now + 5000);
+}
+
 TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
   const std::uint32_t lengths[] = {7, 10, 1, 0, 25, 5, 5, 5};
   const std::uint64_t total = 58000;

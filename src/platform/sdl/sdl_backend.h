@@ -88,8 +88,11 @@ class SdlBackend : public Backend {
   // Wait overshoot is taken off the program's clock, so that the time stamps
   // of tones follow the waits exactly (see NowUs).
   std::int64_t lagUs_ = 0;  // real time less the program's clock
-  std::uint64_t waitEndUs_ = 0;  // on the program's clock
-  std::uint64_t lastToneUs_ = 0;
+  // On the program's clock; "never" until the first wait or tone change, so
+  // that the clock does not stand still at 0 before them.
+  static constexpr std::uint64_t Never = UINT64_MAX;
+  std::uint64_t waitEndUs_ = Never;
+  std::uint64_t lastToneUs_ = Never;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
