@@ -20,15 +20,6 @@ kel_start_wm || kel_fail "window manager"
 export SDL_AUDIODRIVER=dummy
 export KELMORY_WINDOWED=1
 
-expect_farewell() {
-  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
-  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
-  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
-    kel_fail "the farewell page is not there exactly once ($1)"
-  grep -qF "Nowhereville 00000" "$KEL_APP_OUT" || kel_fail "the farewell page is cut short ($1)"
-  kel_log "$1: farewell page, exit code 0"
-}
-
 # The window manager's close (as the title bar's button). A window it has
 # only just taken on may miss the first press: ask again, up to three times.
 close_window() {
@@ -44,18 +35,7 @@ close_window() {
 
 expect_closed() {
   close_window || kel_fail "the window did not close ($1)"
-  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
-  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
-    kel_fail "the farewell page is not there exactly once ($1)"
-  grep -qF "Nowhereville 00000" "$KEL_APP_OUT" || kel_fail "the farewell page is cut short ($1)"
-  kel_log "$1: farewell page, exit code 0"
-}
-
-start_game() {
-  kel_launch "$GAME" "$@"
-  kel_find_window 15 >/dev/null || kel_fail "no window"
-  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
-  kel_focus || kel_fail "focus"
+  kel_check_farewell "$1"
 }
 
 # From the sound question (answered no) to the human's first turn.
@@ -71,32 +51,32 @@ to_human_turn() {
 }
 
 # --- the window closed at the sound question ----------------------------------------
-start_game
+kel_start_game "$GAME"
 expect_closed "window closed at the sound question"
 
 # --- SIGTERM in the human's turn ------------------------------------------------------
-start_game
+kel_start_game "$GAME"
 to_human_turn
 kill -TERM "$KEL_APP_PID"
-expect_farewell "SIGTERM in the human's turn"
+kel_expect_farewell "SIGTERM in the human's turn"
 
 # --- SIGTERM in the computer's turn (its half-second pause after a move) --------------
-start_game
+kel_start_game "$GAME"
 to_human_turn
 kel_keys Up Return
 kill -TERM "$KEL_APP_PID"
-expect_farewell "SIGTERM in the computer's turn"
+kel_expect_farewell "SIGTERM in the computer's turn"
 
 # --- SIGTERM during a message (the centre refused on the first move) -----------------
-start_game
+kel_start_game "$GAME"
 to_human_turn
 kel_keys Return
 sleep 0.4
 kill -TERM "$KEL_APP_PID"
-expect_farewell "SIGTERM during a message"
+kel_expect_farewell "SIGTERM during a message"
 
 # --- the window closed at the quit question --------------------------------------------
-start_game
+kel_start_game "$GAME"
 to_human_turn
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
@@ -110,7 +90,7 @@ expect_closed "window closed at the quit question"
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
 export KELMORY_TRACE="$KEL_TMP/trace"
-start_game
+kel_start_game "$GAME"
 kel_keys y
 until=$(kel_deadline 5)
 until grep -q '^present [0-9]* 1$' "$KELMORY_TRACE"; do  # the title's blue
@@ -120,7 +100,7 @@ done
 sleep 0.2
 kill -TERM "$KEL_APP_PID"
 sent=$(kel_now)
-expect_farewell "SIGTERM during the title tune"
+kel_expect_farewell "SIGTERM during the title tune"
 kel_log "ended $(awk -v a="$sent" -v b="$(kel_now)" 'BEGIN { printf "%.2f", b - a }') s after the signal"
 tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
 kel_log "tones in the audio file (start, samples, Hz): $(echo "$tones" | tr '\n' ';')"
@@ -143,20 +123,20 @@ many=()
 for i in $(seq 1 300); do many+=("argument-$i-$pad"); done
 high=$(printf 'E\xc1\xd3\xd9\xff\x80')
 
-start_game "$long"
+kel_start_game "$GAME" "$long"
 kill -TERM "$KEL_APP_PID"
-expect_farewell "an argument of 10,000 characters"
+kel_expect_farewell "an argument of 10,000 characters"
 
-start_game "$high" "$long"
+kel_start_game "$GAME" "$high" "$long"
 kill -TERM "$KEL_APP_PID"
-expect_farewell "bytes of 128 and above"
+kel_expect_farewell "bytes of 128 and above"
 
-start_game "${many[@]}"
+kel_start_game "$GAME" "${many[@]}"
 kill -TERM "$KEL_APP_PID"
-expect_farewell "300 arguments"
+kel_expect_farewell "300 arguments"
 
-start_game ""
+kel_start_game "$GAME" ""
 kill -TERM "$KEL_APP_PID"
-expect_farewell "an empty argument"
+kel_expect_farewell "an empty argument"
 
 kel_log "PASS"

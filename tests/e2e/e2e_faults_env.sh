@@ -15,29 +15,13 @@ GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 export KELMORY_WINDOWED=1
 
-expect_farewell() {
-  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
-  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
-  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
-    kel_fail "the farewell page is not there exactly once ($1)"
-  kel_log "$1: farewell page, exit code 0"
-}
-
-# A private X server of the given size, stopped again by stop_x.
+# A private X server of the given size, stopped again by kel_stop_xvfb.
 start_x() { kel_start_xvfb "$1" || kel_fail "Xvfb $1"; }
-stop_x() {
-  kill "$KEL_XVFB_PID" 2>/dev/null
-  wait "$KEL_XVFB_PID" 2>/dev/null
-  KEL_XVFB_PID=""
-}
 
 # --- no audio device --------------------------------------------------------------------
 start_x 1280x1024x24
 export SDL_AUDIODRIVER=no-such-audio-driver
-kel_launch "$GAME"
-kel_find_window 15 >/dev/null || kel_fail "no window without an audio device"
-kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
-kel_focus || kel_fail "focus"
+kel_start_game "$GAME"
 kel_keys y
 kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
 title_at=$(kel_now)
@@ -53,8 +37,8 @@ kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the battle did not begi
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
 kel_keys y
-expect_farewell "no audio device"
-stop_x
+kel_expect_farewell "no audio device"
+kel_stop_xvfb
 unset SDL_AUDIODRIVER
 
 # --- a display smaller than 640x480 -------------------------------------------------------
@@ -66,7 +50,7 @@ code=$?
 [ "$(cat "$KEL_TMP/small.out")" = "Kelmory works only on systems equipped with VGA." ] ||
   kel_fail "on a 600x400 display the output was: $(head -c 300 "$KEL_TMP/small.out")"
 kel_log "600x400 display: the VGA line, exit code 1"
-stop_x
+kel_stop_xvfb
 
 # --- a display of exactly 640x480 -----------------------------------------------------------
 start_x 640x480x24
@@ -77,7 +61,7 @@ read -r w h <<<"$(kel_geometry)"
 kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come on 640x480"
 kel_wait_pixel 634 474 "$(kel_colour 2)" 2 || kel_fail "the question does not fill the 640x480 screen"
 kill -TERM "$KEL_APP_PID"
-expect_farewell "640x480 display"
-stop_x
+kel_expect_farewell "640x480 display"
+kel_stop_xvfb
 
 kel_log "PASS"

@@ -17,30 +17,15 @@ kel_start_wm || kel_fail "window manager"
 export SDL_AUDIODRIVER=dummy
 export KELMORY_WINDOWED=1
 
-expect_farewell() {
-  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
-  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
-  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
-    kel_fail "the farewell page is not there exactly once ($1)"
-  kel_log "$1: farewell page, exit code 0"
-}
-
-start_game() {
-  kel_launch "$GAME"
-  kel_find_window 15 >/dev/null || kel_fail "no window"
-  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
-  kel_focus || kel_fail "focus"
-}
-
 # --- SIGTERM while the title holds (a wait, not a poll) -------------------------------
-start_game
+kel_start_game "$GAME"
 kel_keys n
 kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
 kill -TERM "$KEL_APP_PID"
-expect_farewell "SIGTERM on the title screen"
+kel_expect_farewell "SIGTERM on the title screen"
 
 # --- Ctrl+C in the window during a battle ---------------------------------------------
-start_game
+kel_start_game "$GAME"
 kel_keys n
 kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
 kel_keys space
@@ -48,14 +33,14 @@ kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did 
 kel_keys y
 kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
 kel_keys ctrl+c
-expect_farewell "Ctrl+C during a battle"
+kel_expect_farewell "Ctrl+C during a battle"
 
 # --- the window's close button on the instructions page -------------------------------
-start_game
+kel_start_game "$GAME"
 kel_keys n
 kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
 kel_keys alt+F4  # the window manager's close, as the title bar's button
-expect_farewell "window closed on the instructions page"
+kel_expect_farewell "window closed on the instructions page"
 
 # --- no display ---------------------------------------------------------------------------
 (

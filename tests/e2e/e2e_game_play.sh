@@ -55,12 +55,8 @@ square_edge_x() { echo $((186 + 62 * ($1 - 1))); }
 BOTTOM_LINE="100 445 440 34"   # where messages and prompts appear
 BOARD="180 80 300 300"
 
-kel_launch "$GAME" EASY
-kel_find_window 15 >/dev/null || kel_fail "no window"
-
 # --- the sound question, the title, the instructions -----------------------------
-kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
-kel_focus || kel_fail "focus"
+kel_start_game "$GAME" EASY
 kel_keys y
 kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title's red cross did not come"
 kel_wait_pixel 620 240 "$(kel_colour 1)" 20 || kel_fail "the instructions page (blue) did not come after the tune"
@@ -110,9 +106,7 @@ kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question again"
 kel_keys y
-kel_wait_exit 10 || kel_fail "the game did not end after Y"
-[ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE, expected 0"
-grep -qxF "Thank you for playing Kelmory!" "$KEL_APP_OUT" || kel_fail "no farewell page"
+kel_expect_farewell "Esc and Y"
 grep -qxF "I welcome your input about this program.  Send mail to:" "$KEL_APP_OUT" ||
   kel_fail "the farewell page is incomplete"
 [ "$(grep -c . "$KEL_APP_OUT")" -ge 8 ] || kel_fail "the farewell page is too short"

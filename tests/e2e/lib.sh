@@ -123,6 +123,31 @@ kel_wait_exit() {
   KEL_APP_PID=""
 }
 
+# kel_check_farewell LABEL: the ended game's exit code was 0 and its farewell
+# page came on standard output once and whole.
+kel_check_farewell() {
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($1), expected 0"
+  [ "$(grep -cxF "Thank you for playing Kelmory!" "$KEL_APP_OUT")" = 1 ] ||
+    kel_fail "the farewell page is not there exactly once ($1)"
+  grep -qF "Nowhereville 00000" "$KEL_APP_OUT" || kel_fail "the farewell page is cut short ($1)"
+  kel_log "$1: farewell page, exit code 0"
+}
+
+# kel_expect_farewell LABEL: waits for the game to end, then checks as above.
+kel_expect_farewell() {
+  kel_wait_exit 10 || kel_fail "the game did not end ($1)"
+  kel_check_farewell "$1"
+}
+
+# kel_start_game PROGRAM [ARGS...]: launches the game and waits for its window
+# and the green sound question, then gives the window the focus.
+kel_start_game() {
+  kel_launch "$@"
+  kel_find_window 15 >/dev/null || kel_fail "no window"
+  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
+  kel_focus || kel_fail "focus"
+}
+
 # kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
 # is exactly TEXT.
 kel_wait_output() {
