@@ -2,6 +2,7 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
+#include "input/waiting.h"
 #include "platform/graph.h"
 #include "platform/services.h"
 
@@ -16,24 +17,6 @@ constexpr std::uint8_t Esc = 27;
 constexpr std::uint8_t Blank = 32;
 constexpr std::int16_t LeftButton = 1;
 constexpr std::int16_t RightButton = 2;
-
-void DiscardTypedAhead() {
-  while (KeyWaiting()) ReadKeyCode();
-}
-
-std::int16_t ReadButtons() {
-  std::int16_t buttons = 0;
-  std::int16_t y = 0;
-  std::int16_t x = 0;
-  Mouse.MouseStatus(buttons, y, x);
-  return buttons;
-}
-
-// A button still held from before must not answer or end the wait.
-void WaitForButtonsReleased() {
-  while (ReadButtons() != 0) {
-  }
-}
 
 // The bottom line's style: Small, size 7, centred both ways.
 void BottomLineStyle(int colour) {
@@ -87,7 +70,7 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
     if (KeyWaiting()) key = ReadKeyCode();
     if (MousePresent) {
       // A button read in the same pass as a key wins over the key.
-      const std::int16_t buttons = ReadButtons();
+      const std::int16_t buttons = MouseButtons();
       if (buttons == LeftButton) key = 'Y';
       if (buttons == RightButton) key = 'N';
     }
@@ -111,12 +94,7 @@ void WaitForKey(std::string_view prompt) {
   BottomLineStyle(MessageColour);
   DrawBottomLine(prompt);
 
-  std::uint8_t key = 0;
-  do {
-    if (KeyWaiting()) key = ReadKeyCode();
-    if (MousePresent && ReadButtons() != 0) key = Blank;
-  } while (key == 0);
-
+  const std::uint8_t key = WaitForKeyOrClick();
   if (key == Esc && AskYesNo("Do you really want to quit (Y/N)?", 12, 6)) {
     QuitRequested = true;
   }

@@ -6,6 +6,7 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
+#include "input/waiting.h"
 #include "platform/graph.h"
 #include "platform/services.h"
 
@@ -76,32 +77,6 @@ void PlaceBlank() {
 }
 
 void NextRows(int rows) { moveto(InstructionsFlow.LeftMargin, gety() + rows * RowHeight()); }
-
-void WaitForFreshKeyOrClick() {
-  while (KeyWaiting()) {
-    ReadKeyCode();
-  }
-  std::int16_t buttons = 0;
-  std::int16_t y = 0;
-  std::int16_t x = 0;
-  if (MousePresent) {
-    do {
-      Mouse.MouseStatus(buttons, y, x);
-    } while (buttons != 0);
-  }
-  std::uint8_t key = 0;
-  do {
-    if (KeyWaiting()) {
-      key = ReadKeyCode();
-    }
-    if (MousePresent) {
-      Mouse.MouseStatus(buttons, y, x);
-      if (buttons != 0) {
-        key = Blank;
-      }
-    }
-  } while (key == 0);
-}
 
 }  // namespace
 
@@ -185,5 +160,7 @@ void ShowInstructions() {
   settextjustify(1, 0);
   outtextxy(getmaxx() / 2, getmaxy() - textheight("A"), "Press a key to continue.");
 
-  WaitForFreshKeyOrClick();
+  DiscardTypedAhead();
+  if (MousePresent) WaitForButtonsReleased();
+  WaitForKeyOrClick();
 }
