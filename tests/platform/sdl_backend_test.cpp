@@ -19,6 +19,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
+#include "sdl_test_events.h"
 
 namespace {
 
@@ -53,21 +54,8 @@ SdlBackend::Options Headless() {
   return options;
 }
 
-SDL_Event Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  return event;
-}
-
-SDL_Event Text(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
-  return event;
-}
+using sdl_test::KeyDown;
+using sdl_test::Text;
 
 std::string Drain(SdlBackend& backend) {
   std::string codes;
@@ -80,14 +68,14 @@ TEST(SdlBackendEvents, KeysFromTheQueueArriveInOrderNoneLost) {
   SdlBackend backend(Headless());
   std::string expected;
   for (int i = 0; i < 500; ++i) {
-    SDL_Event press = Key(SDLK_a + i % 26);
+    SDL_Event press = KeyDown(SDLK_a + i % 26);
     SDL_PushEvent(&press);
     char letter[2] = {static_cast<char>('a' + i % 26), 0};
     SDL_Event text = Text(letter);
     SDL_PushEvent(&text);
     expected += letter;
     if (i % 50 == 0) {
-      SDL_Event down = Key(SDLK_DOWN);
+      SDL_Event down = KeyDown(SDLK_DOWN);
       SDL_PushEvent(&down);
       expected += std::string(1, '\0') + "\x50";
     }
@@ -114,7 +102,7 @@ TEST(SdlBackendEvents, CloseRequestsFromWindowKeyboardAndSignals) {
   backend.Pump();
   EXPECT_TRUE(backend.TakeCloseRequest());
 
-  SDL_Event ctrlC = Key(SDLK_c, KMOD_LCTRL);
+  SDL_Event ctrlC = KeyDown(SDLK_c, KMOD_LCTRL);
   SDL_PushEvent(&ctrlC);
   backend.Pump();
   EXPECT_TRUE(backend.TakeCloseRequest());

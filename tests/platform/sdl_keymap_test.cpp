@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
+#include "sdl_test_events.h"
 
 namespace {
 
-SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.repeat = repeat;
-  event.key.keysym.sym = sym;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  event.key.keysym.mod = mod;
-  return event;
-}
-
-SDL_Event Text(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
-  return event;
-}
+using sdl_test::KeyDown;
+using sdl_test::Text;
 
 std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
