@@ -182,6 +182,9 @@ TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThat
   for (int attempt = 0; attempt < 20 && bestExcess != 0; ++attempt) {
     SdlBackend backend(Headless());
     const auto realStart = std::chrono::steady_clock::now();
+    // The row starts where an empty wait ends: the clock settles there, as
+    // it does after any wait, so the first wait of the row starts there too.
+    backend.Wait(0);
     const std::uint64_t before = backend.NowUs();
     for (const std::uint32_t ms : lengths) backend.Wait(ms);
     const std::uint64_t advanced = backend.NowUs() - before;
