@@ -142,7 +142,9 @@ TEST(ScenarioMatch, TheTieBreakRuleIsDrawnAtRandomForEveryBattle) {
   std::set<int> rulesSeen;
   int openings = 0;
   // Missing one of the three rules in 45 fair draws: about 1 in 25 million.
-  for (int run = 0; run < 30 && openings < 45; ++run) {
+  // A match opens one to three battles, as the draws fall: play as many
+  // matches as it takes to see 45 openings (the cap only stops a runaway).
+  for (int run = 0; run < 300 && openings < 45; ++run) {
     Scenario s;
     s.Player = StandardPlayer({.humanFirst = false});
     s.WaitWatcher = [&](Scenario& sc, std::uint32_t ms) {
