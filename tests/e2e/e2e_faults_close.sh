@@ -38,38 +38,26 @@ expect_closed() {
   kel_check_farewell "$1"
 }
 
-# From the sound question (answered no) to the human's first turn.
-to_human_turn() {
-  kel_keys n
-  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-  kel_keys space
-  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-  kel_keys y
-  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
-  # The highlight on the centre: the board is drawn and the turn has begun.
-  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the highlight is not on the centre"
-}
-
 # --- the window closed at the sound question ----------------------------------------
 kel_start_game "$GAME"
 expect_closed "window closed at the sound question"
 
 # --- SIGTERM in the human's turn ------------------------------------------------------
 kel_start_game "$GAME"
-to_human_turn
+kel_to_human_turn
 kill -TERM "$KEL_APP_PID"
 kel_expect_farewell "SIGTERM in the human's turn"
 
 # --- SIGTERM in the computer's turn (its half-second pause after a move) --------------
 kel_start_game "$GAME"
-to_human_turn
+kel_to_human_turn
 kel_keys Up Return
 kill -TERM "$KEL_APP_PID"
 kel_expect_farewell "SIGTERM in the computer's turn"
 
 # --- SIGTERM during a message (the centre refused on the first move) -----------------
 kel_start_game "$GAME"
-to_human_turn
+kel_to_human_turn
 kel_keys Return
 sleep 0.4
 kill -TERM "$KEL_APP_PID"
@@ -77,7 +65,7 @@ kel_expect_farewell "SIGTERM during a message"
 
 # --- the window closed at the quit question --------------------------------------------
 kel_start_game "$GAME"
-to_human_turn
+kel_to_human_turn
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
 expect_closed "window closed at the quit question"

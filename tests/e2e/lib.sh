@@ -148,6 +148,20 @@ kel_start_game() {
   kel_focus || kel_fail "focus"
 }
 
+# kel_to_human_turn: from the sound question (answered no) through the
+# instructions and the first-move question (answered yes) to the human's
+# first turn, with the highlight on the centre.
+kel_to_human_turn() {
+  kel_keys n
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+  kel_keys space
+  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+  kel_keys y
+  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+  # The highlight on the centre: the board is drawn and the turn has begun.
+  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the highlight is not on the centre"
+}
+
 # kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
 # is exactly TEXT.
 kel_wait_output() {
