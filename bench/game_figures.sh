@@ -35,7 +35,9 @@ summary() {
   sort -n | awk '{ v[NR] = $1 } END {
     if (NR == 0) { print "none"; exit }
     m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    p90 = v[int(0.9 * (NR - 1)) + 1]
+    # Nearest rank: the smallest value with at least 90 % of them at or below it.
+    r = int(0.9 * NR); if (r < 0.9 * NR) r++
+    p90 = v[r]
     printf "median %.1f, p90 %.1f, min %.1f, max %.1f (n=%d)\n", m, p90, v[1], v[NR], NR }'
 }
 
@@ -63,17 +65,6 @@ wait_trace() {
   done
 }
 
-# From the sound question to the human's first turn (no sound, human first).
-to_human_turn() {
-  kel_focus || kel_fail "focus"
-  kel_keys n
-  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-  kel_keys space
-  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-  kel_keys y
-  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the human's turn did not begin"
-}
-
 # --- start-up -----------------------------------------------------------------------
 : >"$KEL_TMP/first"
 : >"$KEL_TMP/question"
@@ -93,12 +84,10 @@ startup_question=$(summary <"$KEL_TMP/question")
 
 # --- idle CPU and key latency ------------------------------------------------------------
 export KELMORY_TRACE="$KEL_TMP/play.trace"
-kel_launch "$GAME"
-kel_find_window 15 >/dev/null || kel_fail "no window"
-kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
+kel_start_game "$GAME"
 sleep 1
 cpu_question=$(cpu_share "$KEL_APP_PID" 10)
-to_human_turn
+kel_to_human_turn
 sleep 1
 cpu_turn=$(cpu_share "$KEL_APP_PID" 10)
 
@@ -145,7 +134,8 @@ while KEL_APP_PID=$(pgrep -P "$timer" | head -n 1); [ -z "$KEL_APP_PID" ]; do
 done
 kel_find_window 15 >/dev/null || kel_fail "no window"
 kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
-to_human_turn
+kel_focus || kel_fail "focus"
+kel_to_human_turn
 kel_keys Up Return
 sleep 1.5
 kel_keys Left Return
