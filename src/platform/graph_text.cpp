@@ -78,6 +78,11 @@ bool Valid(const StrokedFontData& font) {
     end = std::max<std::uint32_t>(end, std::uint32_t{g.FirstPoint} + g.PointCount);
   }
   if (end != font.PointCount) return false;
+  // Every glyph starts by lifting the pen; otherwise its first stroke would
+  // be drawn from wherever the last one ended, or from the screen's corner.
+  for (const GlyphEntry& g : font.Glyphs) {
+    if (g.PointCount > 0 && font.Points[g.FirstPoint].NewStroke == 0) return false;
+  }
   return font.Checksum == StrokedFontChecksum(font);
 }
 

@@ -227,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"GlyphPastTheEnd",
                    [](StrokedFontData& f, auto&) { f.Glyphs['~'].PointCount += 1000; }},
         FontDamage{"PointCount", [](StrokedFontData& f, auto&) { f.PointCount += 1; }},
+        // With its checksum made right: the damage is in the strokes themselves.
+        FontDamage{"GlyphStartsWithThePenDown",
+                   [](StrokedFontData& f, std::vector<StrokePoint>& p) {
+                     p[f.Glyphs['A'].FirstPoint].NewStroke = 0;
+                     f.Checksum = StrokedFontChecksum(f);
+                   }},
         FontDamage{"NoPoints", [](StrokedFontData& f, auto&) { f.Points = nullptr; }},
         FontDamage{"Height", [](StrokedFontData& f, auto&) { f.CellHeight = 0; }},
         FontDamage{"Name", [](StrokedFontData& f, auto&) { std::memset(f.FileName, 0xFF, 13); }}),
