@@ -20,10 +20,8 @@ constexpr DriverData MakeEgaVgaDriver() {
 constexpr DriverData EgaVgaDriverData = MakeEgaVgaDriver();
 
 struct Library {
-  bool initialised = false;  // initgraph succeeded and no closegraph since
-  bool displayOpen = false;
+  bool initialised = false;  // initgraph succeeded (the display is open) and no closegraph since
   int driver = 0;
-  int mode = 0;
   int result = grOk;
   std::string errorFile;  // named by the messages that name a file
   graph_internal::DrawingState drawing;
@@ -64,6 +62,15 @@ int ModeHeight(int mode) {
   }
 }
 
+// Index 0 shows as the background colour: changing it changes the whole picture.
+void SetBackground(std::uint8_t colour) {
+  Frame& frame = graph_internal::MutableFrame();
+  if (frame.Background != colour) {
+    frame.Background = colour;
+    ++frame.Generation;
+  }
+}
+
 void Fail(int code, int& driver) {
   library.result = code;
   driver = code;
@@ -83,11 +90,7 @@ void ApplyDefaults(int height) {
   DrawingState fresh;
   fresh.maxY = height - 1;
   library.drawing = fresh;
-  Frame& frame = MutableFrame();
-  if (frame.Background != 0) {
-    frame.Background = 0;
-    ++frame.Generation;
-  }
+  SetBackground(0);
 }
 
 }  // namespace graph_internal
@@ -107,7 +110,7 @@ int registerbgidriver(const DriverData& driver) {
                      driver.Checksum == DriverChecksum(driver) && driver.Drivers[0] == EGA &&
                      driver.Drivers[1] == VGA;
   if (!valid) {
-    library.errorFile = "EGAVGA.BGI";
+    library.errorFile = Drivers[VGA].file;
     library.result = grInvalidDriver;
     return grInvalidDriver;
   }
@@ -158,16 +161,12 @@ void initgraph(int& driver, int& mode, std::string_view path) {
     Fail(grInvalidMode, driver);
     return;
   }
-  if (!library.displayOpen) {
-    if (!CurrentBackend().OpenDisplay()) {
-      Fail(grNoLoadMem, driver);
-      return;
-    }
-    library.displayOpen = true;
+  if (!library.initialised && !CurrentBackend().OpenDisplay()) {
+    Fail(grNoLoadMem, driver);
+    return;
   }
   library.initialised = true;
   library.driver = d;
-  library.mode = m;
   graph_internal::ApplyDefaults(ModeHeight(m));
   cleardevice();
   library.result = grOk;
@@ -223,21 +222,12 @@ void setgraphmode(int mode) {
     library.result = grInvalidMode;
     return;
   }
-  if (!library.displayOpen) {
-    if (!CurrentBackend().OpenDisplay()) {
-      library.result = grNoLoadMem;
-      return;
-    }
-    library.displayOpen = true;
-  }
-  library.mode = mode;
   graph_internal::ApplyDefaults(ModeHeight(mode));
   cleardevice();
 }
 
 void closegraph() {
-  if (library.displayOpen) CurrentBackend().CloseDisplay();
-  library.displayOpen = false;
+  if (library.initialised) CurrentBackend().CloseDisplay();
   library.initialised = false;
 }
 
@@ -266,11 +256,7 @@ void setbkcolor(int colour) {
     library.result = grError;
     return;
   }
-  Frame& frame = graph_internal::MutableFrame();
-  if (frame.Background != colour) {
-    frame.Background = static_cast<std::uint8_t>(colour);
-    ++frame.Generation;
-  }
+  SetBackground(static_cast<std::uint8_t>(colour));
 }
 
 int getbkcolor() { return CurrentFrame().Background; }

@@ -11,7 +11,6 @@
 // are these values scaled and rounded to whole pixels.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +52,7 @@ constexpr char DriverMagic[4] = {'K', 'G', 'D', 'V'};
 struct DriverData {
   char Magic[4];            // DriverMagic
   std::uint32_t Size;       // sizeof(DriverData)
-  char FileName[13];        // "EGAVGA.BGI", for error messages
+  char FileName[13];        // "EGAVGA.BGI", the file it stands in for
   std::int32_t Drivers[2];  // the driver numbers it serves (EGA, VGA)
   std::uint32_t Checksum;   // DriverChecksum of everything above
 };

@@ -1,6 +1,5 @@
 // Lines, rectangles, bars and the current position.
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/graph.h"
@@ -127,7 +126,6 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
     return;
   }
   auto& s = State();
-  s.lineStyle = style;
   s.linePattern = style == 4 ? static_cast<std::uint16_t>(pattern) : Patterns[style];
   s.thickness = thickness;
 }

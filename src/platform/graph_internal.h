@@ -11,13 +11,12 @@ namespace graph_internal {
 
 struct DrawingState {
   int colour = 15;
-  int lineStyle = 0;
   std::uint16_t linePattern = 0xFFFF;
   int thickness = 1;
   int fillPattern = 1;
   int fillColour = 15;
   int x = 0, y = 0;  // current position
-  int font = 0, direction = 0, charSize = 1;
+  int font = 0, direction = 0;
   int multX = 1, divX = 1, multY = 1, divY = 1;  // text scale in force
   int userMultX = 1, userDivX = 1, userMultY = 1, userDivY = 1;  // setusercharsize
   int justH = 0, justV = 2;  // left, top

@@ -209,21 +209,21 @@ void settextstyle(int font, int direction, int charsize) {
   }
   s.font = font;
   s.direction = direction;
-  s.charSize = std::min(std::max(charsize, 0), 10);
+  const int size = std::min(std::max(charsize, 0), 10);
   if (font == DEFAULT_FONT) {
     // The default font grows in whole steps: size n is n times its 8 pixels.
-    const int n = std::max(s.charSize, 1);
+    const int n = std::max(size, 1);
     s.multX = s.multY = n;
     s.divX = s.divY = 1;
-  } else if (s.charSize == 0) {
+  } else if (size == 0) {
     // Size 0: the scale given by setusercharsize.
     s.multX = s.userMultX;
     s.divX = s.userDivX;
     s.multY = s.userMultY;
     s.divY = s.userDivY;
   } else {
-    s.multX = s.multY = SizeScale[s.charSize][0];
-    s.divX = s.divY = SizeScale[s.charSize][1];
+    s.multX = s.multY = SizeScale[size][0];
+    s.divX = s.divY = SizeScale[size][1];
   }
 }
 
