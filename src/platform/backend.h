@@ -47,7 +47,7 @@ class Backend {
   // presents a changed frame when one is due.
   virtual void Pump() = 0;
   // A polling service found nothing to do: the backend may sleep briefly (the
-  // desktop backend blocks until input arrives or about a millisecond passes).
+  // desktop backend blocks until input arrives or a short while passes).
   virtual void Idle() = 0;
 
   // --- keyboard --------------------------------------------------------------

@@ -50,13 +50,13 @@ void CheckCloseRequest(Backend& backend) {
   state.closeHandled = true;
   // The program is cut short, perhaps in the middle of a note it would have
   // ended itself: the speaker must not sound on after the program.
-  backend.SetTone(0, backend.NowUs());
+  ToneOff();
   if (state.closeHandler != nullptr) state.closeHandler();
   ExitProgram(0);  // the handler should not return; end anyway if it does
 }
 
-// Pumps events and answers whether a key code is there, taking it from the
-// backend so that KeyWaiting never blocks and the next read finds it.
+// Answers whether a key code is there, taking it from the backend so that
+// KeyWaiting never blocks and the next read finds it. Does not pump.
 bool TakeWaitingKey(Backend& backend) {
   PlatformState& state = State();
   if (state.peekedKey) return true;
@@ -84,16 +84,9 @@ bool KeyWaiting() {
 }
 
 std::uint8_t ReadKeyCode() {
-  Backend& backend = CurrentBackend();
-  PlatformState& state = State();
-  while (!state.peekedKey) {
-    backend.Pump();
-    CheckCloseRequest(backend);
-    if (TakeWaitingKey(backend)) break;
-    backend.Idle();
-    CheckCloseRequest(backend);
-    TakeWaitingKey(backend);
+  while (!KeyWaiting()) {
   }
+  PlatformState& state = State();
   const std::uint8_t code = *state.peekedKey;
   state.peekedKey.reset();
   return code;
@@ -235,39 +228,38 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   PlatformState& state = State();
   Backend* const previous = InstalledBackend();
 
-  state.arguments.clear();
+  // A fresh run starts from a fresh state; only the nesting count carries on.
+  const int depth = state.runDepth;
+  state = PlatformState{};
+  state.runDepth = depth;
   for (int i = 0; i < argc; ++i) {
     if (argv == nullptr || argv[i] == nullptr) break;
     std::string text(argv[i]);
     if (text.size() > MaxArgumentLength) text.resize(MaxArgumentLength);
     state.arguments.push_back(std::move(text));
   }
-  state.peekedKey.reset();
-  state.lastMouse = MouseSample{};
-  state.closeHandler = nullptr;
-  state.closeHandled = false;
-  state.textColour = 7;
-  state.textBackground = 0;
-  state.random.seed(std::mt19937::default_seed);
   ExitHook = nullptr;
 
   InstallBackend(&backend);
   ResetGraphicsLibrary();
   ResetMouseDriver();
 
-  int code = 0;
+  // However the program ends, the run is over and the earlier backend is back.
+  struct RunScope {
+    PlatformState& state;
+    Backend* previous;
+    ~RunScope() {
+      --state.runDepth;
+      InstallBackend(previous);
+    }
+  };
   ++state.runDepth;
+  const RunScope scope{state, previous};
   try {
     program();
     ExitProgram(0);  // a program that returns ends as if it had exited with 0
   } catch (const ProgramEnd& end) {
-    code = end.code;
-  } catch (...) {
-    --state.runDepth;
-    InstallBackend(previous);
-    throw;
+    return end.code;
   }
-  --state.runDepth;
-  InstallBackend(previous);
-  return code;
+  return 0;  // not reached: ExitProgram does not return inside a run
 }
