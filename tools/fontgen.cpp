@@ -21,14 +21,16 @@
 //    scaled by 2/7; advances by 5/16, a little looser than the shapes, as
 //    small text reads better slightly spaced (about 6 pixels a character at
 //    size 4, 12 at size 7).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graph_data.h"
@@ -58,7 +60,7 @@ bool ReadJhf(const std::string& path, std::vector<HersheyGlyph>& glyphs) {
   // Takes the next character of a record, stepping over line breaks that
   // split long records.
   auto next = [&](char& c) {
-    while (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
+    skipLineEnds();
     if (pos >= text.size()) return false;
     c = text[pos++];
     return true;
@@ -178,7 +180,8 @@ void Emit(std::ostream& out, const Calibration& cal, StrokedFontData font,
   }
   out << "\n};\n\n";
   out << "static const StrokedFontData " << name << "Data = {\n";
-  out << "  {'K', 'S', 'F', 'N'}, " << font.Version << "u, " << font.FontNumber << ", \""
+  out << "  {'" << font.Magic[0] << "', '" << font.Magic[1] << "', '" << font.Magic[2] << "', '"
+      << font.Magic[3] << "'}, " << font.Version << "u, " << font.FontNumber << ", \""
       << font.FileName << "\", " << font.CellHeight << ",\n  {\n";
   for (int code = 0; code < FontGlyphCount; ++code) {
     const GlyphEntry& g = font.Glyphs[code];
@@ -217,6 +220,7 @@ int main(int argc, char** argv) {
   const std::string text = out.str();
   std::ofstream file(argv[3], std::ios::binary | std::ios::trunc);
   file << text;
+  file.close();  // a write that fails only as the file is flushed counts too
   if (!file) {
     std::cerr << "kelmory_fontgen: cannot write " << argv[3] << "\n";
     return 1;
