@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,39 @@ TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
   EXPECT_EQ(stretches[0].second, 30u * 48);
   EXPECT_EQ(stretches[1].first - (stretches[0].first + stretches[0].second), 20u * 48);
   EXPECT_EQ(stretches[1].second, 107u * 48);
+}
+
+TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
+  // The sound device's clock times waits only while the sound is recent; a
+  // long pause after it goes on in real time, also when an event wakes it.
+  std::string pattern = ::testing::TempDir() + "kelmory-audio-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string path = pattern + "/speaker.raw";
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    SdlBackend::Options options = Headless();
+    options.audio = true;
+    SdlBackend backend(options);
+    backend.SetTone(440, backend.NowUs());
+    backend.Wait(100);
+    backend.SetTone(0, backend.NowUs());
+    ASSERT_TRUE(backend.AudioOpen());
+    // Well past the half second after which the device no longer times waits.
+    std::thread poke([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      SDL_Event event{};
+      event.type = SDL_USEREVENT;
+      SDL_PushEvent(&event);
+    });
+    const auto realStart = std::chrono::steady_clock::now();
+    backend.Wait(1000);
+    const auto real = std::chrono::steady_clock::now() - realStart;
+    poke.join();
+    EXPECT_GE(real, std::chrono::milliseconds(990));
+  }
+  std::remove(path.c_str());
+  rmdir(pattern.c_str());
 }
 
 TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {

@@ -287,7 +287,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
   // What earlier waits overshot is made up here, up to half of this wait, so
   // that the program's clock keeps pace with real time.
   if (lagUs_ > 0) lagUs_ -= std::min<std::int64_t>(lagUs_, std::int64_t{ms} * 500);
-  const bool withSound = audioDevice_ != 0 && SoundLeftUs(end) != NotPlaying;
+  bool withSound = audioDevice_ != 0 && SoundLeftUs(end) != NotPlaying;
   // A sound device that stops taking samples does not hold the program up.
   const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
   // A short wait that times a tone (a click, a beep) does not present: on a
@@ -306,7 +306,13 @@ void SdlBackend::Wait(std::uint32_t ms) {
     std::uint64_t left = 0;
     if (withSound) {
       left = SoundLeftUs(end);
-      if (left == NotPlaying || RealUs() >= giveUpUs) left = 0;
+      if (left == NotPlaying) {
+        // The silence after the sound has grown long enough that the device
+        // no longer keeps time for it: the rest is waited in real time.
+        withSound = false;
+        continue;
+      }
+      if (RealUs() >= giveUpUs) left = 0;
     } else {
       const auto now = static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
       left = now >= end ? 0 : end - now;
