@@ -72,8 +72,9 @@ class HeadlessBackend : public Backend {
   void MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y);
   std::size_t PendingSteps() const;
 
-  // Called whenever the program polls and nothing scripted is due: a test can
-  // look at the frame and push the next input here.
+  // Called whenever the program polls and nothing is left in the script (with
+  // steps left, an idle poll skips the clock to the next one): a test can look
+  // at the frame and push the next input here.
   std::function<void(HeadlessBackend&)> OnIdle;
   // Called at the start of every Wait (before the clock advances), with the
   // frame as it stands: the moment a person would see it.

@@ -246,10 +246,14 @@ void SdlBackend::Present() {
   pumpNeeded_ = true;  // presenting may have read display events into a queue
 }
 
+bool SdlBackend::FrameOutdated() const {
+  return renderer_ != nullptr &&
+         (mustPresent_ || CurrentFrame().Generation != presentedGeneration_);
+}
+
 void SdlBackend::PresentIfDue() {
-  if (renderer_ == nullptr) return;
-  if (!mustPresent_ && CurrentFrame().Generation == presentedGeneration_) return;
-  if (presents_ > 0 && RealUs() - lastPresentUs_ < refreshPeriodUs_) return;
+  if (!FrameOutdated()) return;
+  if (RealUs() - lastPresentUs_ < refreshPeriodUs_) return;
   Present();
 }
 
@@ -295,10 +299,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
   // come too late for the sound. The frame follows right after it.
   const bool timesShortTone = start == lastToneUs_ && ms <= ShortToneMs;
   // Whatever the program drew before waiting stays for the wait: show it now.
-  if (!timesShortTone && renderer_ != nullptr &&
-      (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
-    Present();
-  }
+  if (!timesShortTone && FrameOutdated()) Present();
   for (;;) {
     TakeEvents();
     if (closeRequested_) return;  // the caller ends the program or waits on
@@ -382,7 +383,7 @@ void SdlBackend::Idle() {
   // Input ends the block at once, so its length only decides how often an
   // idle program wakes for nothing; a changed frame is shown when it is due.
   int ms = IdleBlockMs;
-  if (renderer_ != nullptr && (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
+  if (FrameOutdated()) {
     const std::uint64_t due = lastPresentUs_ + refreshPeriodUs_;
     const std::uint64_t now = RealUs();
     ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
@@ -553,7 +554,7 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  if (audioDevice_ == 0 && hz != 0 && options_.audio && !audioTried_) {
+  if (hz != 0 && options_.audio && !audioTried_) {
     OpenAudio();
     // The tone starts now, after the device took its time to open.
     atUs = std::max(atUs, NowUs());
@@ -562,8 +563,7 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   // What the program drew before sounding is seen as the sound starts; and
   // showing it now, not in the wait that times the tone, keeps that wait
   // to its length.
-  if (renderer_ != nullptr &&
-      (mustPresent_ || CurrentFrame().Generation != presentedGeneration_)) {
+  if (FrameOutdated()) {
     Present();
     atUs = std::max(atUs, NowUs());
   }

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +71,8 @@ class SdlBackend : public Backend {
   void Block(int ms);
   void Present();
   void PresentIfDue();
+  // True when the window shows an older frame than the program has drawn.
+  bool FrameOutdated() const;
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;

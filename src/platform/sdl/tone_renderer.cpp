@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-ToneRenderer::ToneRenderer() : ToneRenderer(Settings{}) {}
-
 ToneRenderer::ToneRenderer(Settings settings) : settings_(settings) {
   settings_.rampSamples = std::max(2, settings_.rampSamples & ~1);
 }

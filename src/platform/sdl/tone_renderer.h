@@ -26,7 +26,6 @@ class ToneRenderer {
     std::uint32_t burstGapSamples = 24000;
   };
 
-  ToneRenderer();
   explicit ToneRenderer(Settings settings);
 
   // The speaker sounds `hz` (0: silent) from time `atUs` on. Changes come in
@@ -51,7 +50,6 @@ class ToneRenderer {
   std::uint64_t PlacingPoint(std::uint64_t sinceRenderUs) const;
   // True while sound is still to come or fading (lets a caller drain it).
   bool Busy() const;
-  const Settings& Config() const { return settings_; }
 
  private:
   struct Change {
