@@ -3,11 +3,11 @@
 #include "game/match.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 #include "game/board.h"
 #include "game/opponent.h"
+#include "game/sound.h"
 #include "game/state.h"
 #include "input/human_turn.h"
 #include "input/mouse.h"
@@ -20,48 +20,14 @@ namespace {
 
 constexpr std::uint16_t MatchTarget = 7;
 
-struct Note {
-  std::uint16_t Hz;
-  std::uint16_t Ms;
-  std::uint16_t PauseMs;  // 0: the next note follows without a gap
-};
+void MoveBeep() { Beep(350, 10); }
 
-// The speaker is off at the end whatever the last note's pause.
-void PlayNotes(std::initializer_list<Note> notes) {
-  if (!SoundOn) return;
-  bool sounding = false;
-  for (const Note& note : notes) {
-    ToneOn(note.Hz);
-    WaitMs(note.Ms);
-    sounding = true;
-    if (note.PauseMs != 0) {
-      ToneOff();
-      WaitMs(note.PauseMs);
-      sounding = false;
-    }
-  }
-  if (sounding) ToneOff();
-}
+constexpr Note BattleArpeggio[] = {{87, 75, 0}, {175, 75, 0}, {262, 75, 0}, {350, 75, 0}};
 
-void MoveBeep() { PlayNotes({{350, 10, 0}}); }
-
-void BattleArpeggio() { PlayNotes({{87, 75, 0}, {175, 75, 0}, {262, 75, 0}, {350, 75, 0}}); }
-
-void GameOverTune() {
-  PlayNotes({{416, 525, 75},
-             {440, 262, 37},
-             {416, 262, 37},
-             {370, 262, 37},
-             {330, 262, 37},
-             {416, 787, 75},
-             {440, 262, 37},
-             {494, 525, 75},
-             {556, 262, 37},
-             {440, 262, 37},
-             {416, 525, 75},
-             {370, 525, 75},
-             {330, 1575, 150}});
-}
+constexpr Note GameOverTune[] = {
+    {416, 525, 75}, {440, 262, 37}, {416, 262, 37}, {370, 262, 37}, {330, 262, 37},
+    {416, 787, 75}, {440, 262, 37}, {494, 525, 75}, {556, 262, 37}, {440, 262, 37},
+    {416, 525, 75}, {370, 525, 75}, {330, 1575, 150}};
 
 // The result line sits on the thirteenth of fifteen square heights: y 403.
 int ResultLineY() { return (MaxY / 15) * 13; }
@@ -149,7 +115,7 @@ void EndOfBattle() {
   // final screen replaces it.
   if (MatchDecided()) return;
 
-  BattleArpeggio();
+  PlayNotes(BattleArpeggio);
   WaitForKey(" Press a key to begin the next battle.");
   BattleNumber = static_cast<std::int16_t>(BattleNumber + 1);
 }
@@ -174,6 +140,6 @@ void GameOver() {
   setcolor(15);
   outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
 
-  GameOverTune();
+  PlayNotes(GameOverTune);
   WaitForKey("Press a key to continue.");
 }

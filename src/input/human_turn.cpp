@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/board.h"
+#include "game/sound.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/services.h"
@@ -30,12 +31,7 @@ std::int16_t LastPointerY = 0;
 // the highlight from a keyboard player at the start of every turn.
 bool PointerUnknown = true;
 
-void ClickSound() {
-  if (!SoundOn) return;
-  ToneOn(524);
-  WaitMs(7);
-  ToneOff();
-}
+void ClickSound() { Beep(524, 7); }
 
 Cell& CellAt(std::int16_t col, std::int16_t row) { return GameBoard.Cells[col][row]; }
 

@@ -1,5 +1,6 @@
 #include "screen/messages.h"
 
+#include "game/sound.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "input/waiting.h"
@@ -78,11 +79,7 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
 
   const bool answer = key == 'Y' || key == 'y';
   outtextxy(CenterX, CenterY + 2 * textheight("D"), answer ? "Yes" : "No");
-  if (SoundOn) {
-    ToneOn(BeepHz);
-    WaitMs(BeepMs);
-    ToneOff();
-  }
+  Beep(BeepHz, BeepMs);
   WaitMs(AnswerPauseMs);
   // The pointer stays hidden until the next drawing that shows it.
   return answer;

@@ -5,17 +5,12 @@
 
 #include <cstdint>
 
+#include "game/sound.h"
 #include "game/state.h"
 #include "platform/graph.h"
 #include "platform/services.h"
 
 namespace {
-
-struct Note {
-  std::uint16_t Hz;
-  std::uint16_t Ms;
-  std::uint16_t PauseMs;
-};
 
 // 16 notes, 10,647 ms in all.
 constexpr Note TitleTune[] = {
@@ -28,15 +23,6 @@ constexpr Note TitleTune[] = {
 constexpr int Blue = 1;
 constexpr int Red = 4;
 constexpr int White = 15;
-
-void PlayTitleTune() {
-  for (const Note& note : TitleTune) {
-    ToneOn(note.Hz);
-    WaitMs(note.Ms);
-    ToneOff();
-    WaitMs(note.PauseMs);
-  }
-}
 
 }  // namespace
 
@@ -73,7 +59,7 @@ void TitleScreen() {
   outtextxy(CenterX, CenterY - 3, "Kelmory");
 
   if (SoundOn) {
-    PlayTitleTune();
+    PlayNotes(TitleTune);
   } else {
     WaitMs(3000);
   }
