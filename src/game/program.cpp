@@ -19,21 +19,10 @@
 
 namespace {
 
-// Set once the farewell page is under way, by either road to it, so that a
-// close request arriving meanwhile cannot write it a second time.
-bool ClosingStarted = false;
-
+// Also the answer to a close request (window closed, Ctrl+C, SIGTERM).
 [[noreturn]] void Farewell() {
-  ClosingStarted = true;
   ClosingScreen();
   ExitProgram(0);
-}
-
-// The user closed the window, pressed Ctrl+C or sent SIGTERM, at any screen:
-// the same orderly end as a confirmed quit.
-void OnCloseRequest() {
-  if (ClosingStarted) return;  // the page is being written already
-  Farewell();
 }
 
 bool IsEasyArgument(const std::string& argument) {
@@ -78,8 +67,7 @@ void SetOptions() {
 }
 
 void ProgramSequence() {
-  ClosingStarted = false;
-  SetCloseHandler(OnCloseRequest);
+  SetCloseHandler(Farewell);
 
   MouseReset();
   StartGraphics();
