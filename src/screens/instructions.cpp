@@ -5,10 +5,8 @@
 #include <string>
 
 #include "game/state.h"
-#include "input/mouse.h"
 #include "input/waiting.h"
 #include "platform/graph.h"
-#include "platform/services.h"
 
 const std::string_view InstructionsText =
     "INSTRUCTIONS\r\n"
