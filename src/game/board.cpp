@@ -36,7 +36,8 @@ void Cell::SetOwner(::Owner owner) { Owner = owner; }
 
 bool Cell::IsLegalMove(::Owner player) const {
   if (Owner == Human || Owner == Computer) return false;
-  // A border cell would read its neighbours outside the array: never a move.
+  // A border cell has no four neighbours: its empty set must not read as a
+  // free square.
   if (!IsPlayableSquare(Col, Row)) return false;
   const NeighbourSet set = GetNeighbourSet(*this);
   if (set.HasHuman && set.HasComputer) return false;

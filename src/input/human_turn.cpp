@@ -137,7 +137,7 @@ void HumanTurn() {
     }
 
     if (LastKey == KeyEsc) {
-      if (AskYesNo("Do you really want to quit (Y/N)?", 12, 6)) {
+      if (AskQuit()) {
         QuitRequested = true;
         return;
       }

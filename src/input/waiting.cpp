@@ -21,6 +21,7 @@ std::int16_t MouseButtons() {
 }
 
 void WaitForButtonsReleased() {
+  if (!MousePresent) return;
   while (MouseButtons() != 0) {
   }
 }

@@ -10,8 +10,8 @@ void DiscardTypedAhead();
 // The mouse buttons held now (1 left, 2 right, 4 middle).
 std::int16_t MouseButtons();
 
-// Returns once no mouse button is held: a button still down from before must
-// not answer or end the wait.
+// With a mouse, returns once no button is held: a button still down from
+// before must not answer or end the wait.
 void WaitForButtonsReleased();
 
 // Polls until a key is pressed or, with a mouse, a button: returns the key's

@@ -40,11 +40,11 @@ void DrawGameScreen() {
   if (MousePresent) Mouse.MouseHide();
 
   setcolor(HeadingColour);
-  settextstyle(1, 0, 4);
+  settextstyle(TRIPLEX_FONT, 0, 4);
   settextjustify(1, 2);
   outtextxy(CenterX, 0, "Battle #" + std::to_string(BattleNumber));
 
-  settextstyle(1, 1, 4);
+  settextstyle(TRIPLEX_FONT, 1, 4);
   settextjustify(0, 0);
   setcolor(ScaleColour);
   outtextxy(0, MaxY, Scale);

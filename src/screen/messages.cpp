@@ -23,7 +23,7 @@ constexpr std::int16_t RightButton = 2;
 void BottomLineStyle(int colour) {
   setcolor(colour);
   settextjustify(1, 1);
-  settextstyle(2, 0, 7);
+  settextstyle(SMALL_FONT, 0, 7);
 }
 
 void DrawBottomLine(std::string_view text) {
@@ -49,12 +49,10 @@ void ShowMessage(std::string_view text) {
 bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
               std::uint8_t backColour) {
   DiscardTypedAhead();
-  if (MousePresent) {
-    Mouse.MouseHide();
-    WaitForButtonsReleased();
-  }
+  if (MousePresent) Mouse.MouseHide();
+  WaitForButtonsReleased();
   cleardevice();
-  settextstyle(1, 0, 4);
+  settextstyle(TRIPLEX_FONT, 0, 4);
   settextjustify(1, 1);
   setcolor(textColour);
   setbkcolor(backColour);
@@ -87,12 +85,14 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
 
 void WaitForKey(std::string_view prompt) {
   DiscardTypedAhead();
-  if (MousePresent) WaitForButtonsReleased();
+  WaitForButtonsReleased();
   BottomLineStyle(MessageColour);
   DrawBottomLine(prompt);
 
   const std::uint8_t key = WaitForKeyOrClick();
-  if (key == Esc && AskYesNo("Do you really want to quit (Y/N)?", 12, 6)) {
+  if (key == Esc && AskQuit()) {
     QuitRequested = true;
   }
 }
+
+bool AskQuit() { return AskYesNo("Do you really want to quit (Y/N)?", 12, 6); }

@@ -159,6 +159,6 @@ void ShowInstructions() {
   outtextxy(getmaxx() / 2, getmaxy() - textheight("A"), "Press a key to continue.");
 
   DiscardTypedAhead();
-  if (MousePresent) WaitForButtonsReleased();
+  WaitForButtonsReleased();
   WaitForKeyOrClick();
 }
