@@ -2,17 +2,10 @@
 
 #include "platform/surface.h"
 
-// The one definition of the PNG writer; the library's own code is not held
-// to this project's warning set.
+// The one definition of the PNG writer. Included as a system header, so the
+// library's own code is not held to this project's warning set.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
+#include <stb/stb_image_write.h>
 
 bool WriteFramePng(const Frame& frame, const std::string& path) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
