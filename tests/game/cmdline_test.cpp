@@ -12,6 +12,7 @@
 #include "game/opponent.h"
 #include "game/program.h"
 #include "platform/headless/headless_backend.h"
+#include "support/scenario.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 
@@ -86,7 +87,7 @@ TEST_P(HostileCommandLine, StartsAsUsualAndPicksTheLevelByTheExactRule) {
 
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_TRUE(out.reachedSoundQuestion);
-  EXPECT_NE(out.console.find("Thank you for playing Kelmory!"), std::string::npos);
+  EXPECT_NE(out.console.find(scenario::FarewellLine), std::string::npos);
   EXPECT_EQ(EasyLevel, c.easy);
   EXPECT_EQ(HumanCellWeight, c.easy ? -2 : -1);
   EXPECT_EQ(ComputerCellWeight, c.easy ? 1 : 2);

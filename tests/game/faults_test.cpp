@@ -21,35 +21,6 @@ namespace {
 using namespace scenario;
 using ::testing::IsEmpty;
 
-constexpr char Thanks[] = "Thank you for playing Kelmory!";
-
-int Occurrences(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
-
-std::uint16_t SpeakerNow(Scenario& s) {
-  const auto& tones = s.Io().Tones();
-  return tones.empty() ? 0 : tones.back().hz;
-}
-
-void ExpectOrderlyEnd(Scenario& s, bool mouse = true) {
-  EXPECT_EQ(s.exitCode, 0);
-  EXPECT_EQ(Occurrences(s.Io().ConsoleOutput(), Thanks), 1);
-  EXPECT_FALSE(s.Io().DisplayOpen()) << "back in text mode";
-  EXPECT_EQ(SpeakerNow(s), 0) << "the speaker still sounds after the end";
-  const auto& calls = MouseDriverCallLog();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back(), 0) << "the exit routine resets the mouse driver last";
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), 2) << "once at start-up, once at exit";
-  if (mouse) {
-    EXPECT_FALSE(s.Io().PointerVisible());
-  }
-}
-
 // --- ended in the middle of a sound --------------------------------------------------
 
 struct SoundCase {

@@ -34,6 +34,7 @@
 #include "game/program.h"
 #include "game/state.h"
 #include "platform/headless/headless_backend.h"
+#include "support/scenario.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 
@@ -42,7 +43,6 @@ namespace {
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEsc = 27;
 constexpr std::uint8_t ArrowScans[] = {72, 75, 77, 80};
-constexpr std::string_view Thanks = "Thank you for playing Kelmory!";
 
 // Owners of the 7x7 board, [col][row], as an independent model reads them.
 using Grid = std::array<std::array<std::uint8_t, 7>, 7>;
@@ -87,14 +87,6 @@ bool IsEasyArgument(const std::string& a) {
   for (char& c : up)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return up == "EASY";
-}
-
-int Occurrences(const std::string& haystack, std::string_view needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
 }
 
 struct Tally {
@@ -233,9 +225,9 @@ class Monkey {
 
     if (closing_) ++tally.closedRuns;
     if (code != 0) Fault("exit code " + std::to_string(code));
-    if (Occurrences(io.ConsoleOutput(), Thanks) != 1)
+    if (scenario::CountOf(io.ConsoleOutput(), scenario::FarewellLine) != 1)
       Fault("the farewell page was written " +
-            std::to_string(Occurrences(io.ConsoleOutput(), Thanks)) + " times");
+            std::to_string(scenario::CountOf(io.ConsoleOutput(), scenario::FarewellLine)) + " times");
     if (io.DisplayOpen()) Fault("graphics mode still on after the end");
     // The mouse interface's exit routine resets the driver, which hides the
     // pointer.

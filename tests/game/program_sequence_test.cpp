@@ -18,14 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-constexpr char kThanks[] = "Thank you for playing Kelmory!";
-
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-  return n;
-}
-
 // The standard player, except that the first time `where` comes up it
 // presses Esc and answers the quit question with `confirm`.
 PlayerFn EscAt(Screen where, bool confirm) {
@@ -43,16 +35,6 @@ PlayerFn EscAt(Screen where, bool confirm) {
 
 // The farewell page once, exit code 0, and the mouse driver reset on the way
 // out by the exit routine.
-void ExpectOrderlyEnd(Scenario& s) {
-  EXPECT_EQ(s.exitCode, 0);
-  EXPECT_EQ(Count(s.Io().ConsoleOutput(), kThanks), 1);
-  EXPECT_FALSE(s.Io().DisplayOpen());
-  const auto& calls = MouseDriverCallLog();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back(), 0) << "the exit routine resets the driver last";
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), 2);
-}
-
 // --- the level argument ------------------------------------------------------
 
 struct ArgumentCase {

@@ -18,12 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-  return n;
-}
-
 // What every finished match must show, whoever played it how.
 void ExpectConsistentMatch(const Scenario& s, std::size_t firstBattle, std::size_t battles) {
   unsigned human = 0, computer = 0;
@@ -85,7 +79,7 @@ TEST(ScenarioMatch, EasyMatchByKeyboardRunsFromTheSoundQuestionToExitCodeZero) {
   for (const ComputerMoveRecord& m : s.computerMoves) EXPECT_FALSE(m.firstMove);
 
   const std::string& console = s.Io().ConsoleOutput();
-  EXPECT_EQ(Count(console, "Thank you for playing Kelmory!"), 1);
+  EXPECT_EQ(CountOf(console, FarewellLine), 1);
   EXPECT_FALSE(s.Io().DisplayOpen());
 }
 

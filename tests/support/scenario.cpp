@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <map>
 
+#include <gtest/gtest.h>
+
 #include "game/program.h"
 #include "game/state.h"
 #include "platform/graph.h"
+#include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "screen/board_view.h"
 #include "screen/graphics_startup.h"
@@ -489,6 +492,33 @@ Chooser PlannedSquares(std::vector<std::vector<Square>> perBattle) {
     if (battle < plan.size() && placed < plan[battle].size()) return plan[battle][placed];
     return VariedSquare(s);
   };
+}
+
+int CountOf(std::string_view haystack, std::string_view needle) {
+  int n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+std::uint16_t SpeakerNow(Scenario& s) {
+  const auto& tones = s.Io().Tones();
+  return tones.empty() ? 0 : tones.back().hz;
+}
+
+void ExpectOrderlyEnd(Scenario& s, bool mouse) {
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(CountOf(s.Io().ConsoleOutput(), FarewellLine), 1);
+  EXPECT_FALSE(s.Io().DisplayOpen()) << "back in text mode";
+  EXPECT_EQ(SpeakerNow(s), 0) << "the speaker still sounds after the end";
+  const auto& calls = MouseDriverCallLog();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), 0) << "the exit routine resets the mouse driver last";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), 2) << "once at start-up, once at exit";
+  if (mouse) {
+    EXPECT_FALSE(s.Io().PointerVisible());
+  }
 }
 
 }  // namespace scenario

@@ -173,6 +173,19 @@ Square FirstAllowedSquare(Scenario&);
 Square VariedSquare(Scenario&);
 PlayerFn StandardPlayer(Answers answers, Chooser choose = VariedSquare);
 
+// --- how a run ended -------------------------------------------------------------
+
+// The farewell page's first line.
+constexpr std::string_view FarewellLine = "Thank you for playing Kelmory!";
+// How many times `needle` stands in `haystack` (overlaps counted).
+int CountOf(std::string_view haystack, std::string_view needle);
+// The pitch the speaker sounds now (0: silent), from the backend's tone log.
+std::uint16_t SpeakerNow(Scenario& s);
+// An orderly end: exit code 0, the farewell page once, text mode, the
+// speaker silent, the mouse driver reset last (and, with a mouse, the
+// pointer hidden).
+void ExpectOrderlyEnd(Scenario& s, bool mouse = true);
+
 // A chooser that plays the given squares, battle by battle, in order; after
 // the plan runs out it falls back to VariedSquare.
 Chooser PlannedSquares(std::vector<std::vector<Square>> perBattle);

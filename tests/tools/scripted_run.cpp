@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   };
   const int code = s.Run(args);
 
-  const bool farewell = s.Io().ConsoleOutput().find("Thank you for playing Kelmory!") != std::string::npos;
+  const bool farewell = s.Io().ConsoleOutput().find(scenario::FarewellLine) != std::string::npos;
   std::printf("exit code %d, %zu battles, %zu computer moves, %d matches begun, %zu final screens, farewell %s\n",
               code, s.battles.size(), s.computerMoves.size(), matches, s.finals.size(),
               farewell ? "written" : "missing");
