@@ -8,26 +8,14 @@
 
 #include "game/state.h"
 #include "support/scenario.h"
+#include "support/expected_tunes.h"
 
 namespace {
 
 using namespace scenario;
 using ::testing::IsEmpty;
 
-struct Note {
-  std::uint16_t hz, ms, pause;
-};
-
-const std::vector<Note> kTitleTune = {
-    {330, 525, 75}, {330, 525, 75}, {370, 525, 75}, {312, 787, 75}, {330, 262, 37}, {370, 525, 75},
-    {416, 525, 75}, {416, 525, 75}, {440, 525, 75}, {416, 787, 75}, {370, 262, 37}, {330, 525, 75},
-    {370, 525, 75}, {330, 525, 75}, {312, 525, 75}, {330, 1575, 150}};
-const std::vector<Note> kGameOverTune = {
-    {416, 525, 75}, {440, 262, 37}, {416, 262, 37}, {370, 262, 37}, {330, 262, 37}, {416, 787, 75}, {440, 262, 37},
-    {494, 525, 75}, {556, 262, 37}, {440, 262, 37}, {416, 525, 75}, {370, 525, 75}, {330, 1575, 150}};
-const std::vector<Note> kArpeggio = {{87, 75, 0}, {175, 75, 0}, {262, 75, 0}, {350, 75, 0}};
-const std::vector<Note> kBeep = {{350, 10, 0}};
-const std::vector<Note> kClick = {{524, 7, 0}};
+using expected::Note;
 
 using Tones = std::vector<HeadlessBackend::ToneEvent>;
 
@@ -73,14 +61,14 @@ struct SoundRun {
 
 TEST(ScenarioSound, TheTitleTuneIsSixteenExactNotesOf10647Ms) {
   int total = 0;
-  for (const Note& n : kTitleTune) total += n.ms + n.pause;
+  for (const Note& n : expected::TitleTune) total += n.ms + n.pause;
   ASSERT_EQ(total, 10647);
 
   SoundRun run(true);
   ASSERT_EQ(run.exitCode, 0);
   const Tones& log = run.s.Io().Tones();
   ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(SameTones(log, 0, Expected(kTitleTune, log[0].atUs)))
+  EXPECT_TRUE(SameTones(log, 0, Expected(expected::TitleTune, log[0].atUs)))
       << "the title tune comes first: the sound question itself is silent";
 }
 
@@ -92,25 +80,25 @@ TEST(ScenarioSound, EveryComputerMoveBeepsEveryBattleEndsWithTheArpeggioAndTheMa
 
   // The move beep follows the 100 ms flash of the new piece.
   ASSERT_EQ(run.flashes.size(), run.s.computerMoves.size());
-  const std::vector<std::uint64_t> beeps = Occurrences(log, kBeep);
+  const std::vector<std::uint64_t> beeps = Occurrences(log, expected::MoveBeep);
   for (std::uint64_t flash : run.flashes)
     EXPECT_NE(std::find(beeps.begin(), beeps.end(), flash + 100000), beeps.end()) << "flash at " << flash;
 
   // One arpeggio per battle that is not the last, and one game-over tune.
   ASSERT_EQ(run.s.finals.size(), 1u);
-  EXPECT_EQ(Occurrences(log, kArpeggio).size(), run.s.battles.size());
-  EXPECT_EQ(Occurrences(log, kGameOverTune).size(), 1u);
+  EXPECT_EQ(Occurrences(log, expected::BattleArpeggio).size(), run.s.battles.size());
+  EXPECT_EQ(Occurrences(log, expected::GameOverTune).size(), 1u);
 
   // A click for every Enter of the human's turns: one per human piece placed.
   int placed = 0;
   for (const BattleRecord& b : run.s.battles) placed += b.humanPieces;
   placed += run.s.finals[0].humanPieces;
-  EXPECT_EQ(static_cast<int>(Occurrences(log, kClick).size()), placed);
+  EXPECT_EQ(static_cast<int>(Occurrences(log, expected::Click).size()), placed);
 
   // Nothing else sounds: every tone event belongs to one of the tables or
   // to the answer beep of a question (350 Hz, 10 ms, like the move beep).
-  std::size_t accounted = 2 * kTitleTune.size() + Expected(kGameOverTune, 0).size();
-  accounted += run.s.battles.size() * Expected(kArpeggio, 0).size();
+  std::size_t accounted = 2 * expected::TitleTune.size() + Expected(expected::GameOverTune, 0).size();
+  accounted += run.s.battles.size() * Expected(expected::BattleArpeggio, 0).size();
   accounted += 2 * (beeps.size() + static_cast<std::size_t>(placed));
   EXPECT_EQ(accounted, log.size());
 }

@@ -13,6 +13,7 @@
 #include "platform/graph.h"
 #include "platform/services.h"
 #include "screens_harness.h"
+#include "support/expected_tunes.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ constexpr std::uint8_t Blue = 1;  // the picture's ground, a filled bar
 constexpr std::uint8_t Red = 4;
 constexpr std::uint8_t White = 15;
 
-struct Note {
-  std::uint16_t hz, ms, pauseMs;
-};
-// The tune as a listener would write it down.
-const std::vector<Note> ExpectedTune = {
-    {330, 525, 75}, {330, 525, 75}, {370, 525, 75}, {312, 787, 75},
-    {330, 262, 37}, {370, 525, 75}, {416, 525, 75}, {416, 525, 75},
-    {440, 525, 75}, {416, 787, 75}, {370, 262, 37}, {330, 525, 75},
-    {370, 525, 75}, {330, 525, 75}, {312, 525, 75}, {330, 1575, 150},
-};
 
 // Runs the title screen alone and keeps the picture as it stood when the
 // first wait began (the moment the tune or the hold starts).
@@ -61,19 +52,19 @@ TEST(TitleTune, PlaysSixteenNotesWithExactPitchesLengthsAndPauses) {
   TitleRun run(/*soundOn=*/true);
   ASSERT_EQ(run.exitCode, 0);
   const auto& tones = run.backend.Tones();
-  ASSERT_EQ(tones.size(), 2 * ExpectedTune.size());
+  ASSERT_EQ(tones.size(), 2 * expected::TitleTune.size());
 
   std::uint64_t at = tones.front().atUs;
   EXPECT_EQ(at, run.startUs) << "the tune starts as soon as the picture stands";
-  for (std::size_t i = 0; i < ExpectedTune.size(); ++i) {
+  for (std::size_t i = 0; i < expected::TitleTune.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "note " << i + 1);
     const auto& on = tones[2 * i];
     const auto& off = tones[2 * i + 1];
-    EXPECT_EQ(on.hz, ExpectedTune[i].hz);
+    EXPECT_EQ(on.hz, expected::TitleTune[i].hz);
     EXPECT_EQ(on.atUs, at);
     EXPECT_EQ(off.hz, 0);
-    EXPECT_EQ(off.atUs - on.atUs, ExpectedTune[i].ms * UsPerMs);
-    at = off.atUs + ExpectedTune[i].pauseMs * UsPerMs;
+    EXPECT_EQ(off.atUs - on.atUs, expected::TitleTune[i].ms * UsPerMs);
+    at = off.atUs + expected::TitleTune[i].pause * UsPerMs;
   }
   // The last pause ends the tune, which lasts 10,647 ms in all.
   EXPECT_EQ(at - tones.front().atUs, 10647 * UsPerMs);
