@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/sdl/tone_renderer.h"
+#include "platform_test_util.h"
 
 namespace {
+
+using platform_test::Sounding;
+using platform_test::Stretch;
 
 constexpr int Rate = 48000;
 constexpr int Amplitude = 6000;
@@ -28,24 +32,6 @@ std::vector<std::int16_t> Render(ToneRenderer& renderer, std::size_t count) {
   std::vector<std::int16_t> out(count, 12345);
   renderer.Render(out.data(), count);
   return out;
-}
-
-// A stretch where the wave stands above half amplitude: the tone as heard.
-struct Stretch {
-  std::size_t begin = 0, end = 0;  // [begin, end)
-};
-
-std::vector<Stretch> Sounding(const std::vector<std::int16_t>& samples) {
-  std::vector<Stretch> stretches;
-  bool in = false;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const bool loud = std::abs(samples[i]) > Amplitude / 2;
-    if (loud && !in) stretches.push_back({i, i});
-    if (!loud && in) stretches.back().end = i;
-    in = loud;
-  }
-  if (in) stretches.back().end = samples.size();
-  return stretches;
 }
 
 // Frequency from the rising edges (negative to positive) inside a stretch.
@@ -74,7 +60,7 @@ TEST_P(ToneLength, LastsExactlyItsTimeInSamplesAtItsPitch) {
   renderer.SetTone(c.hz, 5000);
   renderer.SetTone(0, 5000 + c.us);
   const auto samples = Render(renderer, 1000 + std::uint64_t{c.us} * Rate / 1000000 + 4800);
-  const auto stretches = Sounding(samples);
+  const auto stretches = Sounding(samples, Amplitude / 2);
   ASSERT_EQ(stretches.size(), 1u);
   EXPECT_EQ(stretches[0].begin, 1000u + 12u);  // the lead, then half the fade
   const std::size_t expected = (std::uint64_t{c.us} * Rate + 500000) / 1000000;
@@ -129,7 +115,7 @@ TEST(ToneRenderer, ATuneKeepsEveryNoteAndRestLengthAcrossSmallBuffers) {
     const auto buffer = Render(renderer, 256);
     samples.insert(samples.end(), buffer.begin(), buffer.end());
   }
-  const auto stretches = Sounding(samples);
+  const auto stretches = Sounding(samples, Amplitude / 2);
   // A note without a pause runs into the next one: the sound is 262, then
   // 330 and 392 together, then 523 and 440 together.
   ASSERT_EQ(stretches.size(), 3u);
@@ -187,7 +173,7 @@ TEST(ToneRenderer, ALateChangeIsPlacedAfreshAndTheNextKeepTheirSpacing) {
   renderer.SetTone(0, 30010);
   EXPECT_EQ(renderer.Position(), 3000u);
   const auto s = Render(renderer, 3000);
-  const auto stretches = Sounding(s);
+  const auto stretches = Sounding(s, Amplitude / 2);
   ASSERT_EQ(stretches.size(), 2u);
   EXPECT_EQ(stretches[0].begin, 0u);
   EXPECT_EQ(stretches[0].end, 1000u + 12u);  // one lead on
@@ -205,7 +191,7 @@ TEST(ToneRenderer, ANewBurstAfterSilenceIsPlacedAfresh) {
   renderer.SetTone(400, 2000000);
   renderer.SetTone(0, 2010000);
   const auto s = Render(renderer, 2000);
-  const auto stretches = Sounding(s);
+  const auto stretches = Sounding(s, Amplitude / 2);
   ASSERT_EQ(stretches.size(), 1u);
   EXPECT_EQ(stretches[0].begin, 1000u + 12u);
   EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);
@@ -219,7 +205,7 @@ TEST(ToneRenderer, ABurstStartsABufferBeyondWherePlayingHasGot) {
   renderer.SetTone(500, 0, 5000);
   renderer.SetTone(0, 10000, 5000);
   const auto s = Render(renderer, 4000);
-  const auto stretches = Sounding(s);
+  const auto stretches = Sounding(s, Amplitude / 2);
   ASSERT_EQ(stretches.size(), 1u);
   EXPECT_EQ(960 + stretches[0].begin, 240u + 960u + 1000u + 12u);
   EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);

@@ -16,28 +16,12 @@
 #include "platform/graph_data.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/surface.h"
+#include "platform_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for the test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelmory-graph-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-  void Create(const std::string& name) const { std::ofstream(fs::path(path_) / name) << "x"; }
-
- private:
-  std::string path_;
-};
+using platform_test::TempDir;
 
 class StartupTest : public ::testing::Test {
  protected:

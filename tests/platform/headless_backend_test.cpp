@@ -10,15 +10,11 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
+#include "platform_test_util.h"
 
 namespace {
 
-std::string Drain(HeadlessBackend& backend) {
-  std::string codes;
-  std::uint8_t code = 0;
-  while (backend.PopKeyCode(code)) codes.push_back(static_cast<char>(code));
-  return codes;
-}
+using platform_test::Drain;
 
 TEST(HeadlessClock, WaitAdvancesVirtualTimeAndDeliversWhatFellDueMeanwhile) {
   HeadlessBackend backend;
@@ -180,10 +176,9 @@ TEST(HeadlessLogs, TonesAndConsoleAreRecordedAsGiven) {
 
 TEST(HeadlessLogs, SnapshotWritesTheFrameAsPng) {
   HeadlessBackend backend;
-  std::string pattern = ::testing::TempDir() + "kelmory-snapshot-XXXXXX";
-  char* dir = pattern.data();
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/frame.png";
+  const platform_test::TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = dir.File("frame.png");
   ASSERT_TRUE(backend.SnapshotPng(path));
   std::ifstream file(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -191,9 +186,7 @@ TEST(HeadlessLogs, SnapshotWritesTheFrameAsPng) {
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
   // The header's width and height: 640 x 480.
   EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
-  EXPECT_FALSE(backend.SnapshotPng(std::string(dir) + "/no-such-directory/frame.png"));
-  std::remove(path.c_str());
-  rmdir(dir);
+  EXPECT_FALSE(backend.SnapshotPng(dir.File("no-such-directory/frame.png")));
 }
 
 }  // namespace

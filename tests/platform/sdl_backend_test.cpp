@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
 #include "sdl_test_events.h"
+#include "platform_test_util.h"
 
 namespace {
 
@@ -55,15 +56,12 @@ SdlBackend::Options Headless() {
   return options;
 }
 
+using platform_test::Drain;
+using platform_test::ReadSamples;
+using platform_test::Sounding;
+using platform_test::TempDir;
 using sdl_test::KeyDown;
 using sdl_test::Text;
-
-std::string Drain(SdlBackend& backend) {
-  std::string codes;
-  std::uint8_t code = 0;
-  while (backend.PopKeyCode(code)) codes.push_back(static_cast<char>(code));
-  return codes;
-}
 
 TEST(SdlBackendEvents, KeysFromTheQueueArriveInOrderNoneLost) {
   SdlBackend backend(Headless());
@@ -222,31 +220,10 @@ TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
   backend.DrainAudio(500);
 }
 
-// Stretches of a mono 16-bit file where the wave stands above `threshold`:
-// start and length in samples.
-std::vector<std::pair<std::size_t, std::size_t>> SoundingStretches(const std::string& path,
-                                                                   int threshold) {
-  std::vector<std::pair<std::size_t, std::size_t>> stretches;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return stretches;
-  std::int16_t sample = 0;
-  std::size_t n = 0;
-  bool in = false;
-  while (std::fread(&sample, sizeof sample, 1, file) == 1) {
-    const bool loud = sample > threshold || sample < -threshold;
-    if (loud && !in) stretches.emplace_back(n, 0);
-    if (!loud && in) stretches.back().second = n - stretches.back().first;
-    in = loud;
-    ++n;
-  }
-  std::fclose(file);
-  return stretches;
-}
-
 TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
-  std::string pattern = ::testing::TempDir() + "kelmory-audio-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string path = pattern + "/speaker.raw";
+  const TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = dir.File("speaker.raw");
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
@@ -266,21 +243,19 @@ TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
     ASSERT_TRUE(backend.AudioOpen());
     backend.DrainAudio(1000);
   }  // closing the device completes the file
-  const auto stretches = SoundingStretches(path, 3000);
-  std::remove(path.c_str());
-  rmdir(pattern.c_str());
+  const auto stretches = Sounding(ReadSamples(path), 3000);
   ASSERT_EQ(stretches.size(), 2u);
-  EXPECT_EQ(stretches[0].second, 30u * 48);
-  EXPECT_EQ(stretches[1].first - (stretches[0].first + stretches[0].second), 20u * 48);
-  EXPECT_EQ(stretches[1].second, 107u * 48);
+  EXPECT_EQ(stretches[0].Length(), 30u * 48);
+  EXPECT_EQ(stretches[1].begin - stretches[0].end, 20u * 48);
+  EXPECT_EQ(stretches[1].Length(), 107u * 48);
 }
 
 TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
   // The sound device's clock times waits only while the sound is recent; a
   // long pause after it goes on in real time, also when an event wakes it.
-  std::string pattern = ::testing::TempDir() + "kelmory-audio-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string path = pattern + "/speaker.raw";
+  const TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = dir.File("speaker.raw");
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
@@ -304,8 +279,6 @@ TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
     poke.join();
     EXPECT_GE(real, std::chrono::milliseconds(990));
   }
-  std::remove(path.c_str());
-  rmdir(pattern.c_str());
 }
 
 TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {
