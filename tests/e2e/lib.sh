@@ -162,6 +162,19 @@ kel_to_human_turn() {
   kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the highlight is not on the centre"
 }
 
+# kel_cpu_share PID SECONDS: the share of one core that process PID uses
+# over SECONDS (user and system time of all its threads), in %.
+kel_cpu_share() {
+  local c0 c1 t0 t1
+  c0=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  t0=$(kel_now)
+  sleep "$2"
+  c1=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  t1=$(kel_now)
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / (t1 - t0) }'
+}
+
 # kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
 # is exactly TEXT.
 kel_wait_output() {
@@ -215,9 +228,6 @@ kel_focus() {
 # kel_keys KEY...: key presses (xdotool names: Return, Escape, Up, y, shift+y).
 kel_keys() { timeout 20 xdotool key --delay 30 "$@"; }
 
-# kel_type TEXT: typed characters.
-kel_type() { timeout 20 xdotool type --delay 30 -- "$1"; }
-
 # kel_geometry [WINDOW]: prints "WIDTH HEIGHT" of the window.
 kel_geometry() {
   timeout 10 xdotool getwindowgeometry --shell "${1:-$KEL_WINDOW}" |
@@ -245,14 +255,6 @@ kel_click() {
   timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click "${3:-1}" || return 1
   where=$(timeout 5 xdotool getmouselocation --shell | awk -F= '/^WINDOW/ { print $2 }')
   [ "$where" = "$KEL_WINDOW" ] || { kel_log "the pointer ended over window $where"; return 1; }
-}
-
-# kel_move X Y: moves the pointer to logical pixel X Y.
-kel_move() {
-  local p
-  p=$(kel_to_window "$1" "$2")
-  # shellcheck disable=SC2086
-  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p
 }
 
 # kel_screenshot FILE [WINDOW]: the window as drawn, as PNG.

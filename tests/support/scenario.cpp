@@ -215,12 +215,6 @@ void SquareCentre(Square s, int& x, int& y) {
   y = (f.Top + f.Bottom) / 2;
 }
 
-int SquareFill(const Frame& frame, Square s) {
-  int x = 0, y = 0;
-  SquareCentre(s, x, y);
-  return frame.Pixels[y][x];
-}
-
 // ---------------------------------------------------------------------------
 
 Scenario::Scenario(HeadlessBackend::Options options) : io_(options) {
@@ -403,17 +397,9 @@ std::vector<Screen> Scenario::Sequence() const {
   return out;
 }
 
-std::vector<std::string> Scenario::MessageTexts() const {
-  std::vector<std::string> out;
-  for (const Message& m : messages) out.push_back(m.text);
-  return out;
-}
-
 // --- input -----------------------------------------------------------------
 
 void Scenario::Type(std::string_view codes) { io_.Keys(codes); }
-
-void Scenario::PressExtended(std::uint8_t scan) { io_.ExtendedKey(scan); }
 
 void Scenario::ChooseByKeys(Square s, bool enter) {
   std::string codes;

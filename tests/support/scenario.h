@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -58,8 +57,6 @@ std::string QuestionText(const Frame& frame);    // a yes/no question's line
 bool AnyHighlight(const Frame& frame);
 // Boxes stacked in a score column of the game screen (score + 1).
 int ScoreBoxes(const Frame& frame, bool human);
-// Palette index of the pixel in the middle of a square's face.
-int SquareFill(const Frame& frame, Square s);
 // Centre of a square's face in screen pixels.
 void SquareCentre(Square s, int& x, int& y);
 
@@ -121,7 +118,6 @@ class Scenario {
 
   // --- input helpers for players --------------------------------------------
   void Type(std::string_view codes);             // raw key codes, now
-  void PressExtended(std::uint8_t scan);         // 0 then the scan code
   // Arrow keys from the highlighted square to `s`, then Enter.
   void ChooseByKeys(Square s, bool enter = true);
   // Moves the pointer to (x, y) with `buttons` down; the harness releases
@@ -139,7 +135,6 @@ class Scenario {
   std::vector<BattleRecord> battles;
   std::vector<FinalScreenRecord> finals;
   std::vector<std::string> faults;  // rule violations and harness trouble
-  std::vector<std::string> MessageTexts() const;
 
  private:
   void OnIdle();
