@@ -177,12 +177,17 @@ void BM_KeyToScreen(benchmark::State& state) {
     state.SkipWithError(d.error);
     return;
   }
-  // The window shows 640x480 at an integer scale here: logical (100, 100)
-  // is inside the bar below at any scale.
+  // The window pixel that shows logical (100, 100), inside the bar drawn
+  // below: 640x480 scaled to fit the window, aspect kept, centred.
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(d.backend->Window(), &windowW, &windowH);
+  const double scale = std::min(windowW / 640.0, windowH / 480.0);
+  const int probeX = static_cast<int>((windowW - 640 * scale) / 2 + 100.5 * scale);
+  const int probeY = static_cast<int>((windowH - 480 * scale) / 2 + 100.5 * scale);
   int colour = 14;
   std::vector<double> latencies;
   for (auto _ : state) {
-    const unsigned long before = PixelAt(d, 2 * 100 + 1, 2 * 100 + 1);
+    const unsigned long before = PixelAt(d, probeX, probeY);
     std::atomic<bool> polling{false};
     std::atomic<bool> seen{false};
     Clock::time_point sent, shown;
@@ -193,7 +198,8 @@ void BM_KeyToScreen(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(20000 + std::rand() % 20000));
       sent = Clock::now();
       PressEnter(d);
-      while (PixelAt(d, 2 * 100 + 1, 2 * 100 + 1) == before) {
+      // A frame never shown ends the wait after a second, as a 1 s figure.
+      while (PixelAt(d, probeX, probeY) == before && Seconds(Clock::now() - sent) < 1.0) {
       }
       shown = Clock::now();
       seen.store(true);

@@ -24,18 +24,7 @@ export SDL_AUDIODRIVER=dummy
 "$build/bench/bench_desktop" --benchmark_counters_tabular=true || kel_fail "bench_desktop"
 
 # The share of one core the launched program uses over 10 seconds.
-measure() {
-  local ticks c0 c1 t0 t1
-  ticks=$(getconf CLK_TCK)
-  cpu() { awk '{ print $14 + $15 }' "/proc/$KEL_APP_PID/stat"; }
-  c0=$(cpu)
-  t0=$(kel_now)
-  sleep 10
-  c1=$(cpu)
-  t1=$(kel_now)
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v what="$1" \
-    'BEGIN { printf "%s: %.2f%% of one core over %.1f s\n", what, 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
-}
+measure() { echo "$1: $(kel_cpu_share "$KEL_APP_PID" 10)% of one core over 10 s"; }
 
 if [ -x "$game" ]; then
   export KELMORY_WINDOWED=1

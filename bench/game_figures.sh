@@ -41,20 +41,6 @@ summary() {
     printf "median %.1f, p90 %.1f, min %.1f, max %.1f (n=%d)\n", m, p90, v[1], v[NR], NR }'
 }
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
-# cpu_share PID SECONDS: the share of one core PID used over SECONDS, in %.
-cpu_share() {
-  local c0 c1 t0 t1
-  c0=$(cpu_ticks "$1")
-  t0=$(kel_now)
-  sleep "$2"
-  c1=$(cpu_ticks "$1")
-  t1=$(kel_now)
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / (t1 - t0) }'
-}
-
 # wait_trace FILE PATTERN [SECONDS]: until a line of the trace matches.
 wait_trace() {
   local until
@@ -86,10 +72,10 @@ startup_question=$(summary <"$KEL_TMP/question")
 export KELMORY_TRACE="$KEL_TMP/play.trace"
 kel_start_game "$GAME"
 sleep 1
-cpu_question=$(cpu_share "$KEL_APP_PID" 10)
+cpu_question=$(kel_cpu_share "$KEL_APP_PID" 10)
 kel_to_human_turn
 sleep 1
-cpu_turn=$(cpu_share "$KEL_APP_PID" 10)
+cpu_turn=$(kel_cpu_share "$KEL_APP_PID" 10)
 
 # Arrow keys a quarter second apart, right and left in turn, so that the
 # highlight stays on the board's middle row.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake make g++ pkg-config libsdl2-dev hershey-fonts-data libstb-dev)
 if [ "${1:-run}" = test ]; then
-  need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox)
+  need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
 fi
 
 missing=()
