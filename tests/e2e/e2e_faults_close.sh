@@ -52,6 +52,9 @@ kel_expect_farewell "SIGTERM in the human's turn"
 kel_start_game "$GAME"
 kel_to_human_turn
 kel_keys Up Return
+# The blue piece on (3, 2): the human's move is taken and the computer's
+# turn has begun.
+kel_wait_pixel 326 171 "$(kel_colour 1)" 2 || kel_fail "the move to (3, 2) was not placed"
 kill -TERM "$KEL_APP_PID"
 kel_expect_farewell "SIGTERM in the computer's turn"
 

@@ -86,11 +86,18 @@ kel_keys Up Return
 kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "Up and Enter did not place on (3, 2)"
 # shellcheck disable=SC2086
 wait_colour $BOARD 4 500 3 || kel_fail "the computer did not reply"
+sleep 0.3  # its flash is over
+# shellcheck disable=SC2086
+red_before=$(count_colour $BOARD 4)
 
 # --- a move by mouse click ---------------------------------------------------------------
 kel_click "$(square_x 4)" "$(square_y 5)" 1 || kel_fail "click"
 kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "the click did not place on (4, 5)"
-sleep 1  # the computer's reply: a pause, the flash and the beep
+# The computer's reply: a pause, the flash and the beep, then a second red piece.
+# shellcheck disable=SC2086
+wait_colour $BOARD 4 $((red_before + 500)) 5 || kel_fail "the computer did not reply to the click"
+sleep 0.3  # its flash is over
+# shellcheck disable=SC2086
 red=$(count_colour $BOARD 4)
 
 # --- Esc, N: the game goes on ---------------------------------------------------------
