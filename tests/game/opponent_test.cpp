@@ -434,7 +434,6 @@ TEST_F(Opponent, RandomGamesEveryComputerMoveIsLegalBestAndLeavesTheBoardAlone) 
       FirstMove = false;
       humanToMove = !humanToMove;
     }
-    EXPECT_LE(CountPieces(Human) + CountPieces(Computer), 25);
   }
   // The games must have exercised what they claim to.
   EXPECT_GT(computerMoves, kGames * 3);

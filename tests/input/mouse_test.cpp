@@ -111,7 +111,7 @@ TEST_F(MouseTest, MoveToTakesTheVerticalPositionFirst) {
   EXPECT_EQ(y, 239);
 }
 
-TEST_F(MouseTest, StatusSetsOnlyTheFunctionNumberBeforeTheCall) {
+TEST_F(MouseTest, MoveToLeavesTheOtherRegistersAsEarlierCallsLeftThem) {
   // The shared block keeps what earlier calls left in the other fields.
   MouseRegs.SI = 0x1234;
   Mouse.MouseMoveTo(10, 20);

@@ -204,6 +204,7 @@ TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
   EXPECT_FALSE(backend.AudioOpen());
   backend.SetTone(440, backend.NowUs());  // nothing to play it on: no effect
   backend.SetTone(0, backend.NowUs());
+  EXPECT_FALSE(backend.AudioOpen()) << "a tone must not open a device that audio was refused";
 }
 
 TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
