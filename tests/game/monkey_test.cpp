@@ -15,7 +15,6 @@
 // squares (and with them the course of a match) vary between executions.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,38 +43,15 @@ constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEsc = 27;
 constexpr std::uint8_t ArrowScans[] = {72, 75, 77, 80};
 
-// Owners of the 7x7 board, [col][row], as an independent model reads them.
-using Grid = std::array<std::array<std::uint8_t, 7>, 7>;
+// The board as the independent model of the rules reads it.
+using scenario::Position;
 
 bool Playable(int col, int row) { return col >= 1 && col <= 5 && row >= 1 && row <= 5; }
 
-bool LegalOn(const Grid& g, int col, int row, std::uint8_t player) {
-  if (g[col][row] != Nobody) return false;
-  const std::uint8_t opponent = player == Human ? Computer : Human;
-  return g[col - 1][row] != opponent && g[col + 1][row] != opponent &&
-         g[col][row - 1] != opponent && g[col][row + 1] != opponent;
-}
-
-bool AnyLegal(const Grid& g, std::uint8_t player) {
-  for (int col = 1; col <= 5; ++col)
-    for (int row = 1; row <= 5; ++row)
-      if (LegalOn(g, col, row, player)) return true;
-  return false;
-}
-
-bool Over(const Grid& g) { return !AnyLegal(g, Human) && !AnyLegal(g, Computer); }
-
-int Count(const Grid& g, std::uint8_t who) {
-  int n = 0;
-  for (int col = 1; col <= 5; ++col)
-    for (int row = 1; row <= 5; ++row) n += g[col][row] == who ? 1 : 0;
-  return n;
-}
-
-std::string Describe(const Grid& g) {
+std::string Describe(const Position& g) {
   std::string s;
   for (int row = 1; row <= 5; ++row) {
-    for (int col = 1; col <= 5; ++col) s += ".HC?"[std::min<int>(g[col][row], 3)];
+    for (int col = 1; col <= 5; ++col) s += ".HC?"[std::min<int>(g.owner[col][row], 3)];
     s += row < 5 ? "/" : "";
   }
   return s;
@@ -304,10 +280,10 @@ class Monkey {
   }
 
   // The board as it stands, after checking what must hold of it at any time.
-  Grid ReadBoard() {
+  Position ReadBoard() {
     // Before the program's first InitBoard the cells have no coordinates yet.
     if (GameBoard.Cells[6][6].Col == 6) boardInitialised_ = true;
-    Grid g{};
+    Position g{};
     for (int col = 0; col < 7; ++col) {
       for (int row = 0; row < 7; ++row) {
         const Cell& cell = GameBoard.Cells[col][row];
@@ -315,7 +291,7 @@ class Monkey {
           Fault("a cell lost its coordinates");
         if (cell.Owner > Computer) Fault("an owner outside 0..2");
         if (!Playable(col, row) && cell.Owner != Nobody) Fault("a border square taken");
-        g[col][row] = cell.Owner;
+        g.owner[col][row] = cell.Owner;
       }
     }
     return g;
@@ -331,7 +307,7 @@ class Monkey {
       progressAt_ = runInputs_;
     }
 
-    const Grid now = ReadBoard();
+    const Position now = ReadBoard();
     if (!haveBaseline_) {
       // The board left over from an earlier run: nothing to compare yet.
       haveBaseline_ = true;
@@ -354,31 +330,31 @@ class Monkey {
     }
   }
 
-  void CheckBoardChange(const Grid& now) {
+  void CheckBoardChange(const Position& now) {
     bool removed = false;
     for (int col = 1; col <= 5; ++col)
       for (int row = 1; row <= 5; ++row)
-        if (board_[col][row] != Nobody && now[col][row] != board_[col][row]) removed = true;
+        if (board_.owner[col][row] != Nobody && now.owner[col][row] != board_.owner[col][row]) removed = true;
     if (removed) {
       // Only a fresh board may take pieces away, and only once the battle
       // is over. Keys typed ahead may have placed the human's opening piece
       // on it before the next poll.
-      if (Count(now, Human) + Count(now, Computer) > 1) {
+      if (now.Count(Human) + now.Count(Computer) > 1) {
         Fault("a piece removed or recoloured: " + Describe(board_) + " -> " + Describe(now));
         return;
       }
-      if (boardFromThisRun_ && !Over(board_))
+      if (boardFromThisRun_ && !scenario::BattleOver(board_))
         Fault("a new board before the battle was over: " + Describe(board_));
       else if (boardFromThisRun_)
         ++tally.battles;
-      board_ = Grid{};
+      board_ = Position{};
     }
     boardFromThisRun_ = true;
 
     std::vector<std::pair<int, int>> added;
     for (int col = 1; col <= 5; ++col)
       for (int row = 1; row <= 5; ++row)
-        if (board_[col][row] == Nobody && now[col][row] != Nobody) added.emplace_back(col, row);
+        if (board_.owner[col][row] == Nobody && now.owner[col][row] != Nobody) added.emplace_back(col, row);
     // Every placement is followed by a wait (the computer's pause, its
     // flash) or a poll, so one observation sees at most one new piece.
     if (added.size() > 1) {
@@ -387,28 +363,28 @@ class Monkey {
       return;
     }
     for (const auto& [col, row] : added) {
-      const std::uint8_t owner = now[col][row];
-      if (!LegalOn(board_, col, row, owner))
+      const std::uint8_t owner = now.owner[col][row];
+      if (!scenario::LegalFor(board_, Square{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}, owner))
         Fault("an illegal square taken at " + std::to_string(col) + "," + std::to_string(row) +
               ": " + Describe(board_) + " -> " + Describe(now));
-      if (col == 3 && row == 3 && Count(board_, Human) + Count(board_, Computer) == 0)
+      if (col == 3 && row == 3 && board_.Count(Human) + board_.Count(Computer) == 0)
         Fault("the centre taken on a battle's first move");
       ++(owner == Human ? tally.humanPieces : tally.computerPieces);
     }
   }
 
-  void CheckScoreChange(const Grid& now) {
+  void CheckScoreChange(const Position& now) {
     if (HumanScore == 0 && ComputerScore == 0) return;  // a new match
     // The final screen shows no more than 7 points.
     const bool clamped = (HumanScore == 7 && humanScore_ > 7 && ComputerScore == computerScore_) ||
                          (ComputerScore == 7 && computerScore_ > 7 && HumanScore == humanScore_);
     if (clamped) return;
-    if (!Over(now)) {
+    if (!scenario::BattleOver(now)) {
       Fault("a battle scored before it was over: " + Describe(now));
       return;
     }
-    const int h = Count(now, Human);
-    const int c = Count(now, Computer);
+    const int h = now.Count(Human);
+    const int c = now.Count(Computer);
     const unsigned wantHuman = humanScore_ + static_cast<unsigned>(h > c ? h - c : 0);
     const unsigned wantComputer = computerScore_ + static_cast<unsigned>(c > h ? c - h : 0);
     const auto matches = [](unsigned got, unsigned want) {
@@ -440,7 +416,7 @@ class Monkey {
   bool haveBaseline_ = false;
   bool boardFromThisRun_ = false;
   bool boardInitialised_ = false;
-  Grid board_{};
+  Position board_{};
   unsigned humanScore_ = 0;
   unsigned computerScore_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "board_positions.h"
 #include "game/board.h"
 #include "game/opponent.h"
+#include "support/scenario_oracle.h"
 
 namespace {
 
@@ -383,28 +384,17 @@ TEST_F(Opponent, RandomGamesEveryComputerMoveIsLegalBestAndLeavesTheBoardAlone) 
     while (!RoundOver()) {
       ASSERT_LT(++turns, 60) << "game " << game << " does not end";
       if (humanToMove) {
-        std::vector<Square> legal;
-        for (std::int16_t row = 1; row <= 5; ++row)
-          for (std::int16_t col = 1; col <= 5; ++col)
-            if (GameBoard.Cells[col][row].IsLegalMove(Human) && !(FirstMove && col == 3 && row == 3))
-              legal.push_back({col, row});
+        const std::vector<Square> legal =
+            scenario::AllowedHumanSquares(scenario::Position::Of(GameBoard), FirstMove);
         if (!legal.empty()) {
           const Square sq = legal[rng() % legal.size()];
           GameBoard.Cells[sq.Col][sq.Row].SetOwner(Human);
         }
       } else {
-        // What the computer may play, and what each such square is worth,
-        // worked out apart from its own search.
-        std::vector<Square> best;
-        int bestValue = -32767;
-        for (std::int16_t row = 1; row <= 5; ++row)
-          for (std::int16_t col = 1; col <= 5; ++col) {
-            if (!GameBoard.Cells[col][row].IsLegalMove(Computer)) continue;
-            if (FirstMove && col == 3 && row == 3) continue;
-            const int value = TrialValue(col, row);
-            if (value > bestValue) best.clear(), bestValue = value;
-            if (value == bestValue) best.push_back({col, row});
-          }
+        // The squares the computer may play that reach the best evaluation,
+        // worked out by the independent model of the rules.
+        const std::vector<Square> best = scenario::BestComputerSquares(
+            scenario::Position::Of(GameBoard), FirstMove, scenario::Weights::ForLevel(EasyLevel));
 
         Board before;
         CopyBoard(before, GameBoard);
@@ -425,8 +415,7 @@ TEST_F(Opponent, RandomGamesEveryComputerMoveIsLegalBestAndLeavesTheBoardAlone) 
           }
           const std::size_t k = static_cast<std::size_t>(
               ExpectedPick(static_cast<int>(best.size()), EasyLevel, TieBreak) - 1);
-          ASSERT_EQ(sq, best[k]) << "game " << game << ", value " << bestValue << ", " << best.size()
-                                 << " best squares";
+          ASSERT_EQ(sq, best[k]) << "game " << game << ", " << best.size() << " best squares";
           GameBoard.Cells[sq.Col][sq.Row].SetOwner(Computer);
           ++computerMoves;
         }
