@@ -1,7 +1,8 @@
-// Hostile command lines: no argument, an empty one, 10,000 characters, bytes
-// of 128 and above, control characters, hundreds of arguments. The program
-// must start as usual every time and choose the easy level only when the
-// first argument, upper-cased letter by letter (a..z only), is exactly EASY.
+// The level argument: the word in any case, near misses, and hostile command
+// lines (no argument, an empty one, 10,000 characters, bytes of 128 and above,
+// control characters, hundreds of arguments). The program must start as usual
+// every time and choose the easy level, with its banner, only when the first
+// argument, upper-cased letter by letter (a..z only), is exactly EASY.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,9 +80,9 @@ Outcome RunUpToTheSoundQuestion(const std::vector<std::string>& args) {
   return out;
 }
 
-class HostileCommandLine : public ::testing::TestWithParam<CommandLine> {};
+class LevelArgument : public ::testing::TestWithParam<CommandLine> {};
 
-TEST_P(HostileCommandLine, StartsAsUsualAndPicksTheLevelByTheExactRule) {
+TEST_P(LevelArgument, StartsAsUsualAndPicksTheLevelByTheExactRule) {
   const CommandLine& c = GetParam();
   const Outcome out = RunUpToTheSoundQuestion(c.args);
 
@@ -100,8 +101,22 @@ TEST_P(HostileCommandLine, StartsAsUsualAndPicksTheLevelByTheExactRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, HostileCommandLine,
+    Arguments, LevelArgument,
     ::testing::Values(
+        // The word itself, in any case, first of any number of arguments.
+        CommandLine{"UpperCase", {"EASY"}, true},
+        CommandLine{"LowerCase", {"easy"}, true},
+        CommandLine{"Capitalised", {"Easy"}, true},
+        CommandLine{"Mixed", {"eAsY"}, true},
+        CommandLine{"FollowedByOthers", {"easy", "whatever"}, true},
+        // Anything else, however close.
+        CommandLine{"Longer", {"EASY2"}, false},
+        CommandLine{"Shorter", {"EAS"}, false},
+        CommandLine{"Slashed", {"/EASY"}, false},
+        CommandLine{"TrailingBlank", {"EASY "}, false},
+        CommandLine{"SecondArgument", {"hard", "EASY"}, false},
+        CommandLine{"ThreeHundredEs", {std::string(300, 'E')}, false},
+        // Hostile command lines.
         CommandLine{"NoArgument", {}, false},
         CommandLine{"EmptyArgument", {""}, false},
         CommandLine{"EmptyThenEasy", {"", "EASY"}, false},

@@ -33,63 +33,6 @@ PlayerFn EscAt(Screen where, bool confirm) {
   };
 }
 
-// The farewell page once, exit code 0, and the mouse driver reset on the way
-// out by the exit routine.
-// --- the level argument ------------------------------------------------------
-
-struct ArgumentCase {
-  const char* name;
-  std::vector<std::string> args;
-  bool easy;
-};
-
-class LevelArgument : public ::testing::TestWithParam<ArgumentCase> {};
-
-TEST_P(LevelArgument, SelectsTheEasyLevelWithItsBannerOnlyWhenTheFirstArgumentIsEasy) {
-  const ArgumentCase& c = GetParam();
-  Scenario s;
-  s.Player = EscAt(Screen::HumanTurn, true);
-  std::vector<std::uint32_t> waitsBeforeQuestion;
-  bool bannerDrawn = false;
-  s.WaitWatcher = [&](Scenario& sc, std::uint32_t ms) {
-    if (!sc.decisions.empty()) return;
-    waitsBeforeQuestion.push_back(ms);
-    // The banner: big light red letters from the top-left corner.
-    const Frame& f = CurrentFrame();
-    int red = 0;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) red += f.Pixels[y][x] == 12;
-    bannerDrawn = bannerDrawn || (ms == 750 && red > 500 && f.Background == 0);
-  };
-  ASSERT_EQ(s.Run(c.args), 0);
-  EXPECT_THAT(s.faults, IsEmpty());
-
-  EXPECT_EQ(EasyLevel, c.easy);
-  EXPECT_EQ(HumanCellWeight, c.easy ? -2 : -1);
-  EXPECT_EQ(ComputerCellWeight, c.easy ? 1 : 2);
-  if (c.easy) {
-    EXPECT_THAT(waitsBeforeQuestion, ElementsAre(750u));
-    EXPECT_TRUE(bannerDrawn);
-  } else {
-    EXPECT_THAT(waitsBeforeQuestion, IsEmpty()) << "the sound question follows the start-up directly";
-  }
-  ASSERT_FALSE(s.decisions.empty());
-  EXPECT_EQ(s.decisions.front(), Screen::SoundQuestion) << "the question clears the banner";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, LevelArgument,
-    ::testing::Values(ArgumentCase{"UpperCase", {"EASY"}, true}, ArgumentCase{"LowerCase", {"easy"}, true},
-                      ArgumentCase{"Capitalised", {"Easy"}, true}, ArgumentCase{"Mixed", {"eAsY"}, true},
-                      ArgumentCase{"FollowedByOthers", {"easy", "whatever"}, true},
-                      ArgumentCase{"None", {}, false}, ArgumentCase{"Longer", {"EASY2"}, false},
-                      ArgumentCase{"Shorter", {"EAS"}, false}, ArgumentCase{"Slashed", {"/EASY"}, false},
-                      ArgumentCase{"TrailingBlank", {"EASY "}, false},
-                      ArgumentCase{"Empty", {""}, false},
-                      ArgumentCase{"SecondArgument", {"hard", "EASY"}, false},
-                      ArgumentCase{"VeryLong", {std::string(300, 'E')}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // --- quitting ----------------------------------------------------------------------
 
 TEST(ProgramQuit, EscAndYesInTheHumansTurnGoesStraightToTheFarewellPage) {
