@@ -26,6 +26,10 @@ constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 1000;
+
+// A clock reading taken just after `mark` (a wait's end, a tone change)
+// counts as the mark itself.
+bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
 // Waits up to this long right after a tone change time that tone.
 constexpr std::uint32_t ShortToneMs = 20;
 // With nothing arriving from the display, SDL is still given a turn this
@@ -268,10 +272,13 @@ void SdlBackend::PresentIfDue() {
 // of the system clock. Tones stamped with it therefore keep the lengths the
 // program asked for, to the sample, although sleeping is only as precise as
 // the system.
+std::uint64_t SdlBackend::UnsettledUs() const {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
+}
+
 std::uint64_t SdlBackend::NowUs() {
-  const auto now = static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
-  if (now >= waitEndUs_ && now - waitEndUs_ < SettleUs) return waitEndUs_;
-  return now;
+  const std::uint64_t now = UnsettledUs();
+  return SettlesOn(now, waitEndUs_) ? waitEndUs_ : now;
 }
 
 std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
@@ -286,7 +293,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
   // A wait right after a tone change starts at that change: the tone then
   // lasts exactly the wait.
   std::uint64_t start = NowUs();
-  if (start >= lastToneUs_ && start - lastToneUs_ < SettleUs) start = lastToneUs_;
+  if (SettlesOn(start, lastToneUs_)) start = lastToneUs_;
   const std::uint64_t end = start + std::uint64_t{ms} * 1000;
   // What earlier waits overshot is made up here, up to half of this wait, so
   // that the program's clock keeps pace with real time.
@@ -315,7 +322,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
       }
       if (RealUs() >= giveUpUs) left = 0;
     } else {
-      const auto now = static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
+      const std::uint64_t now = UnsettledUs();
       left = now >= end ? 0 : end - now;
     }
     if (left == 0) break;

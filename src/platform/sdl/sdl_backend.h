@@ -66,6 +66,8 @@ class SdlBackend : public Backend {
 
  private:
   std::uint64_t RealUs() const;
+  // The program's clock without settling on a wait's end: real time less the lag.
+  std::uint64_t UnsettledUs() const;
   void TakeEvents();
   // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
   void Block(int ms);
