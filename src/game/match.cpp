@@ -47,7 +47,7 @@ void NewGame() {
   FlashMove = false;
   QuitRequested = false;
   GameBoard.InitBoard();
-  HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", 11, 5);
+  HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", LIGHTCYAN, MAGENTA);
   WaitMs(500);
 }
 
@@ -96,9 +96,9 @@ void EndOfBattle() {
   if (MousePresent) Mouse.MouseHide();
   const std::uint16_t humanPieces = CountPieces(Human);
   const std::uint16_t computerPieces = CountPieces(Computer);
-  settextstyle(TRIPLEX_FONT, 0, 3);
-  settextjustify(1, 2);
-  setcolor(15);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
+  settextjustify(CENTER_TEXT, TOP_TEXT);
+  setcolor(WHITE);
 
   const char* text = "We tied this battle!";
   if (humanPieces > computerPieces) {
@@ -131,13 +131,13 @@ void GameOver() {
   DrawGameScreen();
   if (MousePresent) Mouse.MouseHide();
 
-  setfillstyle(1, 0);
-  settextstyle(TRIPLEX_FONT, 0, 4);
-  settextjustify(1, 2);
+  setfillstyle(SOLID_FILL, BLACK);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  settextjustify(CENTER_TEXT, TOP_TEXT);
   bar(0, 0, MaxX, 2 * textheight("B"));  // covers the battle heading
-  setcolor(7);
+  setcolor(LIGHTGRAY);
   outtextxy(CenterX, 0, "Game Over!");
-  setcolor(15);
+  setcolor(WHITE);
   outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
 
   PlayNotes(GameOverTune);

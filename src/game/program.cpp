@@ -34,10 +34,10 @@ bool IsEasyArgument(const std::string& argument) {
 }
 
 void ShowEasyBanner() {
-  setcolor(12);
-  setbkcolor(0);
-  settextjustify(0, 2);
-  settextstyle(TRIPLEX_FONT, 0, 1);
+  setcolor(LIGHTRED);
+  setbkcolor(BLACK);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
   setusercharsize(8, 1, 8, 1);
   outtextxy(0, 0, "Easy");
   outtextxy(0, textheight("E"), "Level");
@@ -63,7 +63,7 @@ void SetOptions() {
 
   // Off while asking, so that the question itself makes no sound.
   SoundOn = false;
-  SoundOn = AskYesNo("Do you want to use sound (Y/N)?", 14, 2);
+  SoundOn = AskYesNo("Do you want to use sound (Y/N)?", YELLOW, GREEN);
 }
 
 void ProgramSequence() {
@@ -80,7 +80,7 @@ void ProgramSequence() {
     PlayMatch();
     GameOver();
     if (QuitRequested) break;
-    if (!AskYesNo("Do you want to play again (Y/N)?", 10, 3)) break;
+    if (!AskYesNo("Do you want to play again (Y/N)?", LIGHTGREEN, CYAN)) break;
   }
   Farewell();
 }

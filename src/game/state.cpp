@@ -1,9 +1,5 @@
 #include "game/state.h"
 
-#include "input/mouse.h"
-
-MouseDevice Mouse;
-
 std::int16_t CursorCol = 0;
 std::int16_t CursorRow = 0;
 std::uint16_t HumanScore = 0;
@@ -15,8 +11,3 @@ bool FlashMove = false;
 bool QuitRequested = false;
 bool SoundOn = false;
 bool MousePresent = false;
-
-std::int16_t MaxX = 0;
-std::int16_t MaxY = 0;
-std::int16_t CenterX = 0;
-std::int16_t CenterY = 0;

@@ -8,18 +8,12 @@
 #include "game/sound.h"
 #include "game/state.h"
 #include "input/mouse.h"
+#include "platform/key_codes.h"
 #include "platform/services.h"
 #include "screen/game_screen.h"
 #include "screen/messages.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
-constexpr std::uint8_t KeyUp = 72;     // also the character H
-constexpr std::uint8_t KeyLeft = 75;   // also K
-constexpr std::uint8_t KeyRight = 77;  // also M
-constexpr std::uint8_t KeyDown = 80;   // also P
 
 // Selection state of the turn in progress.
 std::uint8_t LastKey = 0;
@@ -49,7 +43,7 @@ std::int16_t StepUp(std::int16_t v) { return v + 1 > 5 ? 1 : v + 1; }
 void PollKeyboard() {
   if (!KeyWaiting()) return;
   LastKey = ReadKeyCode();
-  if (LastKey == 0) LastKey = ReadKeyCode();  // an extended key: its scan code
+  if (LastKey == KeyExtended) LastKey = ReadKeyCode();  // an extended key: its scan code
   if (LastKey == KeyEnter) ClickSound();
 
   const std::int16_t col = CursorCol;

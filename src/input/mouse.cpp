@@ -17,6 +17,8 @@ enum MouseFunction : std::uint16_t {
 ExitRoutine SavedExitHook = nullptr;
 }  // namespace
 
+MouseDevice Mouse;
+
 RegisterBlock MouseRegs{};
 bool MouseFound = false;
 bool PointerShown = false;

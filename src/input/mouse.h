@@ -13,7 +13,7 @@ struct MouseDevice {
   void MouseMoveTo(std::int16_t Y, std::int16_t X);
 };
 
-// The program's one instance (game/state.cpp).
+// The program's one instance.
 extern MouseDevice Mouse;
 
 // Start-up step: registers the exit routine, resets the driver, records

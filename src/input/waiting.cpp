@@ -2,11 +2,8 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
+#include "platform/key_codes.h"
 #include "platform/services.h"
-
-namespace {
-constexpr std::uint8_t Blank = 32;
-}  // namespace
 
 void DiscardTypedAhead() {
   while (KeyWaiting()) ReadKeyCode();
@@ -27,10 +24,11 @@ void WaitForButtonsReleased() {
 }
 
 std::uint8_t WaitForKeyOrClick() {
-  std::uint8_t key = 0;
+  // An extended key's prefix does not end the wait; its scan code does.
+  std::uint8_t key = KeyExtended;
   do {
     if (KeyWaiting()) key = ReadKeyCode();
-    if (MousePresent && MouseButtons() != 0) key = Blank;
-  } while (key == 0);
+    if (MousePresent && MouseButtons() != 0) key = KeyBlank;
+  } while (key == KeyExtended);
   return key;
 }

@@ -56,8 +56,8 @@ bool BuiltIn(int driver) {
 
 int ModeHeight(int mode) {
   switch (mode) {
-    case 0: return 200;
-    case 1: return 350;
+    case VGALO: return 200;   // as EGALO
+    case VGAMED: return 350;  // as EGAHI
     default: return 480;
   }
 }
@@ -90,7 +90,7 @@ void ApplyDefaults(int height) {
   DrawingState fresh;
   fresh.maxY = height - 1;
   library.drawing = fresh;
-  SetBackground(0);
+  SetBackground(BLACK);
 }
 
 }  // namespace graph_internal
@@ -189,13 +189,13 @@ std::string grapherrormsg(int code) {
     case grFileNotFound: return "Device driver file not found " + file;
     case grInvalidDriver: return "Invalid device driver file " + file;
     case grNoLoadMem: return "Not enough memory to load driver";
-    case -6: return "Not enough memory to fill an area";
-    case -7: return "Not enough memory to flood-fill";
+    case grNoScanMem: return "Not enough memory to fill an area";
+    case grNoFloodMem: return "Not enough memory to flood-fill";
     case grFontNotFound: return "Font file not found " + file;
-    case -9: return "Not enough memory to load font";
+    case grNoFontMem: return "Not enough memory to load font";
     case grInvalidMode: return "Invalid graphics mode for the selected driver";
     case grError: return "Graphics error";
-    case -12: return "Graphics input/output error";
+    case grIOerror: return "Graphics input/output error";
     case grInvalidFont: return "Invalid font file " + file;
     case grInvalidFontNum: return "Invalid font number";
     default: return "Unknown graphics error (" + std::to_string(code) + ")";
@@ -203,7 +203,7 @@ std::string grapherrormsg(int code) {
 }
 
 void getmoderange(int driver, int& lowMode, int& highMode) {
-  if (driver == -1 && library.initialised) driver = library.driver;
+  if (driver == CURRENT_DRIVER && library.initialised) driver = library.driver;
   if (BuiltIn(driver)) {
     lowMode = 0;
     highMode = Drivers[driver].highMode;
@@ -242,7 +242,7 @@ void getaspectratio(int& xasp, int& yasp) {
 }
 
 void setcolor(int colour) {
-  if (colour < 0 || colour > 15) {
+  if (colour < BLACK || colour > WHITE) {
     library.result = grError;
     return;
   }
@@ -252,7 +252,7 @@ void setcolor(int colour) {
 int getcolor() { return library.drawing.colour; }
 
 void setbkcolor(int colour) {
-  if (colour < 0 || colour > 15) {
+  if (colour < BLACK || colour > WHITE) {
     library.result = grError;
     return;
   }

@@ -59,7 +59,7 @@ void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64
   const std::int64_t dx = x2 - x1;
   const std::int64_t dy = y2 - y1;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  const int half = thickness >= 3 ? 1 : 0;
+  const int half = thickness >= THICK_WIDTH ? 1 : 0;
   if (xMajor) {
     const std::int64_t from = std::max<std::int64_t>(std::min(x1, x2), 0);
     const std::int64_t to = std::min(std::max(x1, x2), maxX_);
@@ -109,7 +109,7 @@ void Outline(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t
   if (top > bottom) std::swap(top, bottom);
   // Thick horizontal edges reach one pixel further at each end, so that the
   // corners come out square instead of notched.
-  const std::int64_t reach = State().thickness >= 3 ? 1 : 0;
+  const std::int64_t reach = State().thickness >= THICK_WIDTH ? 1 : 0;
   StyledLine(painter, left - reach, top, right + reach, top);
   StyledLine(painter, right, top, right, bottom);
   StyledLine(painter, right + reach, bottom, left - reach, bottom);
@@ -121,12 +121,13 @@ void Outline(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t
 void setlinestyle(int style, unsigned pattern, int thickness) {
   // Solid, dotted, centre, dashed, and the caller's own pattern.
   static constexpr std::uint16_t Patterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
-  if (style < 0 || style > 4 || (thickness != 1 && thickness != 3)) {
+  if (style < SOLID_LINE || style > USERBIT_LINE ||
+      (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
     graph_internal::SetResult(grError);
     return;
   }
   auto& s = State();
-  s.linePattern = style == 4 ? static_cast<std::uint16_t>(pattern) : Patterns[style];
+  s.linePattern = style == USERBIT_LINE ? static_cast<std::uint16_t>(pattern) : Patterns[style];
   s.thickness = thickness;
 }
 
@@ -141,7 +142,7 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void setfillstyle(int pattern, int colour) {
-  if (pattern < 0 || pattern > 12 || colour < 0 || colour > 15) {
+  if (pattern < EMPTY_FILL || pattern > USER_FILL || colour < BLACK || colour > WHITE) {
     graph_internal::SetResult(grError);
     return;
   }
@@ -157,7 +158,7 @@ void FillBar(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t
   // The empty pattern fills with the background; every other pattern is drawn
   // solid in the fill colour.
   const auto& s = State();
-  const int colour = s.fillPattern == 0 ? 0 : s.fillColour;
+  const int colour = s.fillPattern == EMPTY_FILL ? BLACK : s.fillColour;
   painter.Fill(left, top, right, bottom, static_cast<std::uint8_t>(colour));
 }
 }  // namespace
@@ -180,7 +181,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
   StyledLine(painter, r, b, r + d, b - d);
   StyledLine(painter, r + d, b - d, r + d, t - d);
   StyledLine(painter, r, t, r + d, t - d);
-  if (topflag != 0) {
+  if (topflag != TOPOFF) {
     StyledLine(painter, r + d, t - d, l + d, t - d);
     StyledLine(painter, l + d, t - d, l, t);
   }

@@ -5,21 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/graph.h"
 #include "platform/surface.h"
 
 namespace graph_internal {
 
 struct DrawingState {
-  int colour = 15;
+  int colour = WHITE;
   std::uint16_t linePattern = 0xFFFF;
-  int thickness = 1;
-  int fillPattern = 1;
-  int fillColour = 15;
+  int thickness = NORM_WIDTH;
+  int fillPattern = SOLID_FILL;
+  int fillColour = WHITE;
   int x = 0, y = 0;  // current position
-  int font = 0, direction = 0;
+  int font = DEFAULT_FONT, direction = HORIZ_DIR;
   int multX = 1, divX = 1, multY = 1, divY = 1;  // text scale in force
   int userMultX = 1, userDivX = 1, userMultY = 1, userDivY = 1;  // setusercharsize
-  int justH = 0, justV = 2;  // left, top
+  int justH = LEFT_TEXT, justV = TOP_TEXT;
   int maxX = ScreenWidth - 1, maxY = ScreenHeight - 1;  // the mode's clip limits
 };
 

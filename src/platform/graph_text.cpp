@@ -126,13 +126,13 @@ void DrawText(std::int64_t x, std::int64_t y, std::string_view text) {
   // across it, goes to (x0 + u, y0 + v) when horizontal; vertical text is
   // turned a quarter anticlockwise, to (x0 + v, y0 - u).
   std::int64_t x0, y0;
-  const bool vertical = s.direction == 1;
+  const bool vertical = s.direction == VERT_DIR;
   if (!vertical) {
-    x0 = s.justH == 0 ? x : s.justH == 1 ? x - width / 2 : x - width + 1;
-    y0 = s.justV == 2 ? y : s.justV == 1 ? y - height / 2 : y - height + 1;
+    x0 = s.justH == LEFT_TEXT ? x : s.justH == CENTER_TEXT ? x - width / 2 : x - width + 1;
+    y0 = s.justV == TOP_TEXT ? y : s.justV == CENTER_TEXT ? y - height / 2 : y - height + 1;
   } else {
-    x0 = s.justH == 0 ? x : s.justH == 1 ? x - height / 2 : x - height + 1;
-    y0 = s.justV == 0 ? y : s.justV == 1 ? y + width / 2 : y + width - 1;
+    x0 = s.justH == LEFT_TEXT ? x : s.justH == CENTER_TEXT ? x - height / 2 : x - height + 1;
+    y0 = s.justV == BOTTOM_TEXT ? y : s.justV == CENTER_TEXT ? y + width / 2 : y + width - 1;
   }
   auto place = [&](std::int64_t u, std::int64_t v, std::int64_t& px, std::int64_t& py) {
     if (!vertical) {
@@ -196,7 +196,7 @@ void settextstyle(int font, int direction, int charsize) {
     graph_internal::SetResult(grInvalidFontNum);
     return;
   }
-  if (direction != 0 && direction != 1) {
+  if (direction != HORIZ_DIR && direction != VERT_DIR) {
     graph_internal::SetResult(grError);
     return;
   }
@@ -215,8 +215,8 @@ void settextstyle(int font, int direction, int charsize) {
     const int n = std::max(size, 1);
     s.multX = s.multY = n;
     s.divX = s.divY = 1;
-  } else if (size == 0) {
-    // Size 0: the scale given by setusercharsize.
+  } else if (size == USER_CHAR_SIZE) {
+    // The scale given by setusercharsize.
     s.multX = s.userMultX;
     s.divX = s.userDivX;
     s.multY = s.userMultY;
@@ -240,7 +240,7 @@ void setusercharsize(int multx, int divx, int multy, int divy) {
 }
 
 void settextjustify(int horiz, int vert) {
-  if (horiz < 0 || horiz > 2 || vert < 0 || vert > 2) {
+  if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
     graph_internal::SetResult(grError);
     return;
   }
@@ -257,7 +257,7 @@ void outtextxy(int x, int y, std::string_view text) { DrawText(x, y, text); }
 void outtext(std::string_view text) {
   auto& s = State();
   DrawText(s.x, s.y, text);
-  if (s.direction == 0 && s.justH == 0) s.x = Clamp(s.x + Width(Current(), text));
+  if (s.direction == HORIZ_DIR && s.justH == LEFT_TEXT) s.x = Clamp(s.x + Width(Current(), text));
 }
 
 FixedPitchFont::FixedPitchFont(int fontNumber, int width, int height, int size) : data_{} {

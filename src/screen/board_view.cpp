@@ -9,23 +9,21 @@
 #include "platform/services.h"
 
 namespace {
-constexpr int HighlightOutline = 15;  // white
-constexpr int PlainOutline = 7;       // light grey
 constexpr std::uint16_t FlashMs = 100;
 
 int OrdinaryFill(::Owner owner) {
   switch (owner) {
-    case Human: return 1;     // blue
-    case Computer: return 4;  // red
-    default: return 8;        // dark grey
+    case Human: return BLUE;
+    case Computer: return RED;
+    default: return DARKGRAY;
   }
 }
 
 int FlashingFill(::Owner owner) {
   switch (owner) {
-    case Human: return 9;      // light blue
-    case Computer: return 12;  // light red
-    default: return 8;         // an empty square only pauses
+    case Human: return LIGHTBLUE;
+    case Computer: return LIGHTRED;
+    default: return DARKGRAY;  // an empty square only pauses
   }
 }
 
@@ -35,9 +33,9 @@ std::int16_t RoundHalfAway(double value) {
 }
 
 void DrawBlock(const FaceRect& face, int depth, int fill) {
-  setfillstyle(1, fill);
+  setfillstyle(SOLID_FILL, fill);
   if (MousePresent) Mouse.MouseHide();
-  bar3d(face.Left, face.Top, face.Right, face.Bottom, depth, 1);
+  bar3d(face.Left, face.Top, face.Right, face.Bottom, depth, TOPON);
   if (MousePresent) Mouse.MouseShow();
 }
 }  // namespace
@@ -70,8 +68,9 @@ void Cell::DrawCell() const {
   const BoardGeometry g = ComputeBoardGeometry();
   const FaceRect face = SquareFace(g, Col, Row);
 
-  setlinestyle(0, 0, 1);
-  setcolor(Col == CursorCol && Row == CursorRow ? HighlightOutline : PlainOutline);
+  // The square at the cursor is outlined in white, the others in light grey.
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  setcolor(Col == CursorCol && Row == CursorRow ? WHITE : LIGHTGRAY);
   if (FlashMove) {
     DrawBlock(face, g.BarDepth, FlashingFill(Owner));
     WaitMs(FlashMs);

@@ -8,18 +8,13 @@
 #include "platform/graph.h"
 
 namespace {
-constexpr int HeadingColour = 7;  // light grey
-constexpr int ScaleColour = 3;    // cyan
-constexpr int BoxOutline = 7;
-constexpr int HumanFill = 1;      // blue
-constexpr int ComputerFill = 4;   // red
 constexpr char Scale[] = " 0 1 2 3 4 5 6 7";
 
 // One box per level from 0 up to `score`, box 0 on the bottom line. Each box
 // is filled, then outlined, so a shared edge ends in the outline colour.
 void DrawScoreColumn(int left, int fill, std::uint16_t score, int columnWidth,
                      int levelHeight) {
-  setfillstyle(1, fill);
+  setfillstyle(SOLID_FILL, fill);
   for (long i = 0; i <= long{score}; ++i) {
     const long y = MaxY - levelHeight * i;
     const int bottom = static_cast<int>(y);
@@ -32,21 +27,21 @@ void DrawScoreColumn(int left, int fill, std::uint16_t score, int columnWidth,
 
 void DrawGameScreen() {
   if (MousePresent) Mouse.MouseHide();
-  setbkcolor(0);
+  setbkcolor(BLACK);
   cleardevice();
   // Every square shows the pointer again as it finishes; it also leaves the
   // solid 1-pixel lines that outline the score boxes below.
   GameBoard.DrawBoard();
   if (MousePresent) Mouse.MouseHide();
 
-  setcolor(HeadingColour);
-  settextstyle(TRIPLEX_FONT, 0, 4);
-  settextjustify(1, 2);
+  setcolor(LIGHTGRAY);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  settextjustify(CENTER_TEXT, TOP_TEXT);
   outtextxy(CenterX, 0, "Battle #" + std::to_string(BattleNumber));
 
-  settextstyle(TRIPLEX_FONT, 1, 4);
-  settextjustify(0, 0);
-  setcolor(ScaleColour);
+  settextstyle(TRIPLEX_FONT, VERT_DIR, 4);
+  settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+  setcolor(CYAN);
   outtextxy(0, MaxY, Scale);
 
   // Measured in the vertical style now in force: vertical text takes the
@@ -56,9 +51,8 @@ void DrawGameScreen() {
   const int humanColumnLeft = columnWidth + 10;
   const int computerColumnLeft = 2 * (columnWidth + 10);
 
-  setcolor(BoxOutline);
-  DrawScoreColumn(humanColumnLeft, HumanFill, HumanScore, columnWidth, levelHeight);
-  DrawScoreColumn(computerColumnLeft, ComputerFill, ComputerScore, columnWidth,
-                  levelHeight);
+  setcolor(LIGHTGRAY);
+  DrawScoreColumn(humanColumnLeft, BLUE, HumanScore, columnWidth, levelHeight);
+  DrawScoreColumn(computerColumnLeft, RED, ComputerScore, columnWidth, levelHeight);
   if (MousePresent) Mouse.MouseShow();
 }

@@ -9,6 +9,11 @@ constexpr char VgaOnlyLine[] = "Kelmory works only on systems equipped with VGA.
 constexpr std::uint8_t Bell = 7;
 }  // namespace
 
+std::int16_t MaxX = 0;
+std::int16_t MaxY = 0;
+std::int16_t CenterX = 0;
+std::int16_t CenterY = 0;
+
 void GraphicsFailure(std::int16_t code) {
   // Graphics mode is never on here, so the line goes straight to the console.
   ConsoleWriteChar(Bell);

@@ -5,25 +5,22 @@
 #include "input/mouse.h"
 #include "input/waiting.h"
 #include "platform/graph.h"
+#include "platform/key_codes.h"
 #include "platform/services.h"
 
 namespace {
-constexpr int MessageColour = 2;  // green
-constexpr int EraseColour = 0;
 constexpr std::uint16_t MessageMs = 1500;
 constexpr std::uint16_t AnswerPauseMs = 500;
 constexpr std::uint16_t BeepHz = 350;
 constexpr std::uint16_t BeepMs = 10;
-constexpr std::uint8_t Esc = 27;
-constexpr std::uint8_t Blank = 32;
 constexpr std::int16_t LeftButton = 1;
 constexpr std::int16_t RightButton = 2;
 
 // The bottom line's style: Small, size 7, centred both ways.
 void BottomLineStyle(int colour) {
   setcolor(colour);
-  settextjustify(1, 1);
-  settextstyle(SMALL_FONT, 0, 7);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 7);
 }
 
 void DrawBottomLine(std::string_view text) {
@@ -38,11 +35,11 @@ bool IsAnswerKey(std::uint8_t key) {
 }  // namespace
 
 void ShowMessage(std::string_view text) {
-  BottomLineStyle(MessageColour);
+  BottomLineStyle(GREEN);
   DrawBottomLine(text);
   WaitMs(MessageMs);
   // Drawing the same text in colour 0 paints exactly its pixels back.
-  setcolor(EraseColour);
+  setcolor(BLACK);
   DrawBottomLine(text);
 }
 
@@ -52,19 +49,19 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
   if (MousePresent) Mouse.MouseHide();
   WaitForButtonsReleased();
   cleardevice();
-  settextstyle(TRIPLEX_FONT, 0, 4);
-  settextjustify(1, 1);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(textColour);
   setbkcolor(backColour);
   outtextxy(CenterX, CenterY - 3, prompt);
 
-  setlinestyle(0, 0, 3);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   const int boxHalfWidth = textwidth("Yes");
   const int lineHeight = textheight("Y");
   rectangle(CenterX - boxHalfWidth, CenterY + lineHeight, CenterX + boxHalfWidth,
             CenterY + 3 * lineHeight);
 
-  std::uint8_t key = Blank;
+  std::uint8_t key = KeyBlank;
   do {
     if (KeyWaiting()) key = ReadKeyCode();
     if (MousePresent) {
@@ -86,13 +83,13 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
 void WaitForKey(std::string_view prompt) {
   DiscardTypedAhead();
   WaitForButtonsReleased();
-  BottomLineStyle(MessageColour);
+  BottomLineStyle(GREEN);
   DrawBottomLine(prompt);
 
   const std::uint8_t key = WaitForKeyOrClick();
-  if (key == Esc && AskQuit()) {
+  if (key == KeyEsc && AskQuit()) {
     QuitRequested = true;
   }
 }
 
-bool AskQuit() { return AskYesNo("Do you really want to quit (Y/N)?", 12, 6); }
+bool AskQuit() { return AskYesNo("Do you really want to quit (Y/N)?", LIGHTRED, BROWN); }

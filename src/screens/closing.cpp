@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t LightGrey = 7;
-constexpr std::uint8_t White = 15;
-constexpr std::uint8_t Black = 0;
-
 // One entry per console row, top to bottom; empty entries are blank rows.
 // The thanks (row 2) is the only row in white.
 constexpr std::string_view FarewellRows[] = {
@@ -45,20 +41,20 @@ constexpr std::size_t ThanksRow = 2;
 
 void ClosingScreen() {
   closegraph();
-  ConsoleColour(LightGrey);
-  ConsoleBackground(Black);
+  ConsoleColour(LIGHTGRAY);
+  ConsoleBackground(BLACK);
   ConsoleClear();
   std::size_t row = 1;
   for (std::string_view text : FarewellRows) {
     if (row == ThanksRow) {
-      ConsoleColour(White);
+      ConsoleColour(WHITE);
     }
     if (!text.empty()) {
       ConsoleWrite(text);
     }
     ConsoleEndLine();
     if (row == ThanksRow) {
-      ConsoleColour(LightGrey);
+      ConsoleColour(LIGHTGRAY);
     }
     ++row;
   }

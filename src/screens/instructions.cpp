@@ -46,9 +46,6 @@ constexpr std::uint8_t EndMark = 26;
 constexpr std::uint8_t Blank = 32;
 constexpr std::size_t MaxWordLength = 255;
 
-constexpr int White = 15;
-constexpr int Blue = 1;
-
 bool IsWordDelimiter(std::uint8_t byte) {
   return byte == Tab || byte == LineFeed || byte == CarriageReturn ||
          byte == EndMark || byte == Blank;
@@ -79,10 +76,10 @@ void NextRows(int rows) { moveto(InstructionsFlow.LeftMargin, gety() + rows * Ro
 }  // namespace
 
 void SetUpInstructionsPage() {
-  settextstyle(SMALL_FONT, 0, 7);
-  settextjustify(0, 2);
-  setcolor(White);
-  setbkcolor(Blue);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 7);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(WHITE);
+  setbkcolor(BLUE);
   // The line style is the one the title screen left: solid, 3 pixels.
   rectangle(0, 0, getmaxx(), getmaxy());
 
@@ -154,8 +151,8 @@ void ShowInstructions() {
     PlaceDelimiters();
   } while (!InstructionsFlow.TextEnded);
 
-  settextstyle(TRIPLEX_FONT, 0, 2);
-  settextjustify(1, 0);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+  settextjustify(CENTER_TEXT, BOTTOM_TEXT);
   outtextxy(getmaxx() / 2, getmaxy() - textheight("A"), "Press a key to continue.");
 
   DiscardTypedAhead();

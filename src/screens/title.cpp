@@ -20,42 +20,38 @@ constexpr Note TitleTune[] = {
     {370, 525, 75}, {330, 525, 75}, {312, 525, 75}, {330, 1575, 150},
 };
 
-constexpr int Blue = 1;
-constexpr int Red = 4;
-constexpr int White = 15;
-
 }  // namespace
 
 void TitleScreen() {
-  setbkcolor(Blue);
+  setbkcolor(BLUE);
   cleardevice();
-  setfillstyle(1, Blue);
+  setfillstyle(SOLID_FILL, BLUE);
   bar(0, 0, MaxX, MaxY);
 
-  setlinestyle(0, 0, 3);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
 
   // Outer (white) offsets first, so the red lines drawn later win where the
   // 3-pixel lines overlap.
   for (int n = 20; n >= 0; --n) {
-    setcolor(n > 15 ? White : Red);
+    setcolor(n > 15 ? WHITE : RED);
     line(0, n, MaxX - n, MaxY);
     line(MaxX, n, n, MaxY);
     line(n, 0, MaxX, MaxY - n);
     line(MaxX - n, 0, 0, MaxY - n);
   }
 
-  setfillstyle(1, White);
+  setfillstyle(SOLID_FILL, WHITE);
   bar(CenterX - 30, 0, CenterX + 30, MaxY);
   bar(0, CenterY - 30, MaxX, CenterY + 30);
-  setfillstyle(1, Red);
+  setfillstyle(SOLID_FILL, RED);
   bar(CenterX - 25, 0, CenterX + 25, MaxY);
   bar(0, CenterY - 25, MaxX, CenterY + 25);
 
-  setcolor(White);
+  setcolor(WHITE);
   rectangle(0, 0, MaxX, MaxY);
 
-  settextstyle(TRIPLEX_FONT, 0, 4);
-  settextjustify(1, 1);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(CenterX, CenterY - 3, "Kelmory");
 
   if (SoundOn) {
