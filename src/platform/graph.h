@@ -119,7 +119,13 @@ enum Colour {
 
 // setlinestyle: the style (USERBIT_LINE takes the 16-bit pattern, the others
 // ignore it) and the width in pixels.
-enum LineStyle { SOLID_LINE = 0, DOTTED_LINE = 1, CENTER_LINE = 2, DASHED_LINE = 3, USERBIT_LINE = 4 };
+enum LineStyle {
+  SOLID_LINE = 0,
+  DOTTED_LINE = 1,
+  CENTER_LINE = 2,
+  DASHED_LINE = 3,
+  USERBIT_LINE = 4,
+};
 enum LineWidth { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 
 // setfillstyle patterns; EMPTY_FILL fills with the background colour.

@@ -257,7 +257,9 @@ void outtextxy(int x, int y, std::string_view text) { DrawText(x, y, text); }
 void outtext(std::string_view text) {
   auto& s = State();
   DrawText(s.x, s.y, text);
-  if (s.direction == HORIZ_DIR && s.justH == LEFT_TEXT) s.x = Clamp(s.x + Width(Current(), text));
+  if (s.direction == HORIZ_DIR && s.justH == LEFT_TEXT) {
+    s.x = Clamp(s.x + Width(Current(), text));
+  }
 }
 
 FixedPitchFont::FixedPitchFont(int fontNumber, int width, int height, int size) : data_{} {
