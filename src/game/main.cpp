@@ -1,5 +1,5 @@
-// Entry point: the program sequence on the desktop backend.
+// Entry point: the program sequence on the backend this executable is built with.
 #include "game/program.h"
-#include "platform/desktop.h"
+#include "platform/entry.h"
 
-int main(int argc, char** argv) { return RunDesktop(argc, argv, ProgramSequence); }
+int main(int argc, char** argv) { return PlatformMain(argc, argv, ProgramSequence); }

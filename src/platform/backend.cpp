@@ -19,3 +19,35 @@ Backend& CurrentBackend() {
 void InstallBackend(Backend* backend) { installed = backend; }
 
 Backend* InstalledBackend() { return installed; }
+
+// --- the press latch and the close request, for every backend ---------------------
+
+MouseSample Backend::ReadMouse() const {
+  MouseSample sample = mouse_;
+  sample.Buttons |= pressedSinceStatus_;
+  return sample;
+}
+
+void Backend::MouseStatusTaken() { pressedSinceStatus_ = 0; }
+
+bool Backend::TakeCloseRequest() {
+  const bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+void Backend::ReportPointer(int x, int y) {
+  mouse_.X = x;
+  mouse_.Y = y;
+}
+
+void Backend::ReportButtonDown(std::uint16_t button) {
+  mouse_.Buttons |= button;
+  pressedSinceStatus_ |= button;
+}
+
+void Backend::ReportButtonUp(std::uint16_t button) {
+  mouse_.Buttons &= static_cast<std::uint16_t>(~button);
+}
+
+void Backend::ReportCloseRequest() { closeRequested_ = true; }

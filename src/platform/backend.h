@@ -3,8 +3,11 @@
 // double, and later perhaps a browser page. Everything above this seam (the
 // graphics surface, the services, the game) is the same for all of them.
 //
-// The game keeps its tight polling loops; a backend yields inside Idle() and
-// Wait() so that those loops cost next to nothing while the user thinks.
+// A new backend is one folder under src/platform/ with its own CMakeLists.txt,
+// a class derived from Backend, and (if it runs the program) a definition of
+// PlatformMain (platform/entry.h). It reports input as facts (a button went
+// down or up, the pointer moved, the user asked to close); the press latch and
+// the close flag the services read are kept once, here in Backend.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,13 @@ class Backend {
   // --- time and waiting ----------------------------------------------------
   // Monotonic microseconds since the backend started (virtual when headless).
   virtual std::uint64_t NowUs() = 0;
+  //
+  // The game blocks in tight polling loops (wait for a key, for a click, for
+  // the end of a tune) that call Pump/Idle/Wait over and over. A backend must
+  // therefore yield in Idle() and Wait(), never spin: on a desktop, sleep
+  // until input arrives or the deadline comes; in a browser page, hand control
+  // back to the page's event loop so that it can deliver input and draw.
+  //
   // Returns after `ms` milliseconds; takes events and presents a changed frame
   // meanwhile. May return early once a close request is pending (the caller
   // checks TakeCloseRequest and waits out the rest if the program goes on).
@@ -46,8 +56,8 @@ class Backend {
   // Takes pending events (keys, mouse, close requests) without waiting and
   // presents a changed frame when one is due.
   virtual void Pump() = 0;
-  // A polling service found nothing to do: the backend may sleep briefly (the
-  // desktop backend blocks until input arrives or a short while passes).
+  // A polling service found nothing to do: the backend yields briefly (until
+  // input arrives or a short while passes) before the service polls again.
   virtual void Idle() = 0;
 
   // --- keyboard --------------------------------------------------------------
@@ -60,9 +70,9 @@ class Backend {
   // The buttons held now, plus any pressed since the mouse driver last
   // reported a status (so that a click quicker than the polling is still
   // seen once), and the position. Reading does not change it.
-  virtual MouseSample ReadMouse() = 0;
+  MouseSample ReadMouse() const;
   // The mouse driver has reported a status: presses so far have been seen.
-  virtual void MouseStatusTaken() {}
+  void MouseStatusTaken();
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;
 
@@ -78,7 +88,22 @@ class Backend {
   // --- process ---------------------------------------------------------------
   // True once the user asked the program to end from outside (window closed,
   // Ctrl+C, SIGTERM). Reading it clears it.
-  virtual bool TakeCloseRequest() = 0;
+  bool TakeCloseRequest();
+
+ protected:
+  // --- what a backend reports as it takes its events ---------------------------
+  void ReportPointer(int x, int y);  // logical 640x480 pixels, already clamped
+  void ReportButtonDown(std::uint16_t button);  // MouseSample::Buttons bits
+  void ReportButtonUp(std::uint16_t button);
+  void ReportCloseRequest();
+  // The mouse as it is now, without presses not yet reported.
+  MouseSample MouseHeld() const { return mouse_; }
+  bool CloseRequestPending() const { return closeRequested_; }
+
+ private:
+  MouseSample mouse_;
+  std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
+  bool closeRequested_ = false;
 };
 
 // The backend in use. Installed once at start-up (or by a test) before any

@@ -10,7 +10,7 @@
 //              (window closed, Ctrl+C, SIGTERM) and writes "farewell".
 #include <string>
 
-#include "platform/desktop.h"
+#include "platform/entry.h"
 #include "platform/graph.h"
 #include "platform/services.h"
 
@@ -112,4 +112,4 @@ void Demo() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunDesktop(argc, argv, Demo); }
+int main(int argc, char** argv) { return PlatformMain(argc, argv, Demo); }

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/sdl/tone_renderer.h"
+#include "platform/tone_renderer.h"
 #include "platform_test_util.h"
 
 namespace {

@@ -60,12 +60,15 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
       case Step::KeyCodes:
         for (const char c : step.codes) keyBuffer_.push_back(static_cast<std::uint8_t>(c));
         break;
-      case Step::MouseState:
-        pressedSinceRead_ |= static_cast<std::uint16_t>(step.mouse.Buttons & ~mouse_.Buttons);
-        mouse_ = step.mouse;
+      case Step::MouseState: {
+        const std::uint16_t before = MouseHeld().Buttons;
+        ReportButtonDown(static_cast<std::uint16_t>(step.mouse.Buttons & ~before));
+        ReportButtonUp(static_cast<std::uint16_t>(before & ~step.mouse.Buttons));
+        ReportPointer(step.mouse.X, step.mouse.Y);
         break;
+      }
       case Step::Close:
-        closeRequested_ = true;
+        ReportCloseRequest();
         break;
     }
     idlePolls_ = 0;
@@ -83,7 +86,7 @@ const std::vector<HeadlessBackend::ConsoleColourEvent>& HeadlessBackend::Console
 std::uint32_t HeadlessBackend::ConsoleClears() const { return clears_; }
 bool HeadlessBackend::DisplayOpen() const { return displayOpen_; }
 bool HeadlessBackend::PointerVisible() const { return pointerVisible_; }
-MouseSample HeadlessBackend::MouseNow() const { return mouse_; }
+MouseSample HeadlessBackend::MouseNow() const { return MouseHeld(); }
 std::size_t HeadlessBackend::BufferedKeyCodes() const { return keyBuffer_.size(); }
 std::uint32_t HeadlessBackend::IdlePollsInARow() const { return idlePolls_; }
 
@@ -124,7 +127,7 @@ void HeadlessBackend::Idle() {
   }
   if (OnIdle) {
     OnIdle(*this);
-    if (!script_.empty() || !keyBuffer_.empty() || closeRequested_) return;
+    if (!script_.empty() || !keyBuffer_.empty() || CloseRequestPending()) return;
   }
   nowUs_ += 1000;
   if (++idlePolls_ >= options_.maxIdlePolls) throw ScriptExhausted{nowUs_};
@@ -139,20 +142,9 @@ bool HeadlessBackend::PopKeyCode(std::uint8_t& code) {
 
 bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
 
-MouseSample HeadlessBackend::ReadMouse() {
-  MouseSample sample = mouse_;
-  sample.Buttons |= pressedSinceRead_;
-  return sample;
-}
-
-void HeadlessBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
-
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
 
-void HeadlessBackend::WarpPointer(int x, int y) {
-  mouse_.X = x;
-  mouse_.Y = y;
-}
+void HeadlessBackend::WarpPointer(int x, int y) { ReportPointer(x, y); }
 
 void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   tones_.push_back(ToneEvent{atUs, hz});
@@ -165,9 +157,3 @@ void HeadlessBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void HeadlessBackend::ConsoleClearScreen() { ++clears_; }
-
-bool HeadlessBackend::TakeCloseRequest() {
-  const bool requested = closeRequested_;
-  closeRequested_ = false;
-  return requested;
-}

@@ -106,15 +106,12 @@ class HeadlessBackend : public Backend {
   void Idle() override;
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
-  MouseSample ReadMouse() override;
-  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
-  bool TakeCloseRequest() override;
 
  private:
   // Delivers every step due at the virtual time `until`.
@@ -124,9 +121,6 @@ class HeadlessBackend : public Backend {
   std::uint64_t nowUs_ = 0;
   std::deque<Step> script_;  // sorted by atUs, pushing order among equals
   std::deque<std::uint8_t> keyBuffer_;
-  MouseSample mouse_;
-  std::uint16_t pressedSinceRead_ = 0;  // a press is seen by one status at least
-  bool closeRequested_ = false;
   bool displayOpen_ = false;
   bool pointerVisible_ = false;
   std::uint32_t idlePolls_ = 0;

@@ -1,6 +1,11 @@
 // The desktop backend: an SDL2 window showing the 640x480 frame scaled to fit
 // (full-screen by default), keyboard and mouse from SDL events, the speaker
 // through SDL audio and the console on standard output.
+//
+// One class, its code split by job: sdl_display.cpp (window, renderer,
+// presenting), sdl_clock.cpp (the clocks and waiting), sdl_events.cpp (SDL
+// events, keys, mouse), sdl_audio.cpp (the speaker), sdl_backend.cpp (start,
+// end, console) and sdl_entry.cpp (the desktop program's entry).
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +20,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/tone_renderer.h"
+#include "platform/tone_renderer.h"
 
 class SdlBackend : public Backend {
  public:
@@ -37,10 +42,10 @@ class SdlBackend : public Backend {
 
   // Takes one SDL event (public so that tests can feed events directly).
   void HandleEvent(const SDL_Event& event);
-  bool FullScreen() const { return fullScreen_; }
-  SDL_Window* Window() const { return window_; }
-  bool AudioOpen() const { return audioDevice_ != 0; }
-  std::uint64_t Presents() const { return presents_; }
+  bool FullScreen() const { return display_.fullScreen; }
+  SDL_Window* Window() const { return display_.window; }
+  bool AudioOpen() const { return audio_.device != 0; }
+  std::uint64_t Presents() const { return display_.presents; }
   // Lets queued sound play out (up to `maxMs`) before the device is closed.
   void DrainAudio(std::uint32_t maxMs);
 
@@ -54,23 +59,15 @@ class SdlBackend : public Backend {
   void Idle() override;
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
-  MouseSample ReadMouse() override;
-  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
-  bool TakeCloseRequest() override;
 
  private:
-  std::uint64_t RealUs() const;
-  // The program's clock without settling on a wait's end: real time less the lag.
-  std::uint64_t UnsettledUs() const;
-  void TakeEvents();
-  // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
-  void Block(int ms);
+  // --- display: sdl_display.cpp ----------------------------------------------
   void Present();
   void PresentIfDue();
   // True when the window shows an older frame than the program has drawn.
@@ -78,52 +75,71 @@ class SdlBackend : public Backend {
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;
+
+  struct Display {
+    bool videoOk = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> pixels;
+    bool fullScreen = false;
+    bool pointerVisible = false;
+    std::uint64_t presentedGeneration = 0;
+    bool mustPresent = false;
+    std::uint64_t lastPresentUs = 0;  // real time
+    std::uint64_t presents = 0;
+    std::uint64_t refreshPeriodUs = 1000000 / 60;
+  } display_;
+
+  // --- clock and waits: sdl_clock.cpp ------------------------------------------
+  std::uint64_t RealUs() const;
+  // The program's clock without settling on a wait's end: real time less the lag.
+  std::uint64_t UnsettledUs() const;
+
+  // On the program's clock; "never" until the first wait or tone change, so
+  // that the clock does not stand still at 0 before them.
+  static constexpr std::uint64_t Never = UINT64_MAX;
+  struct Clock {
+    std::chrono::steady_clock::time_point start;
+    // Wait overshoot is taken off the program's clock, so that the time stamps
+    // of tones follow the waits exactly (see sdl_clock.cpp).
+    std::int64_t lagUs = 0;  // real time less the program's clock
+    std::uint64_t waitEndUs = Never;
+    std::uint64_t lastToneUs = Never;
+  } clock_;
+
+  // --- events, keys and mouse: sdl_events.cpp ----------------------------------
+  void TakeEvents();
+  // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
+  void Block(int ms);
+
+  struct Events {
+    bool ok = false;
+    int displayFd = -1;  // the display connection to wait on, if any
+    bool pumpNeeded = true;
+    std::uint64_t lastPumpUs = 0;  // real time
+    KeyTranslator keys;
+    std::string keyBuffer;
+    std::size_t keyRead = 0;
+  } events_;
+
+  // --- speaker: sdl_audio.cpp ----------------------------------------------------
   void OpenAudio();
   // While sound plays: how long until the device gets to where program time
   // `end` belongs (0: there already); otherwise NotPlaying.
   std::uint64_t SoundLeftUs(std::uint64_t end);
+  static constexpr std::uint64_t NotPlaying = UINT64_MAX;
   static void AudioCallback(void* self, Uint8* stream, int len);
 
+  struct Audio {
+    SDL_AudioDeviceID device = 0;
+    bool tried = false;
+    std::mutex mutex;  // between the program and the audio callback
+    std::unique_ptr<ToneRenderer> tones;
+    std::uint64_t lastRenderUs = 0;  // real time the callback last rendered
+  } audio_;
+
+  // --- start, end, console: sdl_backend.cpp --------------------------------------
   Options options_;
-  bool eventsOk_ = false;
-  bool videoOk_ = false;
-  std::chrono::steady_clock::time_point start_;
-  // Wait overshoot is taken off the program's clock, so that the time stamps
-  // of tones follow the waits exactly (see NowUs).
-  std::int64_t lagUs_ = 0;  // real time less the program's clock
-  // On the program's clock; "never" until the first wait or tone change, so
-  // that the clock does not stand still at 0 before them.
-  static constexpr std::uint64_t Never = UINT64_MAX;
-  std::uint64_t waitEndUs_ = Never;
-  std::uint64_t lastToneUs_ = Never;
-
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_;
-  bool fullScreen_ = false;
-  int displayFd_ = -1;  // the display connection to wait on, if any
-  bool pumpNeeded_ = true;
-  std::uint64_t lastPumpUs_ = 0;
-  std::uint64_t presentedGeneration_ = 0;
-  bool mustPresent_ = false;
-  std::uint64_t lastPresentUs_ = 0;
-  std::uint64_t presents_ = 0;
-  std::uint64_t refreshPeriodUs_ = 1000000 / 60;
-
-  KeyTranslator keys_;
-  std::string keyBuffer_;
-  std::size_t keyRead_ = 0;
-  MouseSample mouse_;
-  std::uint16_t pressedSinceRead_ = 0;  // see ReadMouse and MouseStatusTaken
-  bool pointerVisible_ = false;
-  bool closeRequested_ = false;
-
-  SDL_AudioDeviceID audioDevice_ = 0;
-  bool audioTried_ = false;
-  std::mutex audioMutex_;
-  std::unique_ptr<ToneRenderer> tones_;
-  std::uint64_t lastRenderUs_ = 0;  // when the audio callback last rendered
-
   TerminalConsole console_;
 };

@@ -1,0 +1,135 @@
+// The desktop backend's speaker: tones go to a ToneRenderer that the SDL
+// audio callback reads from, placed by their time stamps on the program's
+// clock; while a tone plays, the device's progress keeps time for waits.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int AudioRate = 48000;
+constexpr Uint16 AudioBufferFrames = 1024;
+
+// Audio libraries may complain on standard error while looking for a device
+// that is not there; a missing device means silence, nothing to report.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+// Opened with the first tone: a program that never sounds (sound off) has no
+// audio thread waking up all the time.
+void SdlBackend::OpenAudio() {
+  audio_.tried = true;
+  ToneRenderer::Settings settings;
+  settings.sampleRate = AudioRate;
+  // Beyond the buffer being rendered, room for the program's clock to fall
+  // behind the sound's (a wait that overshoots) and the callback's jitter.
+  settings.leadSamples = 15 * AudioRate / 1000;
+  audio_.tones = std::make_unique<ToneRenderer>(settings);
+  SDL_AudioSpec want{};
+  want.freq = AudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = AudioBufferFrames;
+  want.callback = &SdlBackend::AudioCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audio_.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+  }
+  if (audio_.device == 0) {
+    audio_.tones.reset();
+    return;
+  }
+  SDL_PauseAudioDevice(audio_.device, 0);
+  // A starting device takes its first buffers in a burst; tones are placed
+  // once it keeps pace with the clock.
+  const std::uint64_t until = RealUs() + 150000;
+  while (RealUs() < until) {
+    {
+      std::lock_guard<std::mutex> lock(audio_.mutex);
+      if (audio_.tones->Position() >= 3u * AudioBufferFrames) break;
+    }
+    SDL_Delay(1);
+  }
+}
+
+void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
+  auto* backend = static_cast<SdlBackend*>(self);
+  std::lock_guard<std::mutex> lock(backend->audio_.mutex);
+  backend->audio_.lastRenderUs = backend->RealUs();
+  backend->audio_.tones->Render(reinterpret_cast<std::int16_t*>(stream),
+                                static_cast<std::size_t>(len) / sizeof(std::int16_t));
+}
+
+std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
+  std::lock_guard<std::mutex> lock(audio_.mutex);
+  if (!audio_.tones->InBurst()) return NotPlaying;
+  const std::uint64_t target = audio_.tones->SampleAt(end);
+  const std::uint64_t reached = audio_.tones->PlacingPoint(RealUs() - audio_.lastRenderUs);
+  return target <= reached ? 0 : (target - reached) * 1000000 / AudioRate;
+}
+
+void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  if (hz != 0 && options_.audio && !audio_.tried) {
+    OpenAudio();
+    // The tone starts now, after the device took its time to open.
+    atUs = std::max(atUs, NowUs());
+  }
+  if (audio_.device == 0) return;
+  // What the program drew before sounding is seen as the sound starts; and
+  // showing it now, not in the wait that times the tone, keeps that wait
+  // to its length.
+  if (FrameOutdated()) {
+    Present();
+    atUs = std::max(atUs, NowUs());
+  }
+  clock_.lastToneUs = atUs;
+  std::lock_guard<std::mutex> lock(audio_.mutex);
+  audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs);
+}
+
+void SdlBackend::DrainAudio(std::uint32_t maxMs) {
+  if (audio_.device == 0) return;
+  const std::uint64_t until = RealUs() + std::uint64_t{maxMs} * 1000;
+  bool drained = false;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(audio_.mutex);
+      if (!audio_.tones->Busy()) break;
+    }
+    if (RealUs() >= until) break;
+    drained = true;
+    SDL_Delay(2);
+  }
+  // The device still holds what was rendered last.
+  if (drained) SDL_Delay(2 * 1000 * AudioBufferFrames / AudioRate + 5);
+}

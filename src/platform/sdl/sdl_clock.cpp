@@ -1,0 +1,110 @@
+// The desktop backend's clocks and waits.
+//
+// Three clocks, each named once here:
+// - real time: RealUs(), the system's steady clock since the backend started;
+// - the program's clock: NowUs(), which the program and its tone stamps read:
+//   real time less a lag, and held at a wait's end for a moment after it;
+// - the sound device's clock: the samples it has played (ToneRenderer).
+// A wait of n ms moves the program's clock on by exactly n ms. It ends when
+// the sound device gets there while a tone plays, otherwise when real time
+// does; what it overshoots becomes lag, which later waits make up. So tones
+// last what the program asked, to the sample, though sleeping is not as exact.
+#include <algorithm>
+#include <thread>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+// How long after a wait the program's clock still reads the wait's end.
+constexpr std::uint64_t SettleUs = 1000;
+
+// A clock reading taken just after `mark` (a wait's end, a tone change)
+// counts as the mark itself.
+bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
+// Waits up to this long right after a tone change time that tone.
+constexpr std::uint32_t ShortToneMs = 20;
+// The longest an idle poll sleeps when nothing arrives.
+constexpr int IdleBlockMs = 50;
+
+}  // namespace
+
+std::uint64_t SdlBackend::RealUs() const {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - clock_.start)
+                                        .count());
+}
+
+std::uint64_t SdlBackend::UnsettledUs() const {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - clock_.lagUs);
+}
+
+std::uint64_t SdlBackend::NowUs() {
+  const std::uint64_t now = UnsettledUs();
+  return SettlesOn(now, clock_.waitEndUs) ? clock_.waitEndUs : now;
+}
+
+void SdlBackend::Wait(std::uint32_t ms) {
+  // A wait right after a tone change starts at that change: the tone then
+  // lasts exactly the wait.
+  std::uint64_t start = NowUs();
+  if (SettlesOn(start, clock_.lastToneUs)) start = clock_.lastToneUs;
+  const std::uint64_t end = start + std::uint64_t{ms} * 1000;
+  // What earlier waits overshot is made up here, up to half of this wait, so
+  // that the program's clock keeps pace with real time.
+  if (clock_.lagUs > 0) clock_.lagUs -= std::min<std::int64_t>(clock_.lagUs, std::int64_t{ms} * 500);
+  bool withSound = audio_.device != 0 && SoundLeftUs(end) != NotPlaying;
+  // A sound device that stops taking samples does not hold the program up.
+  const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
+  // A short wait that times a tone (a click, a beep) does not present: on a
+  // slow display presenting can outlast the wait, and the tone's end would
+  // come too late for the sound. The frame follows right after it.
+  const bool timesShortTone = start == clock_.lastToneUs && ms <= ShortToneMs;
+  // Whatever the program drew before waiting stays for the wait: show it now.
+  if (!timesShortTone && FrameOutdated()) Present();
+  for (;;) {
+    TakeEvents();
+    if (CloseRequestPending()) return;  // the caller ends the program or waits on
+    if (!timesShortTone) PresentIfDue();
+    std::uint64_t left = 0;
+    if (withSound) {
+      left = SoundLeftUs(end);
+      if (left == NotPlaying) {
+        // The silence after the sound has grown long enough that the device
+        // no longer keeps time for it: the rest is waited in real time.
+        withSound = false;
+        continue;
+      }
+      if (RealUs() >= giveUpUs) left = 0;
+    } else {
+      const std::uint64_t now = UnsettledUs();
+      left = now >= end ? 0 : end - now;
+    }
+    if (left == 0) break;
+    if (left > 2500) {
+      // Sleep until an event arrives or shortly before the end.
+      Block(static_cast<int>((left - 1500) / 1000));
+    } else if (left > 400) {
+      std::this_thread::sleep_for(std::chrono::microseconds(left - 300));
+    } else {
+      std::this_thread::yield();  // the last moment, to the microsecond
+    }
+  }
+  // The program's clock reads the wait's end now.
+  clock_.lagUs = static_cast<std::int64_t>(RealUs()) - static_cast<std::int64_t>(end);
+  clock_.waitEndUs = end;
+}
+
+void SdlBackend::Idle() {
+  PresentIfDue();
+  // Input ends the block at once, so its length only decides how often an
+  // idle program wakes for nothing; a changed frame is shown when it is due.
+  int ms = IdleBlockMs;
+  if (FrameOutdated()) {
+    const std::uint64_t due = display_.lastPresentUs + display_.refreshPeriodUs;
+    const std::uint64_t now = RealUs();
+    ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
+  }
+  Block(ms);
+  PresentIfDue();
+}
