@@ -1,0 +1,53 @@
+#include "game/command_line.h"
+
+#include <string_view>
+
+#include "kelmory_version.h"
+
+namespace {
+constexpr const char* Usage =
+    "Usage: kelmory [EASY]\n"
+    "       kelmory --help | -h | --version\n"
+    "\n"
+    "A board game for one person (blue) against the computer (red) on a 5x5 board.\n"
+    "\n"
+    "Arguments:\n"
+    "  EASY        a weaker computer (any letter case, first argument only)\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Keys and mouse:\n"
+    "  arrow keys or pointing    choose a square\n"
+    "  Enter or left button      place your piece\n"
+    "  Y / N, left / right button  answer a question\n"
+    "  Esc                       ask to quit (during your move or at \"Press a key\")\n"
+    "  Alt+Enter or F11          switch between full screen and a window\n"
+    "  Ctrl+C or closing the window  end the program\n"
+    "\n"
+    "Environment:\n"
+    "  KELMORY_WINDOWED=1   start in a window instead of full screen\n"
+    "  KELMORY_NO_MOUSE=1   play with the keyboard alone\n"
+    "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
+    "\n"
+    "Exit status: 0 when the game ends normally, 1 without a usable display.\n";
+
+constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";
+}  // namespace
+
+const char* UsageText() { return Usage; }
+const char* VersionText() { return Version; }
+
+std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
+                                               std::ostream& out) {
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
+  const std::string_view first{argv[1]};
+  if (first == "--help" || first == "-h") {
+    out << Usage << std::flush;
+    return out ? 0 : 1;
+  }
+  if (first == "--version") {
+    out << Version << std::flush;
+    return out ? 0 : 1;
+  }
+  return std::nullopt;
+}

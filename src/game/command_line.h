@@ -1,0 +1,18 @@
+// The arguments answered before anything starts: --help (-h) and --version
+// print their text and end the program without opening the display or the
+// sound. Only the first argument is looked at, as for the level argument;
+// everything else goes on to the game unchanged.
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+// The usage text of --help.
+const char* UsageText();
+// "kelmory <version>" and a line break.
+const char* VersionText();
+
+// Prints the answer to an informational first argument on `out` and returns
+// the exit code; nullopt when the program should start as usual.
+std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
+                                               std::ostream& out);

@@ -1,0 +1,88 @@
+// The arguments answered before the program starts: which first arguments are
+// answered, with what text and exit code, and which go on to the game.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/command_line.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<const char*> args;  // after the program's name
+  std::optional<int> code;        // nullopt: the game starts
+  const char* printed;            // nullptr: nothing printed
+};
+
+std::optional<int> Answer(const std::vector<const char*>& args, std::ostream& out) {
+  std::vector<const char*> argv{"kelmory"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(nullptr);
+  return AnswerInformationalArgument(static_cast<int>(argv.size()) - 1, argv.data(), out);
+}
+
+class InformationalArgument : public testing::TestWithParam<Case> {};
+
+TEST_P(InformationalArgument, AnswersOnlyAnInformationalFirstArgument) {
+  const Case& c = GetParam();
+  std::ostringstream out;
+  EXPECT_EQ(Answer(c.args, out), c.code);
+  EXPECT_EQ(out.str(), c.printed == nullptr ? std::string{} : std::string{c.printed});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, InformationalArgument,
+    testing::Values(
+        Case{"NoArgument", {}, std::nullopt, nullptr},
+        Case{"Help", {"--help"}, 0, UsageText()},
+        Case{"ShortHelp", {"-h"}, 0, UsageText()},
+        Case{"Version", {"--version"}, 0, VersionText()},
+        Case{"HelpWithMore", {"--help", "EASY"}, 0, UsageText()},
+        Case{"Easy", {"EASY"}, std::nullopt, nullptr},
+        Case{"EasyThenHelp", {"EASY", "--help"}, std::nullopt, nullptr},
+        Case{"EmptyThenVersion", {"", "--version"}, std::nullopt, nullptr},
+        Case{"UpperCaseHelp", {"--HELP"}, std::nullopt, nullptr},
+        Case{"SingleDashHelp", {"-help"}, std::nullopt, nullptr},
+        Case{"ShortVersion", {"-v"}, std::nullopt, nullptr},
+        Case{"HelpWithValue", {"--help=all"}, std::nullopt, nullptr},
+        Case{"HelpWithBlank", {"--help "}, std::nullopt, nullptr},
+        Case{"UnknownOption", {"--fullscreen"}, std::nullopt, nullptr}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string{info.param.name}; });
+
+TEST(InformationalArgument, NullArgumentVectorStartsTheGame) {
+  std::ostringstream out;
+  EXPECT_EQ(AnswerInformationalArgument(0, nullptr, out), std::nullopt);
+  EXPECT_EQ(AnswerInformationalArgument(3, nullptr, out), std::nullopt);
+  EXPECT_TRUE(out.str().empty());
+}
+
+TEST(InformationalArgument, FailedWriteExitsWithOne) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_EQ(Answer({"--version"}, out), 1);
+  EXPECT_EQ(Answer({"--help"}, out), 1);
+}
+
+TEST(InformationalArgument, VersionIsOneLineWithTheDottedVersion) {
+  EXPECT_TRUE(std::regex_match(std::string{VersionText()}, std::regex{"kelmory [0-9]+(\\.[0-9]+)+\n"}))
+      << VersionText();
+}
+
+TEST(InformationalArgument, UsageNamesTheArgumentsKeysAndEnvironment) {
+  const std::string usage = UsageText();
+  for (const char* want : {"Usage: kelmory [EASY]", "--help", "-h,", "--version", "arrow keys",
+                           "Enter", "Esc", "F11", "left button", "right button",
+                           "KELMORY_WINDOWED=1", "KELMORY_NO_MOUSE=1", "KELMORY_TRACE"}) {
+    EXPECT_NE(usage.find(want), std::string::npos) << want;
+  }
+  // Short enough for a terminal: at most 80 columns a line.
+  std::istringstream lines{usage};
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+}  // namespace

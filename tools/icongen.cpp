@@ -1,0 +1,115 @@
+// Build-time generator of the program's icon: a small board of raised grey
+// squares with one blue and one red piece, drawn with the game's own graphics
+// library and written as PNGs at the sizes desktops look for.
+//
+//   kelmory_icongen <folder>    writes <folder>/<n>x<n>/apps/kelmory.png
+//
+// Each size is drawn for itself rather than scaled from the largest, so the
+// small ones stay sharp: below 64 pixels the squares are flat and unlined.
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "platform/graph.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// A colour the drawing never uses; it becomes the transparent background.
+constexpr int Transparent = 13;
+constexpr int Plate = 0;         // black, as the game's screen
+constexpr int PlateEdge = 8;     // dark grey
+constexpr int EmptySquare = 8;   // dark grey, as an empty square in the game
+constexpr int Outline = 7;       // light grey, as the game's square outline
+constexpr int Blue = 1;
+constexpr int Red = 4;
+
+int SquareColour(int col, int row) {
+  if (col == 2 && row == 2) return Blue;
+  if (col == 4 && row == 4) return Red;
+  return EmptySquare;
+}
+
+// Draws the icon of `size` pixels in the top left corner of the frame.
+void DrawIcon(int size) {
+  setfillstyle(1, Transparent);
+  bar(0, 0, size - 1, size - 1);
+
+  const bool raised = size >= 64;
+  const int edge = size / 16 > 0 ? size / 16 : 1;  // transparent margin
+  setfillstyle(1, Plate);
+  setcolor(PlateEdge);
+  setlinestyle(0, 0, 1);
+  if (raised) {
+    bar3d(edge, edge, size - 1 - edge, size - 1 - edge, 0, 0);
+  } else {
+    bar(0, 0, size - 1, size - 1);
+  }
+
+  const int inner = size - 2 * (raised ? 2 * edge : 0);
+  const int pitch = inner / 5;
+  const int gap = pitch / 4 > 0 ? pitch / 4 : 1;
+  const int square = pitch - gap;
+  const int depth = raised ? (square / 6 > 0 ? square / 6 : 1) : 0;
+  // The board and its raised tops, centred on the icon.
+  const int span = 5 * pitch - gap + depth;
+  const int left = (size - span) / 2;
+  const int top = (size - span) / 2 + depth;
+  setcolor(Outline);
+  for (int row = 1; row <= 5; ++row) {
+    for (int col = 1; col <= 5; ++col) {
+      const int x = left + (col - 1) * pitch;
+      const int y = top + (row - 1) * pitch;
+      setfillstyle(1, SquareColour(col, row));
+      if (raised) {
+        bar3d(x, y, x + square - 1, y + square - 1, depth, 1);
+      } else {
+        bar(x, y, x + square - 1, y + square - 1);
+      }
+    }
+  }
+}
+
+bool WriteIcon(int size, const std::filesystem::path& path) {
+  const Frame& frame = CurrentFrame();
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int index = frame.Pixels[y][x];
+      const std::uint32_t rgb = EgaPalette[index];
+      unsigned char* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      p[0] = static_cast<unsigned char>(rgb >> 16);
+      p[1] = static_cast<unsigned char>(rgb >> 8);
+      p[2] = static_cast<unsigned char>(rgb);
+      p[3] = index == Transparent ? 0 : 255;
+    }
+  }
+  return stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: kelmory_icongen <folder>\n";
+    return 2;
+  }
+  const std::filesystem::path folder{argv[1]};
+  for (const int size : Sizes) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path dir = folder / name / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    DrawIcon(size);
+    if (error || !WriteIcon(size, dir / "kelmory.png")) {
+      std::cerr << "kelmory_icongen: cannot write " << (dir / "kelmory.png").string() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
