@@ -4,10 +4,16 @@
 #                            the release build (with a whole scripted run under
 #                            valgrind's memcheck), then the same suite built with
 #                            AddressSanitizer and UndefinedBehaviorSanitizer
+#   make install [PREFIX=/usr/local] [DESTDIR=]   builds and installs the game
+#   make uninstall           removes what the last `make install` installed
+#   make package             builds build/kelmory_<version>_<arch>.deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build-run build-test build-sanitize test-release test-sanitize clean
+.PHONY: run test build-run build-test build-sanitize test-release test-sanitize clean \
+	install uninstall package
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -40,6 +46,28 @@ build-sanitize:
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORY_WERROR=ON \
 	  -DKELMORY_SANITIZE=ON -DKELMORY_BENCH=OFF
 	cmake --build build/sanitize -j $(JOBS)
+
+# Installing asks for sudo only when the target folder is not writable.
+SUDO_UNLESS_WRITABLE = d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+	sudo=""; [ -w "$$d" ] || [ "$$(id -u)" -eq 0 ] || sudo=sudo
+
+# CMake lists every file it installed in install_manifest.txt (without
+# DESTDIR); uninstall removes exactly those, and the game's own doc folder.
+install: build-run
+	cmake --build build/release -j $(JOBS) --target kelmory_install_data
+	@$(SUDO_UNLESS_WRITABLE); set -x; DESTDIR="$(DESTDIR)" $$sudo cmake --install build/release --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f build/release/install_manifest.txt || { echo "Nothing installed from build/release"; exit 1; }
+	@$(SUDO_UNLESS_WRITABLE); set -x; \
+	sed 's|^|$(DESTDIR)|' build/release/install_manifest.txt | tr '\n' '\0' | $$sudo xargs -0 rm -f; \
+	$$sudo rmdir "$(DESTDIR)$$(sed -n 's|/kelmory/copyright$$|/kelmory|p' build/release/install_manifest.txt)"
+
+package: build-run
+	@scripts/deps.sh package
+	cmake --build build/release -j $(JOBS) --target kelmory_install_data
+	cd build/release && cpack -G DEB -B "$(CURDIR)/build"
+	@ls -l build/kelmory_*.deb
 
 clean:
 	rm -rf build

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|package|test
 set -euo pipefail
 
 need=(cmake make g++ pkg-config libsdl2-dev hershey-fonts-data libstb-dev)
+# Making the Debian package: dpkg-shlibdeps computes its dependencies.
+if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
+  need+=(dpkg-dev file)
+fi
 if [ "${1:-run}" = test ]; then
   need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
+  # The install and package checks.
+  need+=(desktop-file-utils appstream lintian groff man-db)
 fi
 
 missing=()
