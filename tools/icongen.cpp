@@ -21,32 +21,30 @@ namespace {
 
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // A colour the drawing never uses; it becomes the transparent background.
-constexpr int Transparent = 13;
-constexpr int Plate = 0;         // black, as the game's screen
-constexpr int PlateEdge = 8;     // dark grey
-constexpr int EmptySquare = 8;   // dark grey, as an empty square in the game
-constexpr int Outline = 7;       // light grey, as the game's square outline
-constexpr int Blue = 1;
-constexpr int Red = 4;
+constexpr int Transparent = LIGHTMAGENTA;
+constexpr int Plate = BLACK;         // as the game's screen
+constexpr int PlateEdge = DARKGRAY;
+constexpr int EmptySquare = DARKGRAY;  // as an empty square in the game
+constexpr int Outline = LIGHTGRAY;     // as the game's square outline
 
 int SquareColour(int col, int row) {
-  if (col == 2 && row == 2) return Blue;
-  if (col == 4 && row == 4) return Red;
+  if (col == 2 && row == 2) return BLUE;
+  if (col == 4 && row == 4) return RED;
   return EmptySquare;
 }
 
 // Draws the icon of `size` pixels in the top left corner of the frame.
 void DrawIcon(int size) {
-  setfillstyle(1, Transparent);
+  setfillstyle(SOLID_FILL, Transparent);
   bar(0, 0, size - 1, size - 1);
 
   const bool raised = size >= 64;
   const int edge = size / 16 > 0 ? size / 16 : 1;  // transparent margin
-  setfillstyle(1, Plate);
+  setfillstyle(SOLID_FILL, Plate);
   setcolor(PlateEdge);
-  setlinestyle(0, 0, 1);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   if (raised) {
-    bar3d(edge, edge, size - 1 - edge, size - 1 - edge, 0, 0);
+    bar3d(edge, edge, size - 1 - edge, size - 1 - edge, 0, TOPOFF);
   } else {
     bar(0, 0, size - 1, size - 1);
   }
@@ -65,9 +63,9 @@ void DrawIcon(int size) {
     for (int col = 1; col <= 5; ++col) {
       const int x = left + (col - 1) * pitch;
       const int y = top + (row - 1) * pitch;
-      setfillstyle(1, SquareColour(col, row));
+      setfillstyle(SOLID_FILL, SquareColour(col, row));
       if (raised) {
-        bar3d(x, y, x + square - 1, y + square - 1, depth, 1);
+        bar3d(x, y, x + square - 1, y + square - 1, depth, TOPON);
       } else {
         bar(x, y, x + square - 1, y + square - 1);
       }
