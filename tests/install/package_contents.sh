@@ -37,6 +37,9 @@ fi
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 file -b "$tmp/usr/games/kelmory" | grep -q ', stripped' || { echo "FAIL: the program is not stripped"; fail=1; }
+# The changelog's latest entry is this version.
+head=$(zcat "$tmp/usr/share/doc/kelmory/changelog.gz" | head -1)
+[[ "$head" == "kelmory ($version) "* ]] || { echo "FAIL: the changelog starts '$head', not version $version"; fail=1; }
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/usr/games/kelmory" --version)" = "kelmory $version" ] ||
   { echo "FAIL: the packaged program does not answer --version"; fail=1; }
 
