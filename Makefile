@@ -61,7 +61,7 @@ uninstall:
 	@test -f build/release/install_manifest.txt || { echo "Nothing installed from build/release"; exit 1; }
 	@$(SUDO_UNLESS_WRITABLE); set -x; \
 	sed 's|^|$(DESTDIR)|' build/release/install_manifest.txt | tr '\n' '\0' | $$sudo xargs -0 rm -f; \
-	$$sudo rmdir "$(DESTDIR)$$(sed -n 's|/kelmory/copyright$$|/kelmory|p' build/release/install_manifest.txt)"
+	$$sudo rmdir --ignore-fail-on-non-empty "$(DESTDIR)$$(sed -n 's|/kelmory/copyright$$|/kelmory|p' build/release/install_manifest.txt)"
 
 package: build-run
 	@scripts/deps.sh package
