@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/command_line.h"
@@ -68,9 +68,34 @@ TEST(InformationalArgument, FailedWriteExitsWithOne) {
   EXPECT_EQ(Answer({"--help"}, out), 1);
 }
 
+// "kelmory " and numbers joined by dots, such as 1.0 or 2.10.3, on one line.
+bool IsVersionLine(std::string_view text) {
+  const std::string_view prefix = "kelmory ";
+  if (!text.starts_with(prefix) || !text.ends_with('\n')) return false;
+  const std::string_view version = text.substr(prefix.size(), text.size() - prefix.size() - 1);
+  bool dot = false;
+  bool digitBefore = false;
+  for (const char c : version) {
+    if (c == '.') {
+      if (!digitBefore) return false;
+      dot = true;
+      digitBefore = false;
+    } else if (c >= '0' && c <= '9') {
+      digitBefore = true;
+    } else {
+      return false;
+    }
+  }
+  return dot && digitBefore;
+}
+
 TEST(InformationalArgument, VersionIsOneLineWithTheDottedVersion) {
-  EXPECT_TRUE(std::regex_match(std::string{VersionText()}, std::regex{"kelmory [0-9]+(\\.[0-9]+)+\n"}))
-      << VersionText();
+  EXPECT_TRUE(IsVersionLine(VersionText())) << VersionText();
+  // The check itself tells versions from near misses.
+  for (const char* good : {"kelmory 1.0\n", "kelmory 2.10.3\n"}) EXPECT_TRUE(IsVersionLine(good)) << good;
+  for (const char* bad : {"kelmory 1\n", "kelmory 1.0", "kelmory .1\n", "kelmory 1.\n",
+                          "kelmory 1..0\n", "kelmory 1.0-beta\n", "Kelmory 1.0\n"})
+    EXPECT_FALSE(IsVersionLine(bad)) << bad;
 }
 
 TEST(InformationalArgument, UsageNamesTheArgumentsKeysAndEnvironment) {
