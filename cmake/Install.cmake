@@ -7,6 +7,11 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/kelmory_version.h.in
                ${PROJECT_BINARY_DIR}/generated/kelmory_version.h @ONLY)
 target_include_directories(kelmory_core PRIVATE ${PROJECT_BINARY_DIR}/generated)
 
+# Nothing to install or package when no program is built.
+if(NOT TARGET kelmory)
+  return()
+endif()
+
 # The icon, drawn at build time by the game's own graphics library.
 add_executable(kelmory_icongen ${PROJECT_SOURCE_DIR}/tools/icongen.cpp)
 target_link_libraries(kelmory_icongen PRIVATE kelmory_platform)
