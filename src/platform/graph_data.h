@@ -31,6 +31,11 @@ struct GlyphEntry {
   std::int16_t Advance;  // 1/16 pixel at size 4
 };
 
+// Text sizes 1..10 as fractions (multiplier, divisor) of the unscaled size 4;
+// index 0 stands for size 4.
+constexpr int StrokedFontSizeScale[11][2] = {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                             {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+
 constexpr int FontGlyphCount = 128;  // bytes 128..255 never have a glyph
 constexpr char StrokedFontMagic[4] = {'K', 'S', 'F', 'N'};
 constexpr std::uint32_t StrokedFontVersion = 1;
@@ -102,29 +107,3 @@ constexpr std::uint32_t DriverChecksum(const DriverData& driver) {
   for (std::int32_t d : driver.Drivers) h = Mix(h, static_cast<std::uint32_t>(d));
   return h;
 }
-
-// A font in which every printable character (blank to tilde) takes the same
-// box: `width` x `height` pixels at text size `size` (1..10; 4 is unscaled),
-// drawn as the outline of a smaller box inside it. Meant for layout tests,
-// which then know every text width exactly. Register it in a font slot
-// (e.g. SMALL_FONT) in place of the real font:
-//
-//   FixedPitchFont boxes(SMALL_FONT, 12, 12, 7);
-//   registerbgifont(boxes.Data());   // the library keeps its own copy
-//   settextstyle(SMALL_FONT, 0, 7);  // textwidth("W") == 12, textheight == 12
-//
-// Sizes are exact when width and height divide evenly at that size (any
-// size for even numbers at size 7). ResetGraphicsLibrary (or registering the
-// built-in font again) puts the real font back.
-class FixedPitchFont {
- public:
-  FixedPitchFont(int fontNumber, int width, int height, int size);
-  FixedPitchFont(const FixedPitchFont&) = delete;
-  FixedPitchFont& operator=(const FixedPitchFont&) = delete;
-
-  const StrokedFontData& Data() const { return data_; }
-
- private:
-  std::vector<StrokePoint> points_;
-  StrokedFontData data_;
-};

@@ -25,10 +25,6 @@ struct OwnedFont {
 constexpr int FontSlots = 11;  // font numbers 0..10
 std::array<std::unique_ptr<OwnedFont>, FontSlots> registered;
 
-// Text sizes 1..10 as fractions of the unscaled size 4.
-constexpr int SizeScale[11][2] = {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
-                                  {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
-
 std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
   const std::int64_t twice = 2 * num + den;
   std::int64_t q = twice / (2 * den);
@@ -222,8 +218,8 @@ void settextstyle(int font, int direction, int charsize) {
     s.multY = s.userMultY;
     s.divY = s.userDivY;
   } else {
-    s.multX = s.multY = SizeScale[size][0];
-    s.divX = s.divY = SizeScale[size][1];
+    s.multX = s.multY = StrokedFontSizeScale[size][0];
+    s.divX = s.divY = StrokedFontSizeScale[size][1];
   }
 }
 
@@ -260,37 +256,4 @@ void outtext(std::string_view text) {
   if (s.direction == HORIZ_DIR && s.justH == LEFT_TEXT) {
     s.x = Clamp(s.x + Width(Current(), text));
   }
-}
-
-FixedPitchFont::FixedPitchFont(int fontNumber, int width, int height, int size) : data_{} {
-  const int* scale = SizeScale[std::min(std::max(size, 1), 10)];
-  // The unscaled box, in sixteenths of a pixel.
-  const auto unscaled = [&](int pixels) {
-    return static_cast<std::int16_t>(RoundDiv(std::int64_t{pixels} * 16 * scale[1], scale[0]));
-  };
-  const std::int16_t w = unscaled(width);
-  const std::int16_t h = unscaled(height);
-  std::memcpy(data_.Magic, StrokedFontMagic, sizeof StrokedFontMagic);
-  data_.Version = StrokedFontVersion;
-  data_.FontNumber = fontNumber;
-  std::snprintf(data_.FileName, sizeof data_.FileName, "BOXES%d.CHR", fontNumber % 100);
-  data_.CellHeight = h;
-  const auto left = static_cast<std::int16_t>(w / 6), right = static_cast<std::int16_t>(w - w / 6);
-  const auto top = static_cast<std::int16_t>(h / 6), bottom = static_cast<std::int16_t>(h - h / 6);
-  for (int c = 32; c < 127; ++c) {
-    GlyphEntry& g = data_.Glyphs[c];
-    g.Advance = w;
-    g.FirstPoint = static_cast<std::uint16_t>(points_.size());
-    if (c != ' ') {
-      points_.push_back({left, top, 1});
-      points_.push_back({right, top, 0});
-      points_.push_back({right, bottom, 0});
-      points_.push_back({left, bottom, 0});
-      points_.push_back({left, top, 0});
-    }
-    g.PointCount = static_cast<std::uint16_t>(points_.size() - g.FirstPoint);
-  }
-  data_.Points = points_.data();
-  data_.PointCount = static_cast<std::uint32_t>(points_.size());
-  data_.Checksum = StrokedFontChecksum(data_);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "board_positions.h"
+#include "support/board_positions.h"
 #include "game/board.h"
 
 namespace {

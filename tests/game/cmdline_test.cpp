@@ -16,6 +16,7 @@
 #include "support/scenario.h"
 #include "platform/services.h"
 #include "platform/surface.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ Outcome RunUpToTheSoundQuestion(const std::vector<std::string>& args) {
     out.reachedSoundQuestion = true;
     b.Close();  // the user closes the window at the first question
   };
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  out.exitCode = RunProgram(io, static_cast<int>(argv.size()), argv.data(), ProgramSequence);
+  out.exitCode = RunOnHeadless(io, ProgramSequence, args);
   out.console = io.ConsoleOutput();
   return out;
 }

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/mouse_driver.h"
 #include "support/scenario.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST(LongSession, WithTheDriverLogOffPollingKeepsNoRecord) {
   HeadlessBackend io;
   io.Mouse(1, 100, 200);
   KeepMouseDriverCallLog(false);
-  const int code = RunProgram(io, 0, nullptr, [] {
+  const int code = RunOnHeadless(io, [] {
     MouseReset();
     for (int i = 0; i < 10000; ++i) {
       std::int16_t buttons = 0, y = 0, x = 0;

@@ -36,6 +36,7 @@
 #include "support/scenario.h"
 #include "platform/services.h"
 #include "platform/surface.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -184,11 +185,9 @@ class Monkey {
       if (Below(4) == 0) Feed(b, 1 + Below(3));  // typed ahead during the wait
     };
 
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
     int code = -1;
     try {
-      code = RunProgram(io, static_cast<int>(argv.size()), argv.data(), ProgramSequence);
+      code = RunOnHeadless(io, ProgramSequence, args);
     } catch (const HeadlessBackend::ScriptExhausted&) {
       Fault("the program waited for input that never came");
     } catch (const std::exception& e) {

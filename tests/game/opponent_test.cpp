@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "board_positions.h"
+#include "support/board_positions.h"
 #include "game/board.h"
 #include "game/opponent.h"
 #include "support/scenario_oracle.h"

@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "screen/game_screen.h"
 #include "screen/graphics_startup.h"
+#include "support/headless_run.h"
 #include "support/scenario.h"
 
 namespace {
@@ -44,10 +45,7 @@ const TurnSetup* current = nullptr;
 
 // A game screen in battle 1 with the prepared board, then the turns.
 void TurnProgram() {
-  MouseReset();
-  StartGraphics();
-  MousePresent = Mouse.MouseInstalled();
-  SoundOn = current->sound;
+  StartAsProgramDoes(current->sound);
   QuitRequested = false;
   FlashMove = false;
   BattleNumber = 1;
@@ -112,9 +110,8 @@ class HumanTurnTest : public ::testing::Test {
       actions.pop_front();
       next(*this);
     };
-    const char* argv[] = {"kelmory"};
     try {
-      RunProgram(io, 0, argv, TurnProgram);
+      RunOnHeadless(io, TurnProgram);
     } catch (const HeadlessBackend::ScriptExhausted&) {
       return false;
     }

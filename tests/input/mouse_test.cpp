@@ -11,6 +11,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "support/screen_fixture.h"
+#include "support/headless_run.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -148,7 +149,7 @@ TEST_P(MouseExitTest, ResetsTheDriverAndThenRunsTheEarlierRoutine) {
 
   static int exitCode;
   exitCode = c.code;
-  const int result = RunProgram(backend, 0, nullptr, [] {
+  const int result = RunOnHeadless(backend, [] {
     ExitHook = EarlierExitRoutine;
     MouseReset();
     if (Mouse.MouseInstalled()) Mouse.MouseShow();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/tone_renderer.h"
-#include "platform_test_util.h"
+#include "support/platform_util.h"
 
 namespace {
 

@@ -5,20 +5,13 @@
 #include <set>
 #include <vector>
 
-#include "graph_test_util.h"
+#include "support/graph_fixture.h"
 #include "platform/graph.h"
 #include "platform/surface.h"
 
 namespace {
 
-using graph_test::Bounds;
-using graph_test::BoundsOf;
-using graph_test::CountColour;
-using graph_test::Ink;
-using graph_test::Pixel;
-using graph_test::Point;
-
-class DrawTest : public graph_test::GraphicsTest {};
+class DrawTest : public GraphicsTest {};
 
 std::set<Point> Row(int y, int from, int to) {
   std::set<Point> s;
@@ -56,11 +49,11 @@ TEST_P(LineTest, DrawsExactlyThePixelsOfTheLineInEitherDirection) {
   const std::set<Point> expected(c.expected.begin(), c.expected.end());
   setcolor(14);
   line(c.x1, c.y1, c.x2, c.y2);
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
   EXPECT_EQ(CountColour(14), static_cast<int>(expected.size()));
   cleardevice();
   line(c.x2, c.y2, c.x1, c.y1);
-  EXPECT_EQ(Ink(), expected) << "drawn backwards";
+  EXPECT_EQ(InkPoints(), expected) << "drawn backwards";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,21 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawTest, HugeCoordinatesAreClippedWithoutWrapping) {
   setcolor(15);
   line(INT_MIN, 100, INT_MAX, 100);
-  EXPECT_EQ(Ink(), Row(100, 0, 639));
+  EXPECT_EQ(InkPoints(), Row(100, 0, 639));
   cleardevice();
   line(200, INT_MAX, 200, INT_MIN);
-  EXPECT_EQ(Ink(), Column(200, 0, 479));
+  EXPECT_EQ(InkPoints(), Column(200, 0, 479));
   cleardevice();
   // The main diagonal of a square far larger than the screen.
   line(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
   std::set<Point> diagonal;
   for (int i = 0; i < ScreenHeight; ++i) diagonal.insert({i, i});
-  EXPECT_EQ(Ink(), diagonal);
+  EXPECT_EQ(InkPoints(), diagonal);
   cleardevice();
   rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
   bar(INT_MAX, INT_MAX, INT_MAX - 5, INT_MAX - 5);
   bar3d(INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1, INT_MAX, 1);
-  EXPECT_TRUE(Ink().empty());
+  EXPECT_TRUE(InkPoints().empty());
 }
 
 TEST_F(DrawTest, ThickLinesAreThreePixelsWideAroundTheIdealLine) {
@@ -116,24 +109,24 @@ TEST_F(DrawTest, ThickLinesAreThreePixelsWideAroundTheIdealLine) {
   line(100, 50, 104, 50);
   std::set<Point> expected;
   for (int y = 49; y <= 51; ++y) expected.merge(Row(y, 100, 104));
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
 
   cleardevice();
   line(300, 200, 300, 203);
   expected.clear();
   for (int x = 299; x <= 301; ++x) expected.merge(Column(x, 200, 203));
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
 
   cleardevice();
   line(0, 0, 639, 0);  // along the top edge: the row above is off screen
   expected = Row(0, 0, 639);
   expected.merge(Row(1, 0, 639));
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
 
   cleardevice();
   setlinestyle(0, 0, 1);
   line(100, 50, 104, 50);
-  EXPECT_EQ(Ink(), Row(50, 100, 104)) << "back to one pixel";
+  EXPECT_EQ(InkPoints(), Row(50, 100, 104)) << "back to one pixel";
 }
 
 TEST_F(DrawTest, LineStyleRejectsThicknessesOtherThanOneAndThree) {
@@ -155,24 +148,24 @@ TEST_F(DrawTest, RectangleOutlinesAllFourEdgesInclusive) {
   expected.merge(Row(23, 10, 14));
   expected.merge(Column(10, 20, 23));
   expected.merge(Column(14, 20, 23));
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
   cleardevice();
   rectangle(14, 23, 10, 20);
-  EXPECT_EQ(Ink(), expected) << "corners given the other way round";
+  EXPECT_EQ(InkPoints(), expected) << "corners given the other way round";
 }
 
 TEST_F(DrawTest, ThickRectangleHasSquareCornersAndAnOpenInside) {
   setcolor(15);
   setlinestyle(0, 0, 3);
   rectangle(268, 267, 370, 323);  // the answer box of the yes/no question
-  const Bounds b = BoundsOf(Ink());
+  const Bounds b = BoundsOf(InkPoints());
   EXPECT_EQ(b, (Bounds{267, 266, 371, 324}));
   for (auto [x, y] : std::vector<Point>{{267, 266}, {371, 266}, {267, 324}, {371, 324}})
-    EXPECT_EQ(Pixel(x, y), 15) << x << "," << y;
+    EXPECT_EQ(PixelAt(x, y), 15) << x << "," << y;
   for (auto [x, y] : std::vector<Point>{{269, 268}, {369, 322}, {319, 295}, {269, 300}})
-    EXPECT_EQ(Pixel(x, y), 15 * (x == 269 || y == 268 || x == 369 || y == 322)) << x << "," << y;
-  EXPECT_EQ(Pixel(270, 269), 0);
-  EXPECT_EQ(Pixel(368, 321), 0);
+    EXPECT_EQ(PixelAt(x, y), 15 * (x == 269 || y == 268 || x == 369 || y == 322)) << x << "," << y;
+  EXPECT_EQ(PixelAt(270, 269), 0);
+  EXPECT_EQ(PixelAt(368, 321), 0);
   // Outline area: outer 105 x 59 box minus the inner 99 x 53 hole.
   EXPECT_EQ(CountColour(15), 105 * 59 - 99 * 53);
 }
@@ -183,9 +176,9 @@ TEST_F(DrawTest, ThickBorderAlongTheScreenEdgesKeepsItsInnerTwoRows) {
   rectangle(0, 0, getmaxx(), getmaxy());
   for (auto [x, y] : std::vector<Point>{{0, 0}, {639, 0}, {0, 479}, {639, 479}, {1, 1}, {638, 478},
                                         {320, 1}, {1, 240}})
-    EXPECT_EQ(Pixel(x, y), 15) << x << "," << y;
-  EXPECT_EQ(Pixel(2, 2), 0);
-  EXPECT_EQ(Pixel(637, 477), 0);
+    EXPECT_EQ(PixelAt(x, y), 15) << x << "," << y;
+  EXPECT_EQ(PixelAt(2, 2), 0);
+  EXPECT_EQ(PixelAt(637, 477), 0);
   EXPECT_EQ(CountColour(15), 640 * 480 - 636 * 476);
 }
 
@@ -197,7 +190,7 @@ TEST_F(DrawTest, BarFillsEdgesIncludedWithoutOutline) {
   bar(30, 40, 20, 35);  // corners in the other order
   std::set<Point> expected;
   for (int y = 35; y <= 40; ++y) expected.merge(Row(y, 20, 30));
-  EXPECT_EQ(Ink(), expected);
+  EXPECT_EQ(InkPoints(), expected);
   EXPECT_EQ(CountColour(4), 66);
   EXPECT_EQ(CountColour(15), 0);
 }
@@ -207,10 +200,10 @@ TEST_F(DrawTest, BarClipsAtEveryEdge) {
   bar(-10, -10, 9, 4);
   bar(630, 470, 700, 900);
   EXPECT_EQ(CountColour(2), 10 * 5 + 10 * 10);
-  EXPECT_EQ(Pixel(0, 0), 2);
-  EXPECT_EQ(Pixel(639, 479), 2);
-  EXPECT_EQ(Pixel(629, 479), 0);
-  EXPECT_EQ(Pixel(0, 5), 0);
+  EXPECT_EQ(PixelAt(0, 0), 2);
+  EXPECT_EQ(PixelAt(639, 479), 2);
+  EXPECT_EQ(PixelAt(629, 479), 0);
+  EXPECT_EQ(PixelAt(0, 5), 0);
 }
 
 TEST_F(DrawTest, EmptyFillPaintsBackground) {
@@ -219,7 +212,7 @@ TEST_F(DrawTest, EmptyFillPaintsBackground) {
   setfillstyle(0, 5);
   bar(10, 10, 19, 19);
   EXPECT_EQ(CountColour(5), 100 * 100 - 100);
-  EXPECT_EQ(Pixel(15, 15), 0);
+  EXPECT_EQ(PixelAt(15, 15), 0);
 }
 
 TEST_F(DrawTest, Bar3dDrawsFaceOutlineAndRecedingTopAndSide) {
@@ -229,19 +222,19 @@ TEST_F(DrawTest, Bar3dDrawsFaceOutlineAndRecedingTopAndSide) {
   setfillstyle(1, 8);
   bar3d(186, 93, 217, 124, 7, 1);
   // The face: filled inside, outlined on its edges.
-  EXPECT_EQ(Pixel(200, 110), 8);
-  EXPECT_EQ(Pixel(187, 94), 8);
+  EXPECT_EQ(PixelAt(200, 110), 8);
+  EXPECT_EQ(PixelAt(187, 94), 8);
   for (auto [x, y] : std::vector<Point>{{186, 93}, {217, 93}, {186, 124}, {217, 124}, {200, 93},
                                         {186, 110}})
-    EXPECT_EQ(Pixel(x, y), 7) << x << "," << y;
+    EXPECT_EQ(PixelAt(x, y), 7) << x << "," << y;
   // The receding edges, 7 right and 7 up.
   for (auto [x, y] : std::vector<Point>{{193, 86}, {224, 86}, {224, 117}, {224, 100}, {200, 86},
                                         {190, 89}, {220, 90}, {220, 121}})
-    EXPECT_EQ(Pixel(x, y), 7) << x << "," << y;
+    EXPECT_EQ(PixelAt(x, y), 7) << x << "," << y;
   // Side and top are not filled; nothing beyond the block.
-  EXPECT_EQ(Pixel(221, 105), 0);
-  EXPECT_EQ(Pixel(200, 90), 0);
-  EXPECT_EQ(BoundsOf(Ink()), (Bounds{186, 86, 224, 124}));
+  EXPECT_EQ(PixelAt(221, 105), 0);
+  EXPECT_EQ(PixelAt(200, 90), 0);
+  EXPECT_EQ(BoundsOf(InkPoints()), (Bounds{186, 86, 224, 124}));
   EXPECT_EQ(CountColour(8), 30 * 30);
 }
 
@@ -249,10 +242,10 @@ TEST_F(DrawTest, Bar3dWithoutTopLeavesTheTopOpen) {
   setcolor(7);
   setfillstyle(1, 1);
   bar3d(100, 100, 120, 130, 5, 0);
-  EXPECT_EQ(Pixel(125, 95), 7) << "back corner of the side";
-  EXPECT_EQ(Pixel(110, 95), 0) << "no top edge";
-  EXPECT_EQ(Pixel(102, 98), 0) << "no left receding edge";
-  EXPECT_EQ(Pixel(125, 115), 7);
+  EXPECT_EQ(PixelAt(125, 95), 7) << "back corner of the side";
+  EXPECT_EQ(PixelAt(110, 95), 0) << "no top edge";
+  EXPECT_EQ(PixelAt(102, 98), 0) << "no left receding edge";
+  EXPECT_EQ(PixelAt(125, 115), 7);
 }
 
 TEST_F(DrawTest, Bar3dFollowsTheLineStyle) {
@@ -260,11 +253,11 @@ TEST_F(DrawTest, Bar3dFollowsTheLineStyle) {
   setfillstyle(1, 1);
   setlinestyle(0, 0, 3);
   bar3d(100, 100, 120, 130, 5, 1);
-  EXPECT_EQ(Pixel(99, 115), 15);
-  EXPECT_EQ(Pixel(101, 115), 15);
-  EXPECT_EQ(Pixel(102, 115), 1);
-  EXPECT_EQ(Pixel(126, 115), 15);
-  EXPECT_EQ(Pixel(110, 94), 15);
+  EXPECT_EQ(PixelAt(99, 115), 15);
+  EXPECT_EQ(PixelAt(101, 115), 15);
+  EXPECT_EQ(PixelAt(102, 115), 1);
+  EXPECT_EQ(PixelAt(126, 115), 15);
+  EXPECT_EQ(PixelAt(110, 94), 15);
 }
 
 // --- position, clearing, colours -------------------------------------------------
@@ -310,7 +303,7 @@ TEST_F(DrawTest, BackgroundColourRecoloursEverythingDrawnInColourZero) {
   EXPECT_EQ(pixels[0], 0xFFAA0000u) << "colour 4 stays red";
   EXPECT_EQ(pixels[9 * ScreenWidth + 9], 0xFF0000AAu);
   EXPECT_EQ(pixels[479 * ScreenWidth + 639], 0xFF0000AAu);
-  EXPECT_EQ(Pixel(9, 9), 0) << "the frame keeps index 0";
+  EXPECT_EQ(PixelAt(9, 9), 0) << "the frame keeps index 0";
 
   cleardevice();
   ConvertFrame(CurrentFrame(), pixels.data());

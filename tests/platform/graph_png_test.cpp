@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "graph_test_util.h"
+#include "support/graph_fixture.h"
 #include "platform/graph.h"
 #include "platform/surface.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-class PngTest : public graph_test::GraphicsTest {
+class PngTest : public GraphicsTest {
  protected:
   std::string TempPng() const {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -16,7 +16,9 @@
 #include "platform/graph_data.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/surface.h"
-#include "platform_test_util.h"
+#include "support/fixed_pitch_font.h"
+#include "support/headless_run.h"
+#include "support/platform_util.h"
 
 namespace {
 
@@ -28,12 +30,12 @@ class StartupTest : public ::testing::Test {
   void SetUp() override { ResetGraphicsLibrary(); }
   void TearDown() override {
     ResetGraphicsLibrary();
-    InstallBackend(nullptr);
+    DetachHeadless();
   }
   // Runs initgraph with detection on a backend with the given options.
   int Start(HeadlessBackend::Options options, const std::string& path = "") {
     backend_ = std::make_unique<HeadlessBackend>(options);
-    InstallBackend(backend_.get());
+    AttachHeadless(*backend_);
     driver_ = DETECT;
     mode_ = 0;
     initgraph(driver_, mode_, path);
@@ -245,7 +247,7 @@ TEST_F(StartupTest, ModesAndDriversOutOfRangeAreRefused) {
   EXPECT_EQ(graphresult(), grNoInitGraph);
 
   backend_ = std::make_unique<HeadlessBackend>();
-  InstallBackend(backend_.get());
+  AttachHeadless(*backend_);
   int driver = VGA, mode = 3;
   initgraph(driver, mode, "");
   EXPECT_EQ(graphresult(), grInvalidMode);

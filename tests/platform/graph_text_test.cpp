@@ -9,22 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "graph_test_util.h"
+#include "support/fixed_pitch_font.h"
+#include "support/graph_fixture.h"
 #include "platform/graph.h"
 #include "platform/graph_data.h"
 #include "platform/surface.h"
 
 namespace {
 
-using graph_test::Bounds;
-using graph_test::BoundsOf;
-using graph_test::CountColour;
-using graph_test::Ink;
-using graph_test::Pixel;
-using graph_test::Point;
-using graph_test::Shifted;
-
-class TextTest : public graph_test::GraphicsTest {};
+class TextTest : public GraphicsTest {};
 
 // --- metrics -------------------------------------------------------------------
 
@@ -76,7 +69,7 @@ TEST_F(TextTest, TriplexCapitalsStandAbout21PixelsHigh) {
   settextstyle(TRIPLEX_FONT, 0, 4);
   settextjustify(0, 2);
   outtextxy(100, 100, "HEIM");
-  const Bounds b = BoundsOf(Ink());
+  const Bounds b = BoundsOf(InkPoints());
   EXPECT_EQ(b.top, 100) << "capitals reach the top of the cell";
   EXPECT_GE(b.bottom - b.top, 20);
   EXPECT_LE(b.bottom - b.top, 22);
@@ -164,7 +157,7 @@ std::set<Point> Draw(int direction, int horiz, int vert, int x, int y, const cha
   settextstyle(TRIPLEX_FONT, direction, 4);
   settextjustify(horiz, vert);
   outtextxy(x, y, text);
-  return Ink();
+  return InkPoints();
 }
 
 struct JustifyCase {
@@ -249,7 +242,7 @@ TEST_F(TextTest, ScoreScaleDigitsStandBesideTheirBoxes) {
   setcolor(3);
   Draw(1, 0, 0, 0, 479, " 0 1 2 3 4 5 6 7");
   std::vector<int> inkPerLevel(8, 0);
-  for (auto [x, y] : Ink()) {
+  for (auto [x, y] : InkPoints()) {
     EXPECT_LE(x, 27) << "inside the 28-pixel column left of the score boxes";
     // Box n spans y 446-33n .. 479-33n; its digit takes its upper half.
     const int level = (479 - y) / 33;
@@ -266,7 +259,7 @@ TEST_F(TextTest, TextIsClippedWithoutWrappingIntoOtherRows) {
   settextstyle(TRIPLEX_FONT, 0, 4);
   settextjustify(0, 2);
   outtextxy(620, 100, "WWWW");
-  for (auto [x, y] : Ink()) {
+  for (auto [x, y] : InkPoints()) {
     EXPECT_GE(x, 620);
     EXPECT_GE(y, 100);
   }
@@ -276,8 +269,8 @@ TEST_F(TextTest, TextIsClippedWithoutWrappingIntoOtherRows) {
   outtextxy(INT_MIN, INT_MIN, "Kelmory");
   settextstyle(TRIPLEX_FONT, 1, 10);
   outtextxy(INT_MAX - 3, 5, "Kelmory");
-  ASSERT_FALSE(Ink().empty());
-  for (auto [x, y] : Ink()) {
+  ASSERT_FALSE(InkPoints().empty());
+  for (auto [x, y] : InkPoints()) {
     EXPECT_LT(x, 100);
     EXPECT_GE(y, 470);
   }
@@ -292,15 +285,15 @@ TEST_F(TextTest, OuttextMovesThePenOnlyForLeftJustifiedHorizontalText) {
   outtext("Yes");
   EXPECT_EQ(getx(), 61);
   EXPECT_EQ(gety(), 20);
-  const std::set<Point> pieces = Ink();
+  const std::set<Point> pieces = InkPoints();
   cleardevice();
   outtextxy(10, 20, "YesYes");
-  const std::set<Point> whole = Ink();
+  const std::set<Point> whole = InkPoints();
   cleardevice();
   moveto(10, 20);
   outtext("Yes");
   outtext("Yes");
-  EXPECT_EQ(Ink(), whole) << "two pieces join like one string";
+  EXPECT_EQ(InkPoints(), whole) << "two pieces join like one string";
   EXPECT_EQ(getx(), 112);
   EXPECT_FALSE(pieces.empty());
 
@@ -341,7 +334,7 @@ TEST_F(TextTest, BytesWithoutAGlyphDrawNothingAndTakeNoWidth) {
   outtextxy(100, 100, noGlyphs);
   moveto(100, 100);
   outtext(noGlyphs);
-  EXPECT_TRUE(Ink().empty());
+  EXPECT_TRUE(InkPoints().empty());
   EXPECT_EQ(getx(), 100);
   const std::set<Point> plain = Draw(0, 0, 2, 100, 100, "AB");
   EXPECT_EQ(textwidth(std::string("A\x80\nB")), textwidth("AB"));
@@ -362,7 +355,7 @@ TEST_F(TextTest, FixedPitchFontTakesTheSmallSlot) {
   moveto(12, 12);
   outtext("INSTRUCTIONS");
   EXPECT_EQ(getx(), 12 + 12 * 12);
-  const Bounds b = BoundsOf(Ink());
+  const Bounds b = BoundsOf(InkPoints());
   EXPECT_GE(b.left, 12);
   EXPECT_LE(b.right, 12 + 12 * 12 - 1);
   EXPECT_GE(b.top, 12);

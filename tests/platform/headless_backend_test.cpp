@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
-#include "platform_test_util.h"
+#include "support/platform_util.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
-#include "sdl_test_events.h"
-#include "platform_test_util.h"
+#include "support/sdl_events.h"
+#include "support/platform_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
-#include "sdl_test_events.h"
+#include "support/sdl_events.h"
 
 namespace {
 

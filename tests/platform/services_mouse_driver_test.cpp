@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ class MouseDriver : public ::testing::Test {
     HeadlessBackend::Options options;
     options.mouse = mouse;
     backend_ = std::make_unique<HeadlessBackend>(options);
-    InstallBackend(backend_.get());
+    AttachHeadless(*backend_);
     ResetMouseDriver();
   }
   void SetUp() override { Start(true); }
-  void TearDown() override { InstallBackend(nullptr); }
+  void TearDown() override { DetachHeadless(); }
 
   RegisterBlock Call(std::uint16_t function, std::uint16_t cx = 0, std::uint16_t dx = 0) {
     regs_.AX = function;

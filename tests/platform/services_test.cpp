@@ -11,20 +11,9 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/services.h"
+#include "support/headless_run.h"
 
 namespace {
-
-// RunProgram takes a plain function; this lets a test pass a lambda.
-std::function<void()>& Body() {
-  static std::function<void()> body;
-  return body;
-}
-
-int RunOn(HeadlessBackend& backend, std::function<void()> body,
-        const std::vector<const char*>& args = {}) {
-  Body() = std::move(body);
-  return RunProgram(backend, static_cast<int>(args.size()), args.data(), [] { Body()(); });
-}
 
 std::vector<std::string>& Trace() {
   static std::vector<std::string> trace;
@@ -40,7 +29,7 @@ TEST(Keyboard, ExtendedKeyGivesZeroThenScanCodeAndStaysWaitingBetween) {
   backend.Keys("\r");
   std::vector<int> codes;
   std::vector<bool> waiting;
-  RunOn(backend, [&] {
+  RunOnHeadless(backend, [&] {
     for (int i = 0; i < 4; ++i) {
       waiting.push_back(KeyWaiting());
       waiting.push_back(KeyWaiting());  // asking twice consumes nothing
@@ -60,7 +49,7 @@ TEST(Keyboard, DiscardLoopEmptiesTypedAheadKeysOnly) {
   int discarded = 0;
   int after = -1;
   std::uint64_t readAt = 0;
-  RunOn(backend, [&] {
+  RunOnHeadless(backend, [&] {
     while (KeyWaiting()) {
       ReadKeyCode();
       ++discarded;
@@ -77,7 +66,7 @@ TEST(Keyboard, KeysTypedDuringAWaitStayBuffered) {
   HeadlessBackend backend;
   backend.KeysAt(100, "Y");
   std::vector<int> codes;
-  RunOn(backend, [&] {
+  RunOnHeadless(backend, [&] {
     WaitMs(1500);
     codes.push_back(KeyWaiting());
     codes.push_back(ReadKeyCode());
@@ -90,7 +79,7 @@ TEST(Keyboard, KeysTypedDuringAWaitStayBuffered) {
 
 TEST(Timer, WaitsAdvanceTheClockByExactlyTheirLength) {
   HeadlessBackend backend;
-  RunOn(backend, [] {
+  RunOnHeadless(backend, [] {
     WaitMs(7);
     WaitMs(0);
     WaitMs(3000);
@@ -107,7 +96,7 @@ TEST(Timer, WaitsAdvanceTheClockByExactlyTheirLength) {
 
 TEST(Speaker, TonesAreStampedWithTheTimeOfTheCall) {
   HeadlessBackend backend;
-  RunOn(backend, [] {
+  RunOnHeadless(backend, [] {
     WaitMs(20);
     ToneOn(524);
     WaitMs(7);
@@ -132,7 +121,7 @@ TEST(Speaker, TonesAreStampedWithTheTimeOfTheCall) {
 
 TEST(Console, WritesBytesExactlyWithBellAndLineEnds) {
   HeadlessBackend backend;
-  RunOn(backend, [] {
+  RunOnHeadless(backend, [] {
     ConsoleWriteChar(7);
     ConsoleWrite("Error: ");
     ConsoleWrite("Graphics hardware not detected");
@@ -146,7 +135,7 @@ TEST(Console, WritesBytesExactlyWithBellAndLineEnds) {
 
 TEST(Console, ColoursApplyFromWhereTheyWereSetAndClearsAreCounted) {
   HeadlessBackend backend;
-  RunOn(backend, [] {
+  RunOnHeadless(backend, [] {
     ConsoleColour(7);
     ConsoleBackground(0);
     ConsoleClear();
@@ -179,7 +168,7 @@ TEST(Random, StaysInRangeAndIsUniform) {
   HeadlessBackend backend;
   std::vector<int> counts(6, 0);
   bool inRange = true;
-  RunOn(backend, [&] {
+  RunOnHeadless(backend, [&] {
     for (int i = 0; i < 60000; ++i) {
       const int r = RandomBelow(6);
       if (r < 0 || r >= 6) {
@@ -204,7 +193,7 @@ TEST(Random, StaysInRangeAndIsUniform) {
 TEST(Random, ZeroGivesZeroInsteadOfFailing) {
   HeadlessBackend backend;
   int result = -1;
-  RunOn(backend, [&] { result = RandomBelow(0); });
+  RunOnHeadless(backend, [&] { result = RandomBelow(0); });
   EXPECT_EQ(result, 0);
 }
 
@@ -214,10 +203,10 @@ TEST(Random, SeedingFromTheClockMakesRunsDiffer) {
   auto draw = [](std::vector<int>& out) {
     for (int i = 0; i < 16; ++i) out.push_back(RandomBelow(1000));
   };
-  RunOn(backend, [&] { draw(unseeded1); });
-  RunOn(backend, [&] { draw(unseeded2); });
-  RunOn(backend, [&] { SeedRandom(); draw(first); });
-  RunOn(backend, [&] { SeedRandom(); draw(second); });
+  RunOnHeadless(backend, [&] { draw(unseeded1); });
+  RunOnHeadless(backend, [&] { draw(unseeded2); });
+  RunOnHeadless(backend, [&] { SeedRandom(); draw(first); });
+  RunOnHeadless(backend, [&] { SeedRandom(); draw(second); });
   EXPECT_EQ(unseeded1, unseeded2);  // every run starts from the same state
   EXPECT_NE(first, second);
   EXPECT_NE(first, unseeded1);
@@ -231,7 +220,7 @@ TEST(Arguments, CountAndTextsWithOutOfRangeIndexes) {
   const std::string highBytes = "\xff\x80 EASY";
   std::vector<std::string> texts;
   int count = -1;
-  RunOn(
+  RunOnHeadless(
       backend,
       [&] {
         count = ArgumentCount();
@@ -252,8 +241,8 @@ TEST(Arguments, NoArgumentsAndAFreshListEveryRun) {
   HeadlessBackend backend;
   int count = -1;
   std::string first = "unset";
-  RunOn(backend, [] {}, {"EASY"});
-  RunOn(backend, [&] {
+  RunOnHeadless(backend, [] {}, {"EASY"});
+  RunOnHeadless(backend, [&] {
     count = ArgumentCount();
     first = ArgumentText(1);
   });
@@ -296,7 +285,7 @@ TEST_P(ExitChain, RunsTheRoutinesNewestFirstThenEndsWithTheCode) {
   current = GetParam();
   Trace().clear();
   HeadlessBackend backend;
-  const int code = RunOn(backend, [] {
+  const int code = RunOnHeadless(backend, [] {
     ExitHook = FirstRoutine;
     savedBeforeSecond = ExitHook;
     ExitHook = current.chainSecond ? SecondRoutine : SelfishRoutine;
@@ -325,7 +314,7 @@ TEST(ExitProgram, StartsFromAnEmptySlotEveryRun) {
   Trace().clear();
   HeadlessBackend backend;
   // A run that ends by an escaping exception leaves its routine behind...
-  EXPECT_THROW(RunOn(backend, [] {
+  EXPECT_THROW(RunOnHeadless(backend, [] {
                  ExitHook = FirstRoutine;
                  WaitMs(1);
                  ReadKeyCode();  // the script has nothing: the run is stuck
@@ -333,7 +322,7 @@ TEST(ExitProgram, StartsFromAnEmptySlotEveryRun) {
                HeadlessBackend::ScriptExhausted);
   // ...which the next run must not inherit.
   HeadlessBackend second;
-  EXPECT_EQ(RunOn(second, [] { ExitProgram(4); }), 4);
+  EXPECT_EQ(RunOnHeadless(second, [] { ExitProgram(4); }), 4);
   EXPECT_TRUE(Trace().empty());
 }
 
@@ -343,7 +332,7 @@ TEST(RunProgram, LetsOtherExceptionsThroughAndUninstallsTheBackend) {
   HeadlessBackend backend(options);
   std::uint64_t stuckAt = 0;
   try {
-    RunOn(backend, [] { ReadKeyCode(); });
+    RunOnHeadless(backend, [] { ReadKeyCode(); });
     ADD_FAILURE() << "a run waiting for a key that never comes must not end";
   } catch (const HeadlessBackend::ScriptExhausted& e) {
     stuckAt = e.atUs;
@@ -357,7 +346,7 @@ TEST(RunProgram, PutsBackTheBackendInstalledBefore) {
   HeadlessBackend inner;
   InstallBackend(&outer);
   Backend* during = nullptr;
-  RunOn(inner, [&] { during = &CurrentBackend(); });
+  RunOnHeadless(inner, [&] { during = &CurrentBackend(); });
   EXPECT_EQ(during, &inner);
   EXPECT_EQ(InstalledBackend(), &outer);
   InstallBackend(nullptr);
@@ -380,7 +369,7 @@ TEST(CloseRequest, RunsTheHandlerOnceThenTheExitRoutines) {
   HeadlessBackend backend;
   backend.CloseAt(30);
   backend.CloseAt(35);
-  const int code = RunOn(backend, [] {
+  const int code = RunOnHeadless(backend, [] {
     ExitHook = FirstRoutine;
     SetCloseHandler(OrderlyEnd);
     for (;;) ReadKeyCode();
@@ -397,7 +386,7 @@ TEST(CloseRequest, WithoutAHandlerEndsWithZero) {
   backend.KeysAt(5, "x");
   backend.CloseAt(5);
   std::vector<int> keys;
-  const int code = RunOn(backend, [&] {
+  const int code = RunOnHeadless(backend, [&] {
     ExitHook = FirstRoutine;
     for (;;) {
       if (KeyWaiting()) keys.push_back(ReadKeyCode());
@@ -415,7 +404,7 @@ TEST(CloseRequest, IsSeenDuringWaitsAndMousePollsAndAHandlerThatReturnsStillEnds
     backend.CloseAt(100);
     static int place;
     place = where;
-    const int code = RunOn(backend, [] {
+    const int code = RunOnHeadless(backend, [] {
       SetCloseHandler(ReturningHandler);
       if (place == 0) {
         WaitMs(3000);
@@ -439,7 +428,7 @@ TEST(Interrupt, NumbersOtherThanTheMouseLeaveTheRegistersAlone) {
   HeadlessBackend backend;
   for (const int n : {0x00, 0x10, 0x16, 0x21, 0x32, 0x34, 0xFF}) {
     RegisterBlock regs{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    RunOn(backend, [&] { CallInterrupt(static_cast<std::uint8_t>(n), regs); });
+    RunOnHeadless(backend, [&] { CallInterrupt(static_cast<std::uint8_t>(n), regs); });
     const RegisterBlock same{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(0, std::memcmp(&regs, &same, sizeof regs)) << n;
   }

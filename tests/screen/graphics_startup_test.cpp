@@ -13,6 +13,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "screen/graphics_startup.h"
+#include "support/headless_run.h"
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
@@ -25,7 +26,7 @@ const std::string VgaLine = "Kelmory works only on systems equipped with VGA.\n"
 // Start-up as the program runs it: mouse reset first, then graphics.
 int RunStartUp(HeadlessBackend& backend) {
   MaxX = MaxY = CenterX = CenterY = 0;
-  return RunProgram(backend, 0, nullptr, [] {
+  return RunOnHeadless(backend, [] {
     MouseReset();
     StartGraphics();
   });
@@ -117,7 +118,7 @@ TEST_P(GraphicsStartupRefusedDataTest, ReportsTheFirstRefusalAndEndsWithCodeOne)
 
   HeadlessBackend backend;
   MaxX = 0;
-  const int code = RunProgram(backend, 0, nullptr, [] {
+  const int code = RunOnHeadless(backend, [] {
     MouseReset();
     StartGraphicsWith(resources);
   });
@@ -146,7 +147,7 @@ TEST(GraphicsStartupTest, UndamagedDataGivenExplicitlyStartsAsUsual) {
   resources = {&EgaVgaDriver, &SmallFont, &TriplexFont};
   MaxY = 0;
   HeadlessBackend backend;
-  EXPECT_EQ(RunProgram(backend, 0, nullptr, [] { StartGraphicsWith(resources); }), 0);
+  EXPECT_EQ(RunOnHeadless(backend, [] { StartGraphicsWith(resources); }), 0);
   EXPECT_EQ(MaxY, 479);
   EXPECT_EQ(backend.ConsoleOutput(), "");
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/graph.h"
-#include "screens_harness.h"
+#include "support/frame.h"
+#include "support/headless_run.h"
 
 namespace {
 

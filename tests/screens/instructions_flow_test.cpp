@@ -11,7 +11,9 @@
 
 #include "platform/graph.h"
 #include "screens/instructions.h"
-#include "screens_harness.h"
+#include "support/fixed_pitch_font.h"
+#include "support/frame.h"
+#include "support/headless_run.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "platform/services.h"
 #include "screens/instructions.h"
 #include "screens/title.h"
-#include "screens_harness.h"
+#include "support/frame.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -117,15 +118,15 @@ TEST(InstructionsPage, BorderUsesTheLineStyleLeftBehind) {
     // The 3-pixel line centred on the screen's edge shows 2 pixels of it.
     for (int y : {100, 240, 300}) {
       for (int x = 0; x < 4; ++x) {
-        EXPECT_EQ(PixelAt(f, x, y) == White, x < c.edgeWidth) << "x " << x << ", y " << y;
-        EXPECT_EQ(PixelAt(f, ScreenWidth - 1 - x, y) == White, x < c.edgeWidth)
+        EXPECT_EQ(PixelAt(x, y, f) == White, x < c.edgeWidth) << "x " << x << ", y " << y;
+        EXPECT_EQ(PixelAt(ScreenWidth - 1 - x, y, f) == White, x < c.edgeWidth)
             << "x " << ScreenWidth - 1 - x << ", y " << y;
       }
     }
     for (int x : {5, 320, 600}) {
-      EXPECT_EQ(PixelAt(f, x, 0), White);
-      EXPECT_EQ(PixelAt(f, x, c.edgeWidth - 1), White);
-      EXPECT_NE(PixelAt(f, x, c.edgeWidth), White);
+      EXPECT_EQ(PixelAt(x, 0, f), White);
+      EXPECT_EQ(PixelAt(x, c.edgeWidth - 1, f), White);
+      EXPECT_NE(PixelAt(x, c.edgeWidth, f), White);
     }
   }
 }
@@ -141,7 +142,7 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
   int left = ScreenWidth, right = -1;
   for (int y = 3; y < ScreenHeight - 3; ++y) {
     for (int x = 3; x < ScreenWidth - 3; ++x) {
-      const std::uint8_t c = PixelAt(f, x, y);
+      const std::uint8_t c = PixelAt(x, y, f);
       ASSERT_TRUE(c == 0 || c == White) << x << "," << y;
       if (c == White) {
         ++inkPerRow[y];
@@ -183,8 +184,8 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
   int footerInk = 0;
   for (int y = lastText.bottom + 1; y < ScreenHeight - 3; ++y) {
     for (int x = 3; x < ScreenWidth - 3; ++x) {
-      ASSERT_EQ(PixelAt(f, x, y), PixelAt(*expected, x, y)) << x << "," << y;
-      if (PixelAt(f, x, y) == White) ++footerInk;
+      ASSERT_EQ(PixelAt(x, y, f), PixelAt(x, y, *expected)) << x << "," << y;
+      if (PixelAt(x, y, f) == White) ++footerInk;
     }
   }
   EXPECT_GT(footerInk, 200);

@@ -12,7 +12,8 @@
 #include "game/state.h"
 #include "platform/graph.h"
 #include "platform/services.h"
-#include "screens_harness.h"
+#include "support/frame.h"
+#include "support/headless_run.h"
 #include "support/expected_tunes.h"
 
 namespace {
@@ -114,12 +115,12 @@ TEST_F(TitlePicture, EdgesAndCornersAreWhiteFromTheBorderDrawnLast) {
   ASSERT_TRUE(run_->picture);
   const Frame& f = Picture();
   for (int x = 0; x < ScreenWidth; ++x) {
-    ASSERT_EQ(PixelAt(f, x, 0), White) << "top edge at x " << x;
-    ASSERT_EQ(PixelAt(f, x, ScreenHeight - 1), White) << "bottom edge at x " << x;
+    ASSERT_EQ(PixelAt(x, 0, f), White) << "top edge at x " << x;
+    ASSERT_EQ(PixelAt(x, ScreenHeight - 1, f), White) << "bottom edge at x " << x;
   }
   for (int y = 0; y < ScreenHeight; ++y) {
-    ASSERT_EQ(PixelAt(f, 0, y), White) << "left edge at y " << y;
-    ASSERT_EQ(PixelAt(f, ScreenWidth - 1, y), White) << "right edge at y " << y;
+    ASSERT_EQ(PixelAt(0, y, f), White) << "left edge at y " << y;
+    ASSERT_EQ(PixelAt(ScreenWidth - 1, y, f), White) << "right edge at y " << y;
   }
   EXPECT_EQ(f.Background, 1) << "colour 0 shows as blue";
 }
@@ -129,23 +130,23 @@ TEST_F(TitlePicture, EdgesAndCornersAreWhiteFromTheBorderDrawnLast) {
 TEST_F(TitlePicture, UprightCrossIsRedWithFivePixelWhiteEdges) {
   const Frame& f = Picture();
   const int y = 100;  // well away from the diagonal bands
-  EXPECT_EQ(PixelAt(f, 288, y), Blue);
-  for (int x = 289; x <= 293; ++x) EXPECT_EQ(PixelAt(f, x, y), White) << x;
-  for (int x = 294; x <= 344; ++x) EXPECT_EQ(PixelAt(f, x, y), Red) << x;
-  for (int x = 345; x <= 349; ++x) EXPECT_EQ(PixelAt(f, x, y), White) << x;
-  EXPECT_EQ(PixelAt(f, 350, y), Blue);
+  EXPECT_EQ(PixelAt(288, y, f), Blue);
+  for (int x = 289; x <= 293; ++x) EXPECT_EQ(PixelAt(x, y, f), White) << x;
+  for (int x = 294; x <= 344; ++x) EXPECT_EQ(PixelAt(x, y, f), Red) << x;
+  for (int x = 345; x <= 349; ++x) EXPECT_EQ(PixelAt(x, y, f), White) << x;
+  EXPECT_EQ(PixelAt(350, y, f), Blue);
 
   const int x = 60;
-  EXPECT_EQ(PixelAt(f, x, 208), Blue);
-  for (int yy = 209; yy <= 213; ++yy) EXPECT_EQ(PixelAt(f, x, yy), White) << yy;
-  for (int yy = 214; yy <= 264; ++yy) EXPECT_EQ(PixelAt(f, x, yy), Red) << yy;
-  for (int yy = 265; yy <= 269; ++yy) EXPECT_EQ(PixelAt(f, x, yy), White) << yy;
-  EXPECT_EQ(PixelAt(f, x, 270), Blue);
+  EXPECT_EQ(PixelAt(x, 208, f), Blue);
+  for (int yy = 209; yy <= 213; ++yy) EXPECT_EQ(PixelAt(x, yy, f), White) << yy;
+  for (int yy = 214; yy <= 264; ++yy) EXPECT_EQ(PixelAt(x, yy, f), Red) << yy;
+  for (int yy = 265; yy <= 269; ++yy) EXPECT_EQ(PixelAt(x, yy, f), White) << yy;
+  EXPECT_EQ(PixelAt(x, 270, f), Blue);
 
   // The cross covers the diagonal bands where they meet.
-  EXPECT_EQ(PixelAt(f, 319, 180), Red);
-  EXPECT_EQ(PixelAt(f, 319, 300), Red);
-  EXPECT_EQ(PixelAt(f, 260, 239 + 20), Red);
+  EXPECT_EQ(PixelAt(319, 180, f), Red);
+  EXPECT_EQ(PixelAt(319, 300, f), Red);
+  EXPECT_EQ(PixelAt(260, 239 + 20, f), Red);
 }
 
 std::set<std::pair<int, int>> PixelsOfLine(int x1, int y1, int x2, int y2) {
@@ -194,14 +195,14 @@ TEST_F(TitlePicture, RedOverdrawsWhiteWhereDiagonalLinesOverlap) {
       if (y >= 209 && y <= 269) continue;
       if (red.count(px) != 0) {
         ++overlapChecked;
-        EXPECT_EQ(PixelAt(f, x, y), Red) << "overlap at " << x << "," << y;
+        EXPECT_EQ(PixelAt(x, y, f), Red) << "overlap at " << x << "," << y;
       }
     }
     EXPECT_GT(overlapChecked, 100);
     // And the white edge of the band does show beyond the red.
     for (int x = 100; x < 200; ++x)
       for (int y = 2; y < maxY - 2; ++y)
-        if (PixelAt(f, x, y) == White) ++whiteOnlyWhite;
+        if (PixelAt(x, y, f) == White) ++whiteOnlyWhite;
     EXPECT_GT(whiteOnlyWhite, 100);
   }
 }
@@ -215,7 +216,7 @@ TEST_F(TitlePicture, TitleIsWhiteOnTheRedHorizontalBar) {
     for (int x = 2; x < ScreenWidth - 2; ++x) {
       const bool inRedBar = y >= 214 && y <= 264;
       if (!inRedBar) continue;
-      const std::uint8_t c = PixelAt(f, x, y);
+      const std::uint8_t c = PixelAt(x, y, f);
       ASSERT_TRUE(c == Red || c == White) << x << "," << y << " is " << int(c);
       if (c == White) {
         left = std::min(left, x);
@@ -240,7 +241,7 @@ TEST_F(TitlePicture, DiagonalBandsCrossTheBlueField) {
   const int x = 100;
   std::vector<std::pair<std::uint8_t, int>> runs;
   for (int y = 20; y < 150; ++y) {
-    const std::uint8_t c = PixelAt(f, x, y);
+    const std::uint8_t c = PixelAt(x, y, f);
     if (runs.empty() || runs.back().first != c) runs.push_back({c, 0});
     ++runs.back().second;
   }
@@ -253,7 +254,7 @@ TEST_F(TitlePicture, DiagonalBandsCrossTheBlueField) {
   EXPECT_NEAR(runs[2].second, 29, 3) << "offsets 0 to 15 on either side";
   EXPECT_NEAR(runs[1].second, 4, 2);
   EXPECT_NEAR(runs[3].second, 4, 2);
-  EXPECT_EQ(PixelAt(f, 50, 150), Blue);
+  EXPECT_EQ(PixelAt(50, 150, f), Blue);
 }
 
 // What the instructions page relies on: an all-blue screen, a solid 3-pixel

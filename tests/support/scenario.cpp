@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "screen/board_view.h"
 #include "screen/graphics_startup.h"
+#include "support/headless_run.h"
 
 namespace scenario {
 
@@ -127,8 +128,7 @@ const Library& Texts() {
     Library l;
     building = &l;
     HeadlessBackend io;
-    const char* argv[] = {"kelmory"};
-    RunProgram(io, 0, argv, MeasureTexts);
+    RunOnHeadless(io, MeasureTexts);
     building = nullptr;
     return l;
   }();
@@ -226,10 +226,8 @@ std::uint64_t Scenario::NowMs() { return io_.NowUs() / 1000; }
 int Scenario::Run(std::vector<std::string> args) {
   io_.OnIdle = [this](HeadlessBackend&) { OnIdle(); };
   io_.OnWait = [this](HeadlessBackend&, std::uint32_t ms) { OnWait(ms); };
-  std::vector<const char*> argv = {"kelmory"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
   try {
-    exitCode = RunProgram(io_, static_cast<int>(args.size()), argv.data() + 1, ProgramSequence);
+    exitCode = RunOnHeadless(io_, ProgramSequence, args);
   } catch (const HeadlessBackend::ScriptExhausted& e) {
     stuck = true;
     exitCode = -1;

@@ -11,34 +11,7 @@
 #include "platform/services.h"
 #include "platform/surface.h"
 #include "screen/graphics_startup.h"
-
-Ink FindInk(int colour, int left, int top, int right, int bottom) {
-  const Frame& frame = CurrentFrame();
-  Ink ink;
-  for (int y = std::max(top, 0); y <= std::min(bottom, ScreenHeight - 1); ++y) {
-    for (int x = std::max(left, 0); x <= std::min(right, ScreenWidth - 1); ++x) {
-      if (frame.Pixels[y][x] != colour) continue;
-      if (ink.Count == 0) {
-        ink.Left = ink.Right = x;
-        ink.Top = ink.Bottom = y;
-      }
-      ink.Left = std::min(ink.Left, x);
-      ink.Right = std::max(ink.Right, x);
-      ink.Top = std::min(ink.Top, y);
-      ink.Bottom = std::max(ink.Bottom, y);
-      ++ink.Count;
-    }
-  }
-  return ink;
-}
-
-int PixelAt(int x, int y) { return CurrentFrame().Pixels[y][x]; }
-
-std::vector<std::uint8_t> CopyPixels() {
-  const Frame& frame = CurrentFrame();
-  const auto* first = &frame.Pixels[0][0];
-  return {first, first + ScreenWidth * ScreenHeight};
-}
+#include "support/headless_run.h"
 
 UserInput Typed(std::string keys) { return UserInput{std::move(keys), std::nullopt}; }
 
@@ -59,18 +32,11 @@ std::size_t StatusReads() {
 void ScreenTest::Start(HeadlessBackend::Options options) {
   Stop();
   backend_ = std::make_unique<HeadlessBackend>(options);
-  // A run that ends at once puts every piece of platform state back to its
-  // start (key buffer, pointer, graphics library, driver); the test then
-  // drives the platform directly.
-  RunProgram(*backend_, 0, nullptr, [] {});
-  InstallBackend(backend_.get());
+  AttachHeadless(*backend_);
   pending_.clear();
   backend_->OnIdle = [this](HeadlessBackend& backend) { OnIdle(backend); };
 
-  MouseReset();
-  StartGraphics();
-  MousePresent = Mouse.MouseInstalled();
-  SoundOn = false;
+  StartAsProgramDoes(false);
   FlashMove = false;
   QuitRequested = false;
   CursorCol = 0;
@@ -112,8 +78,7 @@ void ScreenTest::OnIdle(HeadlessBackend& backend) {
 
 void ScreenTest::Stop() {
   if (!backend_) return;
-  ExitHook = nullptr;
-  InstallBackend(nullptr);
+  DetachHeadless();
   backend_.reset();
 }
 

@@ -1,6 +1,7 @@
-// A headless screen for tests of the drawing modules: the platform on a
-// HeadlessBackend, graphics on as after start-up, a fresh mouse driver and
-// the game state of a new battle, and small helpers to read the frame.
+// A headless screen for tests of the drawing and input modules: a
+// HeadlessBackend attached the one way (headless_run.h), graphics on as after
+// start-up, a fresh mouse driver and the game state of a new battle; inputs
+// given the way a person reacts. Read the frame with frame.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,23 +14,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-
-// Pixels of one colour inside a region of the frame (bounds inclusive).
-struct Ink {
-  int Count = 0;
-  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // their bounding box
-  bool Empty() const { return Count == 0; }
-  double CenterX() const { return (Left + Right) / 2.0; }
-  double CenterY() const { return (Top + Bottom) / 2.0; }
-};
-Ink FindInk(int colour, int left = 0, int top = 0, int right = 639,
-            int bottom = 479);
-
-// The palette index at (x, y) of the current frame.
-int PixelAt(int x, int y);
-
-// A copy of the current frame's pixels.
-std::vector<std::uint8_t> CopyPixels();
+#include "support/frame.h"
 
 // What a person does at once: type some keys, set the mouse buttons, or both.
 struct UserInput {
