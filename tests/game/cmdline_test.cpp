@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/surface.h"
 #include "support/headless_run.h"
+#include "support/frame.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ Outcome RunUpToTheSoundQuestion(const std::vector<std::string>& args) {
   io.OnWait = [&](HeadlessBackend&, std::uint32_t ms) {
     if (out.reachedSoundQuestion) return;
     out.waitsBefore.push_back(ms);
-    const Frame& f = CurrentFrame();
-    for (int y = 0; y < 240; ++y)
-      for (int x = 0; x < 320; ++x) out.bannerPixels += f.Pixels[y][x] == 12 ? 1 : 0;
+    out.bannerPixels += FindInk(12, 0, 0, 319, 239).Count;
   };
   io.OnIdle = [&](HeadlessBackend& b) {
     // The question first discards typed-ahead keys, then draws itself.

@@ -19,6 +19,7 @@
 #include "support/fixed_pitch_font.h"
 #include "support/headless_run.h"
 #include "support/platform_util.h"
+#include "support/frame.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST_F(StartupTest, EgaStartsButItsHighestModeIs640By350) {
   // Nothing is drawn below the mode's last line.
   setfillstyle(1, 4);
   bar(0, 0, 639, 479);
-  EXPECT_EQ(CurrentFrame().Pixels[349][0], 4);
-  EXPECT_EQ(CurrentFrame().Pixels[350][0], 0);
+  EXPECT_EQ(PixelAt(0, 349), 4);
+  EXPECT_EQ(PixelAt(0, 350), 0);
   closegraph();
   EXPECT_FALSE(backend_->DisplayOpen());
 }
@@ -290,10 +291,10 @@ TEST_F(StartupTest, StartingAgainAfterClosingGivesAFreshState) {
   EXPECT_EQ(getcolor(), 15);
   EXPECT_EQ(getbkcolor(), 0);
   for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(CurrentFrame().Pixels[y][x], 0);
+    for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(PixelAt(x, y), 0);
   line(0, 10, 4, 10);
-  EXPECT_EQ(CurrentFrame().Pixels[9][2], 0) << "one-pixel lines again";
-  EXPECT_EQ(CurrentFrame().Pixels[10][2], 15);
+  EXPECT_EQ(PixelAt(2, 9), 0) << "one-pixel lines again";
+  EXPECT_EQ(PixelAt(2, 10), 15);
 }
 
 TEST_F(StartupTest, ResetForgetsRegistrationsResultsAndPixels) {
@@ -307,7 +308,7 @@ TEST_F(StartupTest, ResetForgetsRegistrationsResultsAndPixels) {
   ResetGraphicsLibrary();
   EXPECT_EQ(graphresult(), grOk);
   EXPECT_EQ(CurrentFrame().Background, 0);
-  EXPECT_EQ(CurrentFrame().Pixels[5][5], 0);
+  EXPECT_EQ(PixelAt(5, 5), 0);
   EXPECT_NE(CurrentFrame().Generation, generation);
   settextstyle(TRIPLEX_FONT, 0, 4);
   EXPECT_EQ(textwidth("Yes"), 51);

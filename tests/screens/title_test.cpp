@@ -161,7 +161,7 @@ std::set<std::pair<int, int>> PixelsOfLine(int x1, int y1, int x2, int y2) {
     const Frame& f = CurrentFrame();
     for (int y = 0; y < ScreenHeight; ++y)
       for (int x = 0; x < ScreenWidth; ++x)
-        if (f.Pixels[y][x] == 15) pixels.insert({x, y});
+        if (PixelAt(x, y, f) == 15) pixels.insert({x, y});
   });
   return pixels;
 }
@@ -278,7 +278,7 @@ TEST_F(TitlePicture, LeavesBlueScreenAndThreePixelLinesForTheNextPage) {
     const Frame& f = CurrentFrame();
     for (int x = 0; x < ScreenWidth && textX < 0; ++x)
       for (int y = 380; y < 420; ++y)
-        if (f.Pixels[y][x] != 0) {
+        if (PixelAt(x, y, f) != 0) {
           textX = x;
           break;
         }
@@ -286,8 +286,8 @@ TEST_F(TitlePicture, LeavesBlueScreenAndThreePixelLinesForTheNextPage) {
   ASSERT_TRUE(cleared);
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) {
-      ASSERT_EQ(cleared->Pixels[y][x], 0) << x << "," << y;
-      ASSERT_EQ(afterSecondClear->Pixels[y][x], 0) << x << "," << y;
+      ASSERT_EQ(PixelAt(x, y, *cleared), 0) << x << "," << y;
+      ASSERT_EQ(PixelAt(x, y, *afterSecondClear), 0) << x << "," << y;
     }
   EXPECT_EQ(cleared->Background, 1);
   EXPECT_EQ(afterSecondClear->Background, 1) << "a later clear is blue again";
@@ -295,11 +295,11 @@ TEST_F(TitlePicture, LeavesBlueScreenAndThreePixelLinesForTheNextPage) {
   EXPECT_EQ(bk, 1);
   EXPECT_EQ(height, 28) << "Triplex at size 4";
   // The rectangle's top edge is 3 pixels thick, centred on y 100.
-  EXPECT_EQ(lineDrawn->Pixels[98][200], 0);
-  EXPECT_EQ(lineDrawn->Pixels[99][200], 15);
-  EXPECT_EQ(lineDrawn->Pixels[100][200], 15);
-  EXPECT_EQ(lineDrawn->Pixels[101][200], 15);
-  EXPECT_EQ(lineDrawn->Pixels[102][200], 0);
+  EXPECT_EQ(PixelAt(200, 98, *lineDrawn), 0);
+  EXPECT_EQ(PixelAt(200, 99, *lineDrawn), 15);
+  EXPECT_EQ(PixelAt(200, 100, *lineDrawn), 15);
+  EXPECT_EQ(PixelAt(200, 101, *lineDrawn), 15);
+  EXPECT_EQ(PixelAt(200, 102, *lineDrawn), 0);
   EXPECT_GT(textX, 320 - 100);
   EXPECT_LT(textX, 320 - 40);
 }

@@ -15,6 +15,7 @@
 #include "screen/board_view.h"
 #include "screen/graphics_startup.h"
 #include "support/headless_run.h"
+#include "support/frame.h"
 
 namespace scenario {
 
@@ -47,7 +48,7 @@ Fingerprint Take(const Frame& frame, Band band) {
   Fingerprint f;
   for (int y = band.top; y <= band.bottom; ++y)
     for (int x = 0; x < ScreenWidth; ++x)
-      if (frame.Pixels[y][x] == band.colour) f.push_back(static_cast<std::uint32_t>(y * ScreenWidth + x));
+      if (PixelAt(x, y, frame) == band.colour) f.push_back(static_cast<std::uint32_t>(y * ScreenWidth + x));
   return f;
 }
 
@@ -191,7 +192,7 @@ bool AnyHighlight(const Frame& frame) {
   for (std::int16_t col = 1; col <= 5; ++col)
     for (std::int16_t row = 1; row <= 5; ++row) {
       const FaceRect f = SquareFace(g, col, row);
-      if (frame.Pixels[(f.Top + f.Bottom) / 2][f.Left] == 15) return true;
+      if (PixelAt(f.Left, (f.Top + f.Bottom) / 2, frame) == 15) return true;
     }
   return false;
 }
@@ -204,7 +205,7 @@ int ScoreBoxes(const Frame& frame, bool human) {
   int boxes = 0;
   for (;; ++boxes) {
     const int y = MaxY - lib.levelHeight * boxes - lib.levelHeight / 2;
-    if (y < 0 || frame.Pixels[y][x] != fill) break;
+    if (y < 0 || PixelAt(x, y, frame) != fill) break;
   }
   return boxes;
 }
