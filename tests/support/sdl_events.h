@@ -1,5 +1,6 @@
 // SDL keyboard events as the desktop delivers them, for tests of the key
-// translation and of the desktop backend's queue.
+// translation and of the desktop backend's queue. Header only, so that the
+// support library itself needs no SDL.
 #pragma once
 
 #include <SDL.h>
