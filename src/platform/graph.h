@@ -8,7 +8,7 @@
 //   without being registered; registering checks their data (a damaged block
 //   is refused with grInvalidDriver / grInvalidFont). A registered font takes
 //   the slot of its font number (the library keeps a copy), so a test can put
-//   another font in place of Small (see FixedPitchFont in graph_data.h).
+//   another font in place of Small (the tests' FixedPitchFont does).
 //   ResetGraphicsLibrary puts the built-in fonts back.
 // - Drawing works on the frame also before initgraph (nothing is shown).
 // - Lines and rectangles are 1 or 3 pixels wide, centred on the ideal line;
