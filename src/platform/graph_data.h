@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 // One point of a glyph's strokes. A point with NewStroke set starts a new
 // stroke (the pen is lifted before it); the others continue the stroke from
