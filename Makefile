@@ -3,7 +3,10 @@
 #   make test                installs what is missing, builds and runs every test:
 #                            the release build (with a whole scripted run under
 #                            valgrind's memcheck), then the same suite built with
-#                            AddressSanitizer and UndefinedBehaviorSanitizer
+#                            AddressSanitizer and UndefinedBehaviorSanitizer,
+#                            and the browser edition's tests in headless Chromium
+#   make web                 builds the browser edition into build/web/ and serves
+#                            it on http://127.0.0.1:8000/
 #   make install [PREFIX=/usr/local] [DESTDIR=]   builds and installs the game
 #   make uninstall           removes what the last `make install` installed
 #   make package             builds build/kelmory_<version>_<arch>.deb
@@ -13,7 +16,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize clean \
-	install uninstall package
+	install uninstall package web build-web test-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -23,7 +26,7 @@ build-run:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF
 	cmake --build build/release -j $(JOBS) --target kelmory
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-web
 
 test-release: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
@@ -68,6 +71,25 @@ package: build-run
 	cmake --build build/release -j $(JOBS) --target kelmory_install_data
 	cd build/release && cpack -G DEB -B "$(CURDIR)/build"
 	@ls -l build/kelmory_*.deb
+
+# The browser edition: emscripten's optimiser needs Debian's node modules.
+WEB_PORT ?= 8000
+build-web:
+	@scripts/deps.sh web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DKELMORY_BACKENDS=web -DKELMORY_PROGRAM_BACKEND=web -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF \
+	  -DKELMORY_WEB_DIR=$(CURDIR)/build/web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS)
+
+web: build-web
+	@echo "Kelmory in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
+
+# The browser tests: Debian's Chromium, headless, on the page served from
+# 127.0.0.1; they print "N passed, N failed".
+test-web: build-web
+	@scripts/deps.sh web-test
+	/usr/bin/python3 tests/web/web_test.py build/web
 
 clean:
 	rm -rf build

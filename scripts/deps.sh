@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/deps.sh run|package|test
+# Usage: scripts/deps.sh run|package|test|web|web-test
 set -euo pipefail
 
-need=(cmake make g++ pkg-config libsdl2-dev hershey-fonts-data libstb-dev)
+need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev)
+case "${1:-run}" in
+  run|package|test) need+=(libsdl2-dev) ;;
+  # The browser edition: Debian's emscripten (its optimiser runs on node), and
+  # for its tests Chromium driven by Selenium.
+  web) need+=(emscripten nodejs node-acorn python3) ;;
+  web-test) need+=(chromium chromium-driver python3-selenium) ;;
+esac
 # Making the Debian package: dpkg-shlibdeps computes its dependencies.
 if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
   need+=(dpkg-dev file)

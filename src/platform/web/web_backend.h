@@ -1,0 +1,79 @@
+// The browser backend: the 640x480 frame on the page's canvas, keys and the
+// pointer from the page's events, the speaker in an AudioWorklet and the
+// console as text in the page. The program runs on the page's main thread;
+// Idle and Wait hand control back to the page (the build suspends the program
+// there), which is where input arrives and frames are shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/web/web_keys.h"
+
+class WebBackend : public Backend {
+ public:
+  WebBackend();
+
+  // What the page reports (called from its event handlers while the program
+  // is suspended).
+  WebKeyResult KeyDown(const WebKeyPress& press);
+  void PointerMoved(int x, int y);
+  void ButtonsChanged(std::uint16_t held);
+
+  // --- Backend ---------------------------------------------------------------
+  Adapter DetectAdapter() override;
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
+  void Pump() override;
+  void Idle() override;
+  bool PopKeyCode(std::uint8_t& code) override;
+  bool MouseAvailable() override;
+  MouseSample ReadMouse() override;
+  void MouseStatusTaken() override;
+  void SetPointerVisible(bool visible) override;
+  void WarpPointer(int x, int y) override;
+  void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  void ConsoleText(std::string_view bytes) override;
+  void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  void ConsoleClearScreen() override;
+  bool TakeCloseRequest() override;
+
+ private:
+  std::uint64_t RealUs() const;
+  std::uint64_t UnsettledUs() const;
+  // Hands control to the page for up to `ms` milliseconds; input ends it
+  // early when `wakeOnInput`.
+  void Sleep(std::uint32_t ms, bool wakeOnInput);
+  bool FrameOutdated() const;
+  void Present();
+
+  double startMs_ = 0;
+  // The program's clock as on the desktop: a wait of n ms advances it by
+  // exactly n ms, whatever the page's timers overshoot, and time spent in the
+  // backend's own work for a tone is not counted.
+  std::int64_t lagUs_ = 0;
+  static constexpr std::uint64_t Never = UINT64_MAX;
+  std::uint64_t waitEndUs_ = Never;
+  std::uint64_t lastToneUs_ = Never;
+  std::uint64_t lastYieldUs_ = 0;
+
+  bool displayOpen_ = false;
+  std::vector<std::uint8_t> rgba_;
+  std::uint64_t presentedGeneration_ = 0;
+  bool presentedOnce_ = false;
+  std::uint64_t lastPresentUs_ = 0;
+
+  std::string keyBuffer_;
+  std::size_t keyRead_ = 0;
+  MouseSample mouse_;
+  std::uint16_t pressedSinceRead_ = 0;
+
+  std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
+};
+
+// The backend of the running page, for the page's event handlers.
+WebBackend* RunningWebBackend();

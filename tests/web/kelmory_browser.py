@@ -1,0 +1,168 @@
+"""The browser edition in Debian's headless Chromium, driven by Selenium:
+shared by the browser tests and the figures script.
+
+The page is served from 127.0.0.1 on a free port; Chromium runs headless with
+a fresh profile. Waiting is always on something the page shows or counts,
+polled at short intervals, never a fixed sleep.
+"""
+import functools
+import http.server
+import os
+import shutil
+import socketserver
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.keys import Keys
+
+CHROMIUM = os.environ.get("KELMORY_CHROMIUM", "/usr/lib/chromium/chromium")
+CHROMEDRIVER = os.environ.get("KELMORY_CHROMEDRIVER", "/usr/bin/chromedriver")
+
+# The 16 colours of the frame, 0xRRGGBB.
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """The site folder over HTTP on 127.0.0.1, a free port, in a thread."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, query=""):
+        return f"http://127.0.0.1:{self.port}/{query}"
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Browser:
+    """One headless Chromium with a fresh profile."""
+
+    def __init__(self, width=1280, height=960):
+        self.profile = tempfile.mkdtemp(prefix="kelmory-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ("--headless=new", "--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--no-first-run", "--disable-extensions",
+                     "--disable-dev-shm-usage", f"--window-size={width},{height}",
+                     f"--user-data-dir={self.profile}"):
+            options.add_argument(flag)
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, condition, timeout=5.0, what="condition"):
+        """Polls `condition` (a JavaScript expression, or a callable) until it
+        is true; returns its value or raises TimeoutError naming `what`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition() if callable(condition) else self.js("return " + condition)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"{what} did not come within {timeout} s")
+            time.sleep(0.01)
+
+    # --- what the page shows -------------------------------------------------
+    def colour_at(self, x, y):
+        """The palette index of logical pixel (x, y) on the canvas, or None."""
+        rgb = self.js("""
+            const c = document.getElementById('screen');
+            if (!c || c.hidden) return null;
+            const d = c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data;
+            return (d[0] << 16) | (d[1] << 8) | d[2];""", x, y)
+        return PALETTE.index(rgb) if rgb in PALETTE else None
+
+    def count_colour(self, x, y, w, h, colour):
+        """Pixels of palette colour `colour` in a logical rectangle."""
+        return self.js("""
+            const c = document.getElementById('screen');
+            if (!c || c.hidden) return -1;
+            const d = c.getContext('2d').getImageData(arguments[0], arguments[1], arguments[2], arguments[3]).data;
+            const want = arguments[4];
+            let n = 0;
+            for (let i = 0; i < d.length; i += 4)
+              if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === want) ++n;
+            return n;""", x, y, w, h, PALETTE[colour])
+
+    def wait_colour(self, x, y, colour, timeout=5.0, what=None):
+        return self.wait(lambda: self.colour_at(x, y) == colour, timeout,
+                         what or f"colour {colour} at ({x}, {y})")
+
+    def idle_count(self):
+        return self.js("return window.kelmory ? window.kelmory.idleCount : 0")
+
+    def wait_idle_after(self, count, timeout=5.0, what="the program waiting for input"):
+        """Until the program has started waiting for input since `count`."""
+        return self.wait(lambda: self.js(
+            "return window.kelmory.idle && window.kelmory.idleCount > arguments[0]", count),
+            timeout, what)
+
+    # --- input ------------------------------------------------------------------
+    def keys(self, *keys):
+        actions = ActionChains(self.driver)
+        for key in keys:
+            actions.send_keys(key)
+        actions.perform()
+
+    def key_chord(self, modifier, key):
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def to_viewport(self, x, y):
+        """Viewport coordinates of the middle of logical pixel (x, y)."""
+        rect = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                       "return [r.left, r.top, r.width, r.height];")
+        return (int(rect[0] + (x + 0.5) * rect[2] / 640), int(rect[1] + (y + 0.5) * rect[3] / 480))
+
+    def click(self, x, y, button="left"):
+        vx, vy = self.to_viewport(x, y)
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(vx, vy)
+        if button == "left":
+            builder.pointer_action.click()
+        else:
+            builder.pointer_action.context_click()
+        builder.perform()
+
+    def touch_down(self, x, y):
+        vx, vy = self.to_viewport(x, y)
+        self.finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        builder = ActionBuilder(self.driver, mouse=self.finger)
+        builder.pointer_action.move_to_location(vx, vy).pointer_down()
+        builder.perform()
+
+    def touch_up(self):
+        builder = ActionBuilder(self.driver, mouse=self.finger)
+        builder.pointer_action.pointer_up()
+        builder.perform()
+
+
+__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException"]
