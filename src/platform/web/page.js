@@ -24,6 +24,7 @@ var KelmoryPage = (function () {
     ended: false,
     exitCode: null,
     fullScreenRequests: 0,
+    longPresses: 0,      // touches held long enough to be a right click
     audio: null,         // {context, speaker, recorder, ...} once started
     recording: null,     // {frame, runs: [[value, count], ...]} while recording
   };
@@ -76,6 +77,7 @@ var KelmoryPage = (function () {
       audio.speaker = new AudioWorkletNode(audio.context, 'kelmory-speaker',
                                            {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
       audio.speaker.connect(audio.context.destination);
+      if (wantRecording) connectRecorder(audio);
       audio.queued.forEach(function (change) { audio.speaker.port.postMessage(change); });
       audio.queued = [];
     }).catch(function () {
@@ -110,35 +112,39 @@ var KelmoryPage = (function () {
     }
   };
 
-  // Taps the speaker for the tests: every sample from now on, run-length
-  // encoded as 16-bit values.
-  page.record = function () {
-    var audio = page.audio;
-    if (audio === null) return Promise.reject(new Error('no audio context'));
-    return audio.ready.then(function () {
-      if (audio.recorder !== null) return;
-      page.recording = {frame: null, sampleRate: audio.context.sampleRate, runs: []};
-      audio.recorder = new AudioWorkletNode(audio.context, 'kelmory-recorder',
-                                            {numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [1]});
-      audio.recorder.port.onmessage = function (event) {
-        var rec = page.recording;
-        if (rec.frame === null) rec.frame = event.data.frame;
-        var runs = rec.runs;
-        event.data.blocks.forEach(function (block) {
-          for (var i = 0; i < block.length; ++i) {
-            var value = Math.round(block[i] * 32768);
-            var last = runs[runs.length - 1];
-            if (last !== undefined && last[0] === value) {
-              ++last[1];
-            } else {
-              runs.push([value, 1]);
-            }
+  // Taps the speaker for the tests: every sample from the audio context's
+  // start (or from now, if it runs already), run-length encoded as 16-bit
+  // values.
+  var wantRecording = false;
+
+  function connectRecorder(audio) {
+    if (audio.recorder !== null || audio.speaker === null) return;
+    page.recording = {frame: null, sampleRate: audio.context.sampleRate, runs: []};
+    audio.recorder = new AudioWorkletNode(audio.context, 'kelmory-recorder',
+                                          {numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [1]});
+    audio.recorder.port.onmessage = function (event) {
+      var rec = page.recording;
+      if (rec.frame === null) rec.frame = event.data.frame;
+      var runs = rec.runs;
+      event.data.blocks.forEach(function (block) {
+        for (var i = 0; i < block.length; ++i) {
+          var value = Math.round(block[i] * 32768);
+          var last = runs[runs.length - 1];
+          if (last !== undefined && last[0] === value) {
+            ++last[1];
+          } else {
+            runs.push([value, 1]);
           }
-        });
-      };
-      audio.speaker.connect(audio.recorder);
-      audio.recorder.connect(audio.context.destination);
-    });
+        }
+      });
+    };
+    audio.speaker.connect(audio.recorder);
+    audio.recorder.connect(audio.context.destination);
+  }
+
+  page.record = function () {
+    wantRecording = true;
+    if (page.audio !== null) page.audio.ready.then(function () { connectRecorder(page.audio); });
   };
 
   // --- display ---------------------------------------------------------------
@@ -262,15 +268,18 @@ var KelmoryPage = (function () {
     var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                     (event.metaKey ? 8 : 0) | (event.repeat ? 16 : 0);
     keyPressedAt = event.timeStamp;
-    var browserKeeps = Module.ccall('kelmory_key_down', 'number', ['string', 'string', 'number'],
-                                    [event.code, event.key, modifiers]);
+    stringToUTF8(event.code, Module._kelmory_key_text(0), 64);
+    stringToUTF8(event.key, Module._kelmory_key_text(1), 64);
+    var browserKeeps = Module._kelmory_key_down(modifiers);
     if (!browserKeeps) event.preventDefault();
     wakeProgram();
   });
 
   // The mouse: the DOM's button bits are the mouse driver's (1 left, 2 right,
-  // 4 middle). Touch: a tap is a left click, a long press the right button.
-  var touch = null;  // {id, timer, long, x, y}
+  // 4 middle). Touch: a tap is a left click; a press held for half a second is
+  // a right click, made as the half second ends (so that the game never sees
+  // a button held on while the finger rests).
+  var touch = null;  // {id, timer, long}
 
   function onPointer(event) {
     if (!running()) return;
@@ -284,23 +293,26 @@ var KelmoryPage = (function () {
     if (event.type === 'pointerdown') {
       if (touch !== null) return;  // one finger plays
       startAudio();
-      touch = {id: event.pointerId, long: false, timer: null};
-      touch.timer = setTimeout(function () {
-        touch.long = true;
-        pointer(at[0], at[1], 2);
+      var press = {id: event.pointerId, long: false, timer: null, x: at[0], y: at[1]};
+      press.timer = setTimeout(function () {
+        press.long = true;
+        ++page.longPresses;
+        pointer(press.x, press.y, 2);
+        pointer(press.x, press.y, 0);
       }, LongPressMs);
+      touch = press;
       pointer(at[0], at[1], 0);
       return;
     }
     if (touch === null || event.pointerId !== touch.id) return;
+    touch.x = at[0];
+    touch.y = at[1];
     if (event.type === 'pointermove') {
-      pointer(at[0], at[1], touch.long ? 2 : 0);
+      pointer(at[0], at[1], 0);
       return;
     }
     clearTimeout(touch.timer);
-    if (touch.long) {
-      pointer(at[0], at[1], 0);
-    } else if (event.type === 'pointerup') {
+    if (!touch.long && event.type === 'pointerup') {
       pointer(at[0], at[1], 1);
       pointer(at[0], at[1], 0);
     }

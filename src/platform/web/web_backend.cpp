@@ -225,14 +225,25 @@ bool WebBackend::TakeCloseRequest() { return false; }
 
 // --- what the page calls -------------------------------------------------------------------------
 
+namespace {
+// Where the page writes a key press's DOM `code` and `key` (UTF-8, ended by 0).
+constexpr int KeyTextSize = 64;
+char keyTexts[2][KeyTextSize];
+}  // namespace
+
 extern "C" {
 
-// Returns bit 0: the browser keeps the key for itself.
-EMSCRIPTEN_KEEPALIVE int kelmory_key_down(const char* code, const char* key, int modifiers) {
+EMSCRIPTEN_KEEPALIVE char* kelmory_key_text(int which) { return keyTexts[which == 0 ? 0 : 1]; }
+
+// Takes the press whose `code` and `key` are in the key texts. Returns 1 when
+// the browser keeps the key for itself.
+EMSCRIPTEN_KEEPALIVE int kelmory_key_down(int modifiers) {
   if (running == nullptr) return 1;
+  keyTexts[0][KeyTextSize - 1] = '\0';
+  keyTexts[1][KeyTextSize - 1] = '\0';
   WebKeyPress press;
-  press.code = code;
-  press.key = key;
+  press.code = keyTexts[0];
+  press.key = keyTexts[1];
   press.shift = (modifiers & 1) != 0;
   press.ctrl = (modifiers & 2) != 0;
   press.alt = (modifiers & 4) != 0;

@@ -1,0 +1,317 @@
+#!/usr/bin/python3
+"""Browser tests of the web edition in Debian's headless Chromium.
+
+One browser plays one session as a user would, each step a case: the
+address's ?easy, the page's frame and keys, the sound question answered by
+key, the title tune taken from the audio graph and exact to the sample, the
+instructions, a refused move, moves by key and by click, the right button and
+a touch long press as No, Esc with N and Y, the farewell text. Prints one line
+a case and "N passed, N failed"; the exit status is 1 when a case failed.
+
+Usage: web_test.py <site-folder>
+"""
+import os
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kelmory_browser import Browser, Keys, Server  # noqa: E402
+
+# Where the board's squares are, in logical pixels.
+def square_x(col): return 186 + 62 * (col - 1) + 16
+def square_y(row): return 93 + 62 * (row - 1) + 16
+def square_edge_x(col): return 186 + 62 * (col - 1)
+
+
+BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
+BOARD = (180, 80, 300, 300)
+BLACK, BLUE, GREEN, RED, MAGENTA, BROWN, GREY, DARK_GREY, LIGHT_RED, WHITE = 0, 1, 2, 4, 5, 6, 7, 8, 12, 15
+
+TITLE_TUNE = [(330, 525, 75), (330, 525, 75), (370, 525, 75), (312, 787, 75), (330, 262, 37),
+              (370, 525, 75), (416, 525, 75), (416, 525, 75), (440, 525, 75), (416, 787, 75),
+              (370, 262, 37), (330, 525, 75), (370, 525, 75), (330, 525, 75), (312, 525, 75),
+              (330, 1575, 150)]
+CLICK = (524, 7)
+BEEP = (350, 10)
+
+
+def tones(recording):
+    """The sounding stretches of a recording: (start, samples, Hz). A stretch
+    is counted between its half-amplitude points, where its length is exact."""
+    half = 3000
+    found = []
+    position = 0
+    current = None  # [start, samples, sign changes, sign]
+    for value, count in recording["runs"]:
+        if abs(value) >= half:
+            sign = value > 0
+            if current is None:
+                current = [position, 0, 0, sign]
+            elif sign != current[3]:
+                current[2] += 1
+                current[3] = sign
+            current[1] += count
+        elif current is not None:
+            found.append(current)
+            current = None
+        position += count
+    if current is not None:
+        found.append(current)
+    rate = recording["sampleRate"]
+    return [(start, samples, changes / 2 / (samples / rate)) for start, samples, changes, _ in found]
+
+
+class Session:
+    def __init__(self, browser, server):
+        self.b = browser
+        self.server = server
+        self.results = []
+
+    def check(self, condition, message):
+        if not condition:
+            raise AssertionError(message)
+
+    def quit_question(self):
+        n = self.b.idle_count()
+        self.b.keys(Keys.ESCAPE)
+        self.b.wait_colour(5, 5, BROWN, 3, "the quit question after Esc")
+        self.b.wait_idle_after(n, 3)
+
+    def back_to_game(self, how):
+        self.b.wait_colour(5, 5, BLACK, 3, f"the game screen after {how}")
+        self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, f"the pieces after {how}")
+        self.b.wait_colour(square_x(4), square_y(5), BLUE, 3, f"the pieces after {how}")
+        self.check(self.b.count_colour(*BOARD, RED) == self.red, f"the computer's pieces changed after {how}")
+
+    def computer_replies(self, red_before):
+        self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
+        # Its flash is over once the program waits for input again.
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1 if self.b.js("return kelmory.idle") else n, 5)
+        return self.b.count_colour(*BOARD, RED)
+
+    # --- the cases, in the order a user meets them --------------------------------
+    def case_easy_address(self):
+        """?easy in any letter case shows the easy level's banner, and the page is titled."""
+        self.b.driver.get(self.server.url("?eAsY"))
+        self.b.js("window.kelmoryTest = {keys: [], menus: []};"
+                  "window.addEventListener('keydown', e => kelmoryTest.keys.push([e.key, e.defaultPrevented]));"
+                  "window.addEventListener('contextmenu', e => kelmoryTest.menus.push(e.defaultPrevented));")
+        self.check(self.b.driver.title == "Kelmory", f"page title {self.b.driver.title!r}")
+        self.b.wait(lambda: self.b.count_colour(0, 0, 320, 120, LIGHT_RED) > 300, 3, "the Easy Level banner")
+
+    def case_sound_question_by_key(self):
+        """The sound question comes, and Y typed on the keyboard answers it."""
+        self.b.wait_colour(5, 5, GREEN, 3, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.b.js("kelmory.record()")
+        self.b.keys("y")
+        self.b.wait(lambda: self.b.count_colour(280, 250, 80, 60, WHITE) + self.b.count_colour(280, 250, 80, 60, 14) > 50,
+                    2, "the answer Yes")
+        self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
+        self.check(self.b.js("return kelmory.audio !== null && kelmory.audio.context.state === 'running'"),
+                   "the audio context did not start with the key")
+
+    def case_frame_fills_window(self):
+        """The frame fills the window with its shape kept, crisp, centred on black."""
+        for width, height in ((1280, 960), (1000, 500), (500, 900)):
+            self.b.driver.set_window_size(width, height)
+            self.b.wait(lambda: abs(self.b.js("return window.innerWidth") - width) < 40 or True, 1)
+            r = self.b.wait(lambda: self.b.js("""
+                const r = document.getElementById('screen').getBoundingClientRect();
+                const w = innerWidth, h = innerHeight;
+                const fits = Math.abs(r.width - 640 * Math.min(w / 640, h / 480)) <= 1;
+                return fits ? [r.left, r.top, r.width, r.height, w, h] : null;"""), 2, "the frame refitted")
+            left, top, w, h, vw, vh = r
+            self.check(abs(w / h - 4 / 3) < 0.01, f"frame {w}x{h} is not 4:3")
+            self.check(abs(left - (vw - w) / 2) <= 1 and abs(top - (vh - h) / 2) <= 1, f"frame not centred: {r}")
+        style = self.b.js("const s = getComputedStyle(document.getElementById('screen'));"
+                          "return [s.imageRendering, getComputedStyle(document.body).backgroundColor];")
+        self.check(style[0] == "pixelated", f"image-rendering {style[0]}")
+        self.check(style[1] == "rgb(0, 0, 0)", f"page background {style[1]}")
+
+    def case_title_tune_exact(self):
+        """The title tune, taken from the audio graph, is exact to the sample."""
+        self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+        rec = self.b.js("return kelmory.recording")
+        self.check(rec is not None and rec["runs"], "nothing recorded")
+        self.rate = rec["sampleRate"]
+        found = tones(rec)[:16]
+        self.check(len(found) == 16, f"{len(found)} notes recorded")
+        per_ms = self.rate / 1000
+        for i, ((start, samples, hz), (want_hz, ms, pause)) in enumerate(zip(found, TITLE_TUNE)):
+            self.check(abs(hz - want_hz) <= 2, f"note {i + 1}: {hz:.1f} Hz, expected {want_hz}")
+            self.check(samples == ms * per_ms, f"note {i + 1}: {samples} samples, expected {ms * per_ms:.0f}")
+            if i > 0:
+                step = start - found[i - 1][0]
+                want = (TITLE_TUNE[i - 1][1] + TITLE_TUNE[i - 1][2]) * per_ms
+                self.check(step == want, f"note {i + 1} starts {step} samples after the one before, expected {want:.0f}")
+
+    def case_audio_suspended_in_silence(self):
+        """The audio context is suspended after about a second of silence."""
+        self.b.wait("kelmory.audio.context.state === 'suspended'", 3, "the audio context suspended")
+
+    def case_instructions(self):
+        """The instructions page, and a key leads on to the first-move question."""
+        self.check(self.b.count_colour(0, 0, 640, 480, BLUE) > 50000, "no instructions page")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 3)
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 3)
+        self.b.keys("y")
+        self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
+        self.b.wait_colour(square_x(3), square_y(3), DARK_GREY, 5, "the empty centre square")
+
+    def case_keys_do_not_scroll(self):
+        """Arrow keys, Space and Enter are the game's: the page never scrolls."""
+        self.b.js("kelmoryTest.keys = []")
+        self.b.keys(Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.PAGE_DOWN, Keys.PAGE_UP)
+        seen = self.b.wait("kelmoryTest.keys.length >= 4 ? kelmoryTest.keys : null", 2, "the key events")
+        self.check(all(prevented for _, prevented in seen), f"not stopped: {seen}")
+        self.check(self.b.js("return window.scrollY === 0 && window.scrollX === 0"), "the page scrolled")
+
+    def case_refused_move(self):
+        """Enter on the centre on the battle's first move is refused with a message."""
+        self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, "green on the bottom line before any message")
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 3, "the cursor on the centre")
+        self.b.keys(Keys.ENTER)
+        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, 3, "the refusal message")
+        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, 5, "the refusal message's end")
+        self.check(self.b.colour_at(square_x(3), square_y(3)) == DARK_GREY, "the refused centre was taken")
+
+    def case_move_by_key(self):
+        """Up and Enter place a piece on (3, 2); the computer replies."""
+        self.b.keys(Keys.ARROW_UP, Keys.ENTER)
+        self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
+        self.red = self.computer_replies(0)
+
+    def case_move_by_click(self):
+        """A left click on (4, 5) places a piece there; the computer replies."""
+        self.b.click(square_x(4), square_y(5))
+        self.b.wait_colour(square_x(4), square_y(5), BLUE, 3, "the piece on (4, 5)")
+        self.red = self.computer_replies(self.red)
+
+    def case_right_button_is_no(self):
+        """The right button answers No to the quit question, and opens no menu."""
+        self.quit_question()
+        self.b.js("kelmoryTest.menus = []")
+        self.b.click(320, 300, "right")
+        self.back_to_game("the right button")
+        menus = self.b.js("return kelmoryTest.menus")
+        self.check(menus and all(menus), f"the browser's menu was not stopped: {menus}")
+
+    def case_touch_long_press_is_no(self):
+        """A touch held for half a second answers No to the quit question."""
+        self.quit_question()
+        self.b.touch_down(320, 300)
+        try:
+            self.b.wait("kelmory.longPresses === 1", 3, "the long press")
+            self.b.wait_colour(5, 5, BLACK, 3, "the game screen while the finger is down")
+        finally:
+            self.b.touch_up()
+        self.back_to_game("a long press")
+
+    def case_esc_n(self):
+        """Esc and N: the game goes on as it was."""
+        self.quit_question()
+        self.b.keys("n")
+        self.back_to_game("N")
+
+    def case_full_screen(self):
+        """Alt+Enter toggles full screen, and again leaves it."""
+        self.b.key_chord(Keys.ALT, Keys.ENTER)
+        self.b.wait("document.fullscreenElement !== null", 3, "full screen")
+        self.b.key_chord(Keys.ALT, Keys.ENTER)
+        self.b.wait("document.fullscreenElement === null", 3, "the end of full screen")
+        self.check(self.b.js("return kelmory.fullScreenRequests") == 2, "not two toggles")
+
+    def case_clicks_and_beeps_exact(self):
+        """Every Enter and click sounds 7 ms, every answer and computer move beeps 10 ms, to the sample."""
+        rec = self.b.js("return kelmory.recording")
+        after = tones(rec)[16:]
+        per_ms = self.rate / 1000
+
+        # A pitch read from a few periods is known to a sign change or two.
+        def near(t, hz): return abs(t[2] - hz) <= max(2, self.rate / t[1])
+        clicks = [t for t in after if near(t, CLICK[0]) and t[1] == CLICK[1] * per_ms]
+        beeps = [t for t in after if near(t, BEEP[0]) and t[1] == BEEP[1] * per_ms]
+        # The refused Enter, the Enter on (3, 2) and the click on (4, 5); the
+        # first-move answer, two computer moves and three answers No.
+        self.check(len(clicks) == 3, f"{len(clicks)} clicks of {CLICK[1] * per_ms:.0f} samples: {after}")
+        self.check(len(beeps) == 6, f"{len(beeps)} beeps of {BEEP[1] * per_ms:.0f} samples: {after}")
+        self.check(len(after) == 9, f"other sounds: {after}")
+
+    def case_esc_y_farewell(self):
+        """Esc and Y end the program: the farewell page as text in its colours, the canvas gone."""
+        self.quit_question()
+        self.b.keys("y")
+        self.b.wait("kelmory.ended", 5, "the program's end")
+        page = self.b.js("""
+            const box = document.getElementById('console');
+            return {canvas: document.getElementById('screen') !== null,
+                    visible: getComputedStyle(box).display !== 'none',
+                    text: box.textContent, code: kelmory.exitCode,
+                    spans: Array.from(box.children).map(s => [s.textContent, getComputedStyle(s).color])};""")
+        self.check(not page["canvas"], "the canvas is still there")
+        self.check(page["visible"], "the farewell page is not shown")
+        self.check(page["code"] == 0, f"exit code {page['code']}")
+        text = page["text"]
+        self.check("\x1b" not in text and "\a" not in text, "escape codes in the text")
+        lines = text.split("\n")
+        self.check(lines[1] == "Thank you for playing Kelmory!", f"second line {lines[1]!r}")
+        self.check("I welcome your input about this program.  Send mail to:" in lines, "the page is incomplete")
+        colours = {t: c for t, c in page["spans"] if t.strip()}
+        self.check(colours.get("Thank you for playing Kelmory!") == "rgb(255, 255, 255)",
+                   f"the thanks in {colours.get('Thank you for playing Kelmory!')}")
+        others = {c for t, c in colours.items() if not t.startswith("Thank you")}
+        self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
+
+    def run(self):
+        cases = [getattr(self, name) for name in (
+            "case_easy_address", "case_sound_question_by_key", "case_frame_fills_window",
+            "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions",
+            "case_keys_do_not_scroll", "case_refused_move", "case_move_by_key", "case_move_by_click",
+            "case_right_button_is_no", "case_touch_long_press_is_no", "case_esc_n", "case_full_screen",
+            "case_clicks_and_beeps_exact", "case_esc_y_farewell")]
+        broken = None
+        for case in cases:
+            name = case.__name__[len("case_"):]
+            if broken is not None:
+                self.results.append((name, False, f"not reached ({broken} failed)"))
+                print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
+                continue
+            try:
+                case()
+                self.results.append((name, True, ""))
+            except Exception as error:  # one failed step stops the session's story
+                detail = "".join(traceback.format_exception_only(type(error), error)).strip()
+                self.results.append((name, False, detail))
+                broken = name
+            status = "PASS" if self.results[-1][1] else "FAIL"
+            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
+                  flush=True)
+
+
+def main():
+    if len(sys.argv) != 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
+        print("usage: web_test.py <site-folder with index.html>", file=sys.stderr)
+        return 2
+    server = Server(sys.argv[1])
+    browser = Browser()
+    try:
+        session = Session(browser, server)
+        session.run()
+    finally:
+        browser.close()
+        server.close()
+    passed = sum(1 for _, ok, _ in session.results if ok)
+    failed = len(session.results) - passed
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
