@@ -34,7 +34,9 @@ WebBackend* running = nullptr;
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 1000;
 bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
-// An idle program wakes this often with no input (input wakes it at once).
+// An idle program sleeps 1, 2, 4, ... ms in a row, up to this long (input wakes
+// it at once): a single check for input (discarding typed-ahead keys) costs
+// next to nothing, and a program that goes on waiting wakes only now and then.
 constexpr std::uint32_t IdleCapMs = 250;
 // A program busy without idling still lets the page have its turn this often,
 // so that input and painting go on.
@@ -55,12 +57,14 @@ std::uint64_t WebBackend::RealUs() const {
 // --- input from the page ----------------------------------------------------------------
 
 WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
+  idleStreak_ = 0;
   const WebKeyResult result = TranslateWebKey(press, keyBuffer_);
   if (result.action == WebKeyAction::ToggleFullScreen) kelmory_page_toggle_full_screen();
   return result;
 }
 
 void WebBackend::PointerMoved(int x, int y) {
+  idleStreak_ = 0;
   mouse_.X = std::clamp(x, 0, ScreenWidth - 1);
   mouse_.Y = std::clamp(y, 0, ScreenHeight - 1);
 }
@@ -112,6 +116,7 @@ void WebBackend::Present() {
   presentedGeneration_ = frame.Generation;
   presentedOnce_ = true;
   lastPresentUs_ = RealUs();
+  idleStreak_ = 0;
 }
 
 // --- time and waiting -------------------------------------------------------------------------
@@ -131,6 +136,7 @@ void WebBackend::Sleep(std::uint32_t ms, bool wakeOnInput) {
 }
 
 void WebBackend::Wait(std::uint32_t ms) {
+  idleStreak_ = 0;
   // A wait right after a tone change starts at that change: the tone then
   // lasts exactly the wait.
   std::uint64_t start = NowUs();
@@ -158,7 +164,9 @@ void WebBackend::Pump() {
 void WebBackend::Idle() {
   if (FrameOutdated()) Present();
   kelmory_page_idle();
-  Sleep(IdleCapMs, true);
+  const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 8));
+  ++idleStreak_;
+  Sleep(ms, true);
 }
 
 // --- keyboard and mouse ---------------------------------------------------------------------

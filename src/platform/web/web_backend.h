@@ -60,6 +60,7 @@ class WebBackend : public Backend {
   std::uint64_t waitEndUs_ = Never;
   std::uint64_t lastToneUs_ = Never;
   std::uint64_t lastYieldUs_ = 0;
+  int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
 
   bool displayOpen_ = false;
   std::vector<std::uint8_t> rgba_;
