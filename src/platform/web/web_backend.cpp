@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "platform/surface.h"
@@ -25,11 +24,10 @@ EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryPage.consoleClear(bg)
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
       { KelmoryPage.consoleText(UTF8ToString(text, length), fg, bg); });
 EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryPage.toggleFullScreen(); });
-EM_JS(void, kelmory_page_ended, (int code), { KelmoryPage.programEnded(code); });
+
+WebBackend* WebBackend::running_ = nullptr;
 
 namespace {
-
-WebBackend* running = nullptr;
 
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 1000;
@@ -46,9 +44,9 @@ constexpr std::uint64_t PumpPresentUs = 16000;
 
 }  // namespace
 
-WebBackend* RunningWebBackend() { return running; }
+WebBackend::WebBackend() : startMs_(kelmory_page_now_ms()) { running_ = this; }
 
-WebBackend::WebBackend() : startMs_(kelmory_page_now_ms()) {}
+WebBackend::~WebBackend() { running_ = nullptr; }
 
 std::uint64_t WebBackend::RealUs() const {
   return static_cast<std::uint64_t>((kelmory_page_now_ms() - startMs_) * 1000.0);
@@ -65,13 +63,15 @@ WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
 
 void WebBackend::PointerMoved(int x, int y) {
   idleStreak_ = 0;
-  mouse_.X = std::clamp(x, 0, ScreenWidth - 1);
-  mouse_.Y = std::clamp(y, 0, ScreenHeight - 1);
+  ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
 }
 
 void WebBackend::ButtonsChanged(std::uint16_t held) {
-  pressedSinceRead_ |= static_cast<std::uint16_t>(held & ~mouse_.Buttons);
-  mouse_.Buttons = held;
+  const std::uint16_t before = MouseHeld().Buttons;
+  for (std::uint16_t button : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{4}}) {
+    if ((held & button) != 0 && (before & button) == 0) ReportButtonDown(button);
+    if ((held & button) == 0 && (before & button) != 0) ReportButtonUp(button);
+  }
 }
 
 // --- display --------------------------------------------------------------------------------
@@ -183,14 +183,6 @@ bool WebBackend::PopKeyCode(std::uint8_t& code) {
 
 bool WebBackend::MouseAvailable() { return true; }
 
-MouseSample WebBackend::ReadMouse() {
-  MouseSample sample = mouse_;
-  sample.Buttons |= pressedSinceRead_;
-  return sample;
-}
-
-void WebBackend::MouseStatusTaken() { pressedSinceRead_ = 0; }
-
 void WebBackend::SetPointerVisible(bool visible) { kelmory_page_pointer_visible(visible ? 1 : 0); }
 
 // A page cannot move the system pointer: only the logical position moves.
@@ -228,9 +220,6 @@ void WebBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
 
 void WebBackend::ConsoleClearScreen() { kelmory_page_console_clear(consoleBg_); }
 
-// A page has no request to close the program from outside.
-bool WebBackend::TakeCloseRequest() { return false; }
-
 // --- what the page calls -------------------------------------------------------------------------
 
 namespace {
@@ -246,7 +235,7 @@ EMSCRIPTEN_KEEPALIVE char* kelmory_key_text(int which) { return keyTexts[which =
 // Takes the press whose `code` and `key` are in the key texts. Returns 1 when
 // the browser keeps the key for itself.
 EMSCRIPTEN_KEEPALIVE int kelmory_key_down(int modifiers) {
-  if (running == nullptr) return 1;
+  if (WebBackend::Running() == nullptr) return 1;
   keyTexts[0][KeyTextSize - 1] = '\0';
   keyTexts[1][KeyTextSize - 1] = '\0';
   WebKeyPress press;
@@ -257,26 +246,13 @@ EMSCRIPTEN_KEEPALIVE int kelmory_key_down(int modifiers) {
   press.alt = (modifiers & 4) != 0;
   press.meta = (modifiers & 8) != 0;
   press.repeat = (modifiers & 16) != 0;
-  return running->KeyDown(press).browserKeeps ? 1 : 0;
+  return WebBackend::Running()->KeyDown(press).browserKeeps ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void kelmory_pointer(int x, int y, int buttons) {
-  if (running == nullptr) return;
-  running->PointerMoved(x, y);
-  running->ButtonsChanged(static_cast<std::uint16_t>(buttons & 7));
+  if (WebBackend::Running() == nullptr) return;
+  WebBackend::Running()->PointerMoved(x, y);
+  WebBackend::Running()->ButtonsChanged(static_cast<std::uint16_t>(buttons & 7));
 }
 
 }  // extern "C"
-
-// --- the program in the page ------------------------------------------------------------------
-
-int RunDesktop(int argc, char** argv, void (*program)()) {
-  WebBackend backend;
-  running = &backend;
-  KeepMouseDriverCallLog(false);
-  const int code =
-      RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
-  running = nullptr;
-  kelmory_page_ended(code);
-  return code;
-}

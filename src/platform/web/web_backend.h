@@ -2,7 +2,8 @@
 // pointer from the page's events, the speaker in an AudioWorklet and the
 // console as text in the page. The program runs on the page's main thread;
 // Idle and Wait hand control back to the page (the build suspends the program
-// there), which is where input arrives and frames are shown.
+// there), which is where input arrives and frames are shown. A page has no
+// request to close the program from outside: none is ever reported.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,19 @@
 
 class WebBackend : public Backend {
  public:
+  // The page's event handlers reach the one backend alive.
   WebBackend();
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+  static WebBackend* Running() { return running_; }
 
   // What the page reports (called from its event handlers while the program
   // is suspended).
   WebKeyResult KeyDown(const WebKeyPress& press);
   void PointerMoved(int x, int y);
+  // The buttons held now (MouseSample bits); the change is reported as presses
+  // and releases.
   void ButtonsChanged(std::uint16_t held);
 
   // --- Backend ---------------------------------------------------------------
@@ -32,15 +40,12 @@ class WebBackend : public Backend {
   void Idle() override;
   bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
-  MouseSample ReadMouse() override;
-  void MouseStatusTaken() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
-  bool TakeCloseRequest() override;
 
  private:
   std::uint64_t RealUs() const;
@@ -51,6 +56,7 @@ class WebBackend : public Backend {
   bool FrameOutdated() const;
   void Present();
 
+  static WebBackend* running_;
   double startMs_ = 0;
   // The program's clock as on the desktop: a wait of n ms advances it by
   // exactly n ms, whatever the page's timers overshoot, and time spent in the
@@ -70,11 +76,7 @@ class WebBackend : public Backend {
 
   std::string keyBuffer_;
   std::size_t keyRead_ = 0;
-  MouseSample mouse_;
-  std::uint16_t pressedSinceRead_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
 
-// The backend of the running page, for the page's event handlers.
-WebBackend* RunningWebBackend();
