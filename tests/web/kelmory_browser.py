@@ -165,4 +165,38 @@ class Browser:
         builder.perform()
 
 
-__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException"]
+def tones(recording):
+    """The sounding stretches of a recording: (start, samples, Hz). A stretch
+    is counted between its half-amplitude points, where its length is exact;
+    its pitch from the span between its first and last sign change."""
+    half = 3000
+    found = []
+    position = 0
+    current = None  # [start, samples, sign, changes, first change, last change]
+    for value, count in recording["runs"]:
+        if abs(value) >= half:
+            sign = value > 0
+            if current is None:
+                current = [position, 0, sign, 0, None, None]
+            elif sign != current[2]:
+                current[2] = sign
+                current[3] += 1
+                if current[4] is None:
+                    current[4] = position
+                current[5] = position
+            current[1] += count
+        elif current is not None:
+            found.append(current)
+            current = None
+        position += count
+    if current is not None:
+        found.append(current)
+    rate = recording["sampleRate"]
+    result = []
+    for start, samples, _, changes, first, last in found:
+        hz = (changes - 1) / 2 / ((last - first) / rate) if changes >= 2 and last > first else 0.0
+        result.append((start, samples, hz))
+    return result
+
+
+__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException", "tones"]

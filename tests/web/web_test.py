@@ -15,7 +15,7 @@ import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelmory_browser import Browser, Keys, Server  # noqa: E402
+from kelmory_browser import Browser, Keys, Server, tones  # noqa: E402
 
 # Where the board's squares are, in logical pixels.
 def square_x(col): return 186 + 62 * (col - 1) + 16
@@ -33,32 +33,6 @@ TITLE_TUNE = [(330, 525, 75), (330, 525, 75), (370, 525, 75), (312, 787, 75), (3
               (330, 1575, 150)]
 CLICK = (524, 7)
 BEEP = (350, 10)
-
-
-def tones(recording):
-    """The sounding stretches of a recording: (start, samples, Hz). A stretch
-    is counted between its half-amplitude points, where its length is exact."""
-    half = 3000
-    found = []
-    position = 0
-    current = None  # [start, samples, sign changes, sign]
-    for value, count in recording["runs"]:
-        if abs(value) >= half:
-            sign = value > 0
-            if current is None:
-                current = [position, 0, 0, sign]
-            elif sign != current[3]:
-                current[2] += 1
-                current[3] = sign
-            current[1] += count
-        elif current is not None:
-            found.append(current)
-            current = None
-        position += count
-    if current is not None:
-        found.append(current)
-    rate = recording["sampleRate"]
-    return [(start, samples, changes / 2 / (samples / rate)) for start, samples, changes, _ in found]
 
 
 class Session:
@@ -230,12 +204,12 @@ class Session:
 
     def case_clicks_and_beeps_exact(self):
         """Every Enter and click sounds 7 ms, every answer and computer move beeps 10 ms, to the sample."""
-        rec = self.b.js("return kelmory.recording")
-        after = tones(rec)[16:]
+        # The recorder hands its samples over in batches: until all are in.
+        after = self.b.wait(lambda: (lambda t: t if len(t) >= 9 else None)(
+            tones(self.b.js("return kelmory.recording"))[16:]), 5, "the recorded clicks and beeps")
         per_ms = self.rate / 1000
 
-        # A pitch read from a few periods is known to a sign change or two.
-        def near(t, hz): return abs(t[2] - hz) <= max(2, self.rate / t[1])
+        def near(t, hz): return abs(t[2] - hz) <= 3
         clicks = [t for t in after if near(t, CLICK[0]) and t[1] == CLICK[1] * per_ms]
         beeps = [t for t in after if near(t, BEEP[0]) and t[1] == BEEP[1] * per_ms]
         # The refused Enter, the Enter on (3, 2) and the click on (4, 5); the
