@@ -152,6 +152,14 @@ class Browser:
             builder.pointer_action.context_click()
         builder.perform()
 
+    def tap(self, x, y):
+        """A finger put down and lifted at once."""
+        vx, vy = self.to_viewport(x, y)
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        builder = ActionBuilder(self.driver, mouse=finger)
+        builder.pointer_action.move_to_location(vx, vy).pointer_down().pointer_up()
+        builder.perform()
+
     def touch_down(self, x, y):
         vx, vy = self.to_viewport(x, y)
         self.finger = PointerInput(interaction.POINTER_TOUCH, "finger")

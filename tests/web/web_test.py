@@ -4,7 +4,7 @@
 One browser plays one session as a user would, each step a case: the
 address's ?easy, the page's frame and keys, the sound question answered by
 key, the title tune taken from the audio graph and exact to the sample, the
-instructions, a refused move, moves by key and by click, the right button and
+instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
 a touch long press as No, Esc with N and Y, the farewell text. Prints one line
 a case and "N passed, N failed"; the exit status is 1 when a case failed.
 
@@ -45,6 +45,10 @@ class Session:
         if not condition:
             raise AssertionError(message)
 
+    def answer_pixels(self, colour):
+        """Pixels of a question's text colour in its answer box."""
+        return self.b.count_colour(280, 250, 80, 60, colour)
+
     def quit_question(self):
         n = self.b.idle_count()
         self.b.keys(Keys.ESCAPE)
@@ -79,9 +83,9 @@ class Session:
         self.b.wait_colour(5, 5, GREEN, 3, "the sound question")
         self.b.wait_idle_after(0, 3)
         self.b.js("kelmory.record()")
+        before = self.answer_pixels(14)
         self.b.keys("y")
-        self.b.wait(lambda: self.b.count_colour(280, 250, 80, 60, WHITE) + self.b.count_colour(280, 250, 80, 60, 14) > 50,
-                    2, "the answer Yes")
+        self.b.wait(lambda: self.answer_pixels(14) > before + 50, 2, "the answer Yes")
         self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
         self.check(self.b.js("return kelmory.audio !== null && kelmory.audio.context.state === 'running'"),
                    "the audio context did not start with the key")
@@ -132,15 +136,21 @@ class Session:
         self.b.wait_idle_after(n - 1, 3)
         self.b.keys(" ")
         self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+
+    def case_tap_is_yes(self):
+        """A touch tap is a left click: it answers Yes to the first-move question."""
         n = self.b.idle_count()
         self.b.wait_idle_after(n - 1, 3)
-        self.b.keys("y")
+        before = self.answer_pixels(11)
+        self.b.tap(320, 300)
+        self.b.wait(lambda: self.answer_pixels(11) > before + 50, 2, "the answer Yes")
+        self.check(self.b.js("return kelmory.longPresses") == 0, "the tap was taken for a long press")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
         self.b.wait_colour(square_x(3), square_y(3), DARK_GREY, 5, "the empty centre square")
 
     def case_keys_do_not_scroll(self):
-        """Arrow keys, Space and Enter are the game's: the page never scrolls."""
+        """Arrow and page keys are the game's: the page never scrolls."""
         self.b.js("kelmoryTest.keys = []")
         self.b.keys(Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.PAGE_DOWN, Keys.PAGE_UP)
         seen = self.b.wait("kelmoryTest.keys.length >= 4 ? kelmoryTest.keys : null", 2, "the key events")
@@ -246,7 +256,7 @@ class Session:
     def run(self):
         cases = [getattr(self, name) for name in (
             "case_easy_address", "case_sound_question_by_key", "case_frame_fills_window",
-            "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions",
+            "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions", "case_tap_is_yes",
             "case_keys_do_not_scroll", "case_refused_move", "case_move_by_key", "case_move_by_click",
             "case_right_button_is_no", "case_touch_long_press_is_no", "case_esc_n", "case_full_screen",
             "case_clicks_and_beeps_exact", "case_esc_y_farewell")]

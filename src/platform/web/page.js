@@ -242,7 +242,6 @@ var KelmoryPage = (function () {
     page.exitCode = code;
     canvas.remove();
     consoleBox.style.display = 'block';
-    document.title = 'Kelmory';
   };
 
   // --- input -------------------------------------------------------------------------------
