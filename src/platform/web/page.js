@@ -11,7 +11,7 @@ var KelmoryPage = (function () {
                  '#aaaaaa', '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff',
                  '#ffff55', '#ffffff'];
   var LongPressMs = 500;
-  var AudioLeadMs = 40;
+  var AudioLeadMs = 40;  // how far ahead the worklet places a burst's first change
   var SilenceBeforeSuspendMs = 1000;
 
   var page = {
@@ -67,10 +67,15 @@ var KelmoryPage = (function () {
     if (!AudioContextType || !window.AudioWorkletNode) return;
     var audio = {context: null, speaker: null, recorder: null, queued: [], sounding: false,
                  suspendTimer: null, ready: null};
+    // 48 kHz as on the desktop; the device's own rate where that is refused.
     try {
       audio.context = new AudioContextType({latencyHint: 'interactive', sampleRate: 48000});
     } catch (e) {
-      return;
+      try {
+        audio.context = new AudioContextType({latencyHint: 'interactive'});
+      } catch (e2) {
+        return;  // no sound at all: the game plays on silently
+      }
     }
     page.audio = audio;
     audio.ready = audio.context.audioWorklet.addModule('speaker.js').then(function () {
