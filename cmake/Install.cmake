@@ -7,8 +7,9 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/kelmory_version.h.in
                ${PROJECT_BINARY_DIR}/generated/kelmory_version.h @ONLY)
 target_include_directories(kelmory_core PRIVATE ${PROJECT_BINARY_DIR}/generated)
 
-# Nothing to install or package when no program is built.
-if(NOT TARGET kelmory)
+# Nothing to install or package when no program is built; the browser
+# edition's product is its site folder (KELMORY_WEB_DIR), copied as it is.
+if(NOT TARGET kelmory OR EMSCRIPTEN)
   return()
 endif()
 

@@ -37,17 +37,18 @@ constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";
 const char* UsageText() { return Usage; }
 const char* VersionText() { return Version; }
 
+namespace {
+int Print(const char* text, std::FILE* out) {
+  const bool written = std::fputs(text, out) >= 0;
+  return std::fflush(out) == 0 && written && std::ferror(out) == 0 ? 0 : 1;
+}
+}  // namespace
+
 std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
-                                               std::ostream& out) {
+                                               std::FILE* out) {
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
   const std::string_view first{argv[1]};
-  if (first == "--help" || first == "-h") {
-    out << Usage << std::flush;
-    return out ? 0 : 1;
-  }
-  if (first == "--version") {
-    out << Version << std::flush;
-    return out ? 0 : 1;
-  }
+  if (first == "--help" || first == "-h") return Print(Usage, out);
+  if (first == "--version") return Print(Version, out);
   return std::nullopt;
 }

@@ -4,8 +4,8 @@
 // everything else goes on to the game unchanged.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 
 // The usage text of --help.
 const char* UsageText();
@@ -13,6 +13,8 @@ const char* UsageText();
 const char* VersionText();
 
 // Prints the answer to an informational first argument on `out` and returns
-// the exit code; nullopt when the program should start as usual.
+// the exit code (1 when it could not be written); nullopt when the program
+// should start as usual. Plain stdio: iostreams would add more to the browser
+// edition than the whole game.
 std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
-                                               std::ostream& out);
+                                               std::FILE* out);

@@ -1,5 +1,5 @@
 // Entry point: the program sequence on the backend this executable is built with.
-#include <iostream>
+#include <cstdio>
 
 #include "game/command_line.h"
 #include "game/program.h"
@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
   // --help and --version are answered before any backend starts.
-  if (const auto code = AnswerInformationalArgument(argc, argv, std::cout)) return *code;
+  if (const auto code = AnswerInformationalArgument(argc, argv, stdout)) return *code;
   return PlatformMain(argc, argv, ProgramSequence);
 }

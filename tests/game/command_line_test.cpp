@@ -2,6 +2,8 @@
 // answered, with what text and exit code, and which go on to the game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,7 +21,18 @@ struct Case {
   const char* printed;            // nullptr: nothing printed
 };
 
-std::optional<int> Answer(const std::vector<const char*>& args, std::ostream& out) {
+// A temporary file the answer is printed on, and what it holds.
+struct Printed {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::tmpfile(), &std::fclose};
+  std::string Text() {
+    std::string text;
+    std::rewind(file.get());
+    for (int c; (c = std::fgetc(file.get())) != EOF;) text.push_back(static_cast<char>(c));
+    return text;
+  }
+};
+
+std::optional<int> Answer(const std::vector<const char*>& args, std::FILE* out) {
   std::vector<const char*> argv{"kelmory"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back(nullptr);
@@ -30,9 +43,10 @@ class InformationalArgument : public testing::TestWithParam<Case> {};
 
 TEST_P(InformationalArgument, AnswersOnlyAnInformationalFirstArgument) {
   const Case& c = GetParam();
-  std::ostringstream out;
-  EXPECT_EQ(Answer(c.args, out), c.code);
-  EXPECT_EQ(out.str(), c.printed == nullptr ? std::string{} : std::string{c.printed});
+  Printed out;
+  ASSERT_NE(out.file, nullptr);
+  EXPECT_EQ(Answer(c.args, out.file.get()), c.code);
+  EXPECT_EQ(out.Text(), c.printed == nullptr ? std::string{} : std::string{c.printed});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,17 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string{info.param.name}; });
 
 TEST(InformationalArgument, NullArgumentVectorStartsTheGame) {
-  std::ostringstream out;
-  EXPECT_EQ(AnswerInformationalArgument(0, nullptr, out), std::nullopt);
-  EXPECT_EQ(AnswerInformationalArgument(3, nullptr, out), std::nullopt);
-  EXPECT_TRUE(out.str().empty());
+  Printed out;
+  ASSERT_NE(out.file, nullptr);
+  EXPECT_EQ(AnswerInformationalArgument(0, nullptr, out.file.get()), std::nullopt);
+  EXPECT_EQ(AnswerInformationalArgument(3, nullptr, out.file.get()), std::nullopt);
+  EXPECT_TRUE(out.Text().empty());
 }
 
 TEST(InformationalArgument, FailedWriteExitsWithOne) {
-  std::ostringstream out;
-  out.setstate(std::ios::badbit);
-  EXPECT_EQ(Answer({"--version"}, out), 1);
-  EXPECT_EQ(Answer({"--help"}, out), 1);
+  // A full disk: the write fails when it is flushed.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> full{std::fopen("/dev/full", "w"), &std::fclose};
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(Answer({"--version"}, full.get()), 1);
+  EXPECT_EQ(Answer({"--help"}, full.get()), 1);
 }
 
 // "kelmory " and numbers joined by dots, such as 1.0 or 2.10.3, on one line.
