@@ -4,10 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/mouse_driver.h"
-#include "platform/services.h"
 #include "platform/surface.h"
 
 // The page's side of each call lives in page.js (the `KelmoryPage` object).
