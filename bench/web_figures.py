@@ -6,8 +6,9 @@
      profile (the page's performance.now() at its first putImageData);
   3. key press to changed frame inside the page (the keydown's time stamp to
      the next putImageData), arrow keys in the human's turn;
-  4. the CPU share of the renderer process (and of all Chromium's processes)
-     while the game waits for a key, from /proc/<pid>/stat;
+  4. the CPU share of the renderer processes (and of all Chromium's
+     processes) while the game waits for a key, from /proc/<pid>/stat over
+     30 s, and the same for a static page for comparison;
   5. the tone lengths in samples, taken from the audio graph: the title tune,
      the click of Enter and the computer's move beep.
 
@@ -98,6 +99,30 @@ def cpu_ticks(pids):
     return total
 
 
+def cpu_share(b, seconds):
+    """CPU shares (renderer processes, all of Chromium's) over `seconds`."""
+    pids = descendants(b.driver.service.process.pid)
+    renderers = [p for p in pids if is_renderer(p)]
+    r0, a0, t0 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
+    time.sleep(seconds)  # the measurement's window, not a wait for the page
+    r1, a1, t1 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
+    span = (t1 - t0) * TICKS
+    return 100 * (r1 - r0) / span, 100 * (a1 - a0) / span, len(renderers)
+
+
+def blank_page_cpu(seconds):
+    """The same measure on a page with nothing running, for comparison."""
+    b = Browser()
+    try:
+        b.driver.get("data:text/html,<title>blank</title><p>blank")
+        b.wait("document.readyState === 'complete'", 5)
+        renderer, everything, n = cpu_share(b, seconds)
+    finally:
+        b.close()
+    print(f"CPU of a static page, for comparison ({seconds} s): renderer {renderer:.2f}% of one core "
+          f"({n} renderer process(es)), all Chromium processes {everything:.2f}%")
+
+
 def to_human_turn(b, sound):
     b.wait_colour(5, 5, GREEN, 5, "the sound question")
     b.wait("kelmory.idle", 5)
@@ -122,17 +147,10 @@ def waiting_and_latency(server, presses):
         # The answer's key started the audio context; it is suspended after a
         # second of silence.
         b.wait("kelmory.audio === null || kelmory.audio.context.state === 'suspended'", 5)
-        driver_pid = b.driver.service.process.pid
-        pids = descendants(driver_pid)
-        renderers = [p for p in pids if is_renderer(p)]
-        seconds = 10
-        r0, a0, t0 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
-        time.sleep(seconds)  # the measurement's window, not a wait for the page
-        r1, a1, t1 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
-        span = (t1 - t0) * TICKS
-        print(f"CPU while waiting in the human's turn ({seconds} s): renderer {100 * (r1 - r0) / span:.2f}% "
-              f"of one core ({len(renderers)} renderer process(es)), all Chromium processes "
-              f"{100 * (a1 - a0) / span:.2f}%")
+        seconds = 30
+        renderer, everything, n = cpu_share(b, seconds)
+        print(f"CPU while waiting in the human's turn ({seconds} s): renderer {renderer:.2f}% "
+              f"of one core ({n} renderer process(es)), all Chromium processes {everything:.2f}%")
         b.js("kelmory.keyToFrameMs = []")
         for i in range(presses):
             n = b.js("return kelmory.keyToFrameMs.length")
@@ -187,6 +205,7 @@ def main():
     try:
         first_frames(server, launches)
         waiting_and_latency(server, presses)
+        blank_page_cpu(30)
         tone_lengths(server)
     finally:
         server.close()

@@ -29,10 +29,11 @@ namespace {
 // How long after a wait the program's clock still reads the wait's end.
 constexpr std::uint64_t SettleUs = 1000;
 bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
-// An idle program sleeps 1, 2, 4, ... ms in a row, up to this long (input wakes
-// it at once): a single check for input (discarding typed-ahead keys) costs
-// next to nothing, and a program that goes on waiting wakes only now and then.
-constexpr std::uint32_t IdleCapMs = 250;
+// An idle program sleeps 1, 2, 4, ... ms in a row, up to this long: a single
+// check for input (discarding typed-ahead keys) costs next to nothing, and a
+// program that goes on waiting wakes only once a second. Input wakes it at
+// once, and nothing but input ends the game's waiting loops.
+constexpr std::uint32_t IdleCapMs = 1000;
 // A program busy without idling still lets the page have its turn this often,
 // so that input and painting go on.
 constexpr std::uint64_t YieldEveryUs = 50000;
@@ -161,7 +162,7 @@ void WebBackend::Pump() {
 void WebBackend::Idle() {
   if (FrameOutdated()) Present();
   kelmory_page_idle();
-  const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 8));
+  const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
   ++idleStreak_;
   Sleep(ms, true);
 }
