@@ -4,7 +4,8 @@ user would, by keys and clicks in turn, to "Game Over!", then declines another
 match and reads the farewell page. Saves screenshots of the stages to a
 folder. A check by eye and a demonstration, not a test.
 
-Usage: play_match.py <site-folder> <screenshot-folder>
+Usage: play_match.py <site-folder | address of a served site> <screenshot-folder>
+(an address such as http://127.0.0.1:8000/ is what `make web` serves)
 """
 import os
 import sys
@@ -75,7 +76,8 @@ def cursor(b):
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     os.makedirs(shots, exist_ok=True)
-    server = Server(site)
+    server = None if site.startswith(("http://", "https://")) else Server(site)
+    address = site.rstrip("/") + "/?easy" if server is None else server.url("?easy")
     b = Browser(1280, 960)
     step = 0
 
@@ -87,7 +89,7 @@ def main():
         print("screenshot", path, flush=True)
 
     try:
-        b.driver.get(server.url("?easy"))
+        b.driver.get(address)
         moves_by_key = moves_by_click = 0
         use_keys = True
         seen_game_over = False
@@ -146,7 +148,8 @@ def main():
         return 0 if seen_game_over and b.js("return kelmory.ended") else 1
     finally:
         b.close()
-        server.close()
+        if server is not None:
+            server.close()
 
 
 if __name__ == "__main__":
