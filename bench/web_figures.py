@@ -8,7 +8,8 @@
      the next putImageData), arrow keys in the human's turn;
   4. the CPU share of the renderer processes (and of all Chromium's
      processes) while the game waits for a key, from /proc/<pid>/stat over
-     30 s, and the same for a static page for comparison;
+     60 s from 5 s after the turn began (in all, and the median 5 s slice),
+     and the same for a static page in the same browser for comparison;
   5. the tone lengths in samples, taken from the audio graph: the title tune,
      the click of Enter and the computer's move beep.
 
@@ -99,28 +100,39 @@ def cpu_ticks(pids):
     return total
 
 
-def cpu_share(b, seconds):
-    """CPU shares (renderer processes, all of Chromium's) over `seconds`."""
+def cpu_share(b, seconds, slice_seconds=5):
+    """CPU shares over `seconds`: the renderer processes' in all and in the
+    median slice of `slice_seconds` (bursts of the browser's own work stand
+    out against it), and all of Chromium's processes'."""
     pids = descendants(b.driver.service.process.pid)
     renderers = [p for p in pids if is_renderer(p)]
     r0, a0, t0 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
-    time.sleep(seconds)  # the measurement's window, not a wait for the page
+    slices = []
+    last = r0
+    for _ in range(int(seconds / slice_seconds)):
+        time.sleep(slice_seconds)  # the measurement's window, not a wait for the page
+        now = cpu_ticks(renderers)
+        slices.append(now - last)
+        last = now
     r1, a1, t1 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
     span = (t1 - t0) * TICKS
-    return 100 * (r1 - r0) / span, 100 * (a1 - a0) / span, len(renderers)
+    median = 100 * statistics.median(slices) / (slice_seconds * TICKS)
+    return 100 * (r1 - r0) / span, median, 100 * (a1 - a0) / span, len(renderers), max(slices) * 1000 // TICKS
 
 
-def blank_page_cpu(seconds):
-    """The same measure on a page with nothing running, for comparison."""
-    b = Browser()
-    try:
-        b.driver.get("data:text/html,<title>blank</title><p>blank")
-        b.wait("document.readyState === 'complete'", 5)
-        renderer, everything, n = cpu_share(b, seconds)
-    finally:
-        b.close()
-    print(f"CPU of a static page, for comparison ({seconds} s): renderer {renderer:.2f}% of one core "
-          f"({n} renderer process(es)), all Chromium processes {everything:.2f}%")
+def report_cpu(what, b, seconds):
+    renderer, median, everything, n, burst = cpu_share(b, seconds)
+    print(f"{what} ({seconds} s): renderer {renderer:.2f}% of one core ({n} renderer processes), "
+          f"median 5 s slice {median:.2f}%, largest slice {burst} ms of CPU; "
+          f"all Chromium processes {everything:.2f}%")
+
+
+def blank_page_cpu(b, seconds):
+    """The same measure on a page with nothing running, in the same browser,
+    for comparison."""
+    b.driver.get("data:text/html,<title>blank</title><p>blank")
+    b.wait("document.readyState === 'complete'", 5)
+    report_cpu("CPU of a static page in the same browser, for comparison", b, seconds)
 
 
 def to_human_turn(b, sound):
@@ -147,10 +159,11 @@ def waiting_and_latency(server, presses):
         # The answer's key started the audio context; it is suspended after a
         # second of silence.
         b.wait("kelmory.audio === null || kelmory.audio.context.state === 'suspended'", 5)
-        seconds = 30
-        renderer, everything, n = cpu_share(b, seconds)
-        print(f"CPU while waiting in the human's turn ({seconds} s): renderer {renderer:.2f}% "
-              f"of one core ({n} renderer process(es)), all Chromium processes {everything:.2f}%")
+        # Steady waiting: the browser's own work after the page's start and
+        # the audio's suspension is over first.
+        time.sleep(5)
+        seconds = 60
+        report_cpu("CPU while waiting in the human's turn", b, seconds)
         b.js("kelmory.keyToFrameMs = []")
         for i in range(presses):
             n = b.js("return kelmory.keyToFrameMs.length")
@@ -161,6 +174,7 @@ def waiting_and_latency(server, presses):
         p90 = lat[int(0.9 * (len(lat) - 1))]
         print(f"arrow key -> changed frame in the page: median {statistics.median(lat):.2f} ms, "
               f"p90 {p90:.2f} ms, max {lat[-1]:.2f} ms ({len(lat)} presses)")
+        blank_page_cpu(b, seconds)
     finally:
         b.close()
 
@@ -205,7 +219,6 @@ def main():
     try:
         first_frames(server, launches)
         waiting_and_latency(server, presses)
-        blank_page_cpu(30)
         tone_lengths(server)
     finally:
         server.close()
