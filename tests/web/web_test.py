@@ -92,9 +92,9 @@ class Session:
 
     def case_frame_fills_window(self):
         """The frame fills the window with its shape kept, crisp, centred on black."""
+        bars = set()
         for width, height in ((1280, 960), (1000, 500), (500, 900)):
             self.b.driver.set_window_size(width, height)
-            self.b.wait(lambda: abs(self.b.js("return window.innerWidth") - width) < 40 or True, 1)
             r = self.b.wait(lambda: self.b.js("""
                 const r = document.getElementById('screen').getBoundingClientRect();
                 const w = innerWidth, h = innerHeight;
@@ -103,6 +103,9 @@ class Session:
             left, top, w, h, vw, vh = r
             self.check(abs(w / h - 4 / 3) < 0.01, f"frame {w}x{h} is not 4:3")
             self.check(abs(left - (vw - w) / 2) <= 1 and abs(top - (vh - h) / 2) <= 1, f"frame not centred: {r}")
+            bars.add("sides" if left > 1 else "top and bottom" if top > 1 else "none")
+        # A wide window has bars at the sides, a tall one above and below.
+        self.check({"sides", "top and bottom"} <= bars, f"bars seen: {bars}")
         style = self.b.js("const s = getComputedStyle(document.getElementById('screen'));"
                           "return [s.imageRendering, getComputedStyle(document.body).backgroundColor];")
         self.check(style[0] == "pixelated", f"image-rendering {style[0]}")
