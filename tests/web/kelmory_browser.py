@@ -62,7 +62,10 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix="kelmory-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in ("--headless=new", "--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+        # Chromium's sandbox refuses to run as root.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        for flag in ("--headless=new", "--autoplay-policy=no-user-gesture-required",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--disable-extensions",
                      "--disable-dev-shm-usage", f"--window-size={width},{height}",
