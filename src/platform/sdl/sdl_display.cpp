@@ -38,7 +38,15 @@ bool SdlBackend::OpenDisplay() {
   int w = 0, h = 0;
   WindowedSize(w, h);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (d.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  // SDL's OpenGL renderer makes a window without OpenGL anew, and each new
+  // full-screen window costs a wait for a window manager that may not come.
+  if (options_.renderer) {
+    d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags | SDL_WINDOW_OPENGL);
+  }
+  if (d.window == nullptr) {
+    d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
   if (d.window == nullptr) return false;
   SDL_SetWindowMinimumSize(d.window, ScreenWidth / 4, ScreenHeight / 4);
   if (options_.renderer) {
