@@ -2,6 +2,7 @@
 // surface (or through SDL's renderer), presenting a changed frame at most
 // once a refresh, and the system pointer shown over it.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "platform/sdl/display_connection.h"
@@ -40,7 +41,9 @@ bool SdlBackend::OpenDisplay() {
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (d.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // SDL's OpenGL renderer makes a window without OpenGL anew, and each new
   // full-screen window costs a wait for a window manager that may not come.
-  if (options_.renderer) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool openGl = driver == nullptr || *driver == '\0' || std::strncmp(driver, "opengl", 6) == 0;
+  if (options_.renderer && openGl) {
     d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 flags | SDL_WINDOW_OPENGL);
   }
