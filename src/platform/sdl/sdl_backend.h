@@ -78,6 +78,9 @@ class SdlBackend : public Backend {
   // False when the window has no surface to draw into.
   bool PresentToSurface(const Frame& frame);
   void PresentIfDue();
+  // When the next changed frame may be presented (real time): a refresh
+  // after the last.
+  std::uint64_t PresentDueUs() const;
   // Window pixels to frame pixels, where the renderer does not map them.
   void ToFramePixels(int& x, int& y) const;
   // True when the window shows an older frame than the program has drawn.

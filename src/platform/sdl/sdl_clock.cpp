@@ -118,7 +118,7 @@ void SdlBackend::Idle() {
   // it is due, and the end of a sound is looked for.
   int ms = e.idleStreak > QuickIdles ? -1 : 0;
   if (FrameOutdated()) {
-    const std::uint64_t due = display_.lastPresentUs + display_.refreshPeriodUs;
+    const std::uint64_t due = PresentDueUs();
     const std::uint64_t now = RealUs();
     ms = now >= due ? 0 : static_cast<int>((due - now + 999) / 1000);
   }

@@ -231,9 +231,15 @@ bool SdlBackend::FrameOutdated() const {
          (display_.mustPresent || CurrentFrame().Generation != display_.presentedGeneration);
 }
 
+std::uint64_t SdlBackend::PresentDueUs() const {
+  // A new window's first frame is due at once.
+  if (!display_.shownAnything) return 0;
+  return display_.lastPresentUs + display_.refreshPeriodUs;
+}
+
 void SdlBackend::PresentIfDue() {
   if (!FrameOutdated()) return;
-  if (RealUs() - display_.lastPresentUs < display_.refreshPeriodUs) return;
+  if (RealUs() < PresentDueUs()) return;
   Present();
 }
 
