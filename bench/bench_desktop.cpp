@@ -119,6 +119,14 @@ void PressEnter(Desktop& d) {
   XFlush(d.display);
 }
 
+// A Shift press gives no key code: it only wakes a program that has gone to
+// sleep polling for input.
+void PressShift(Desktop& d) {
+  d.fakeKey(d.display, d.shift, True, 0);
+  d.fakeKey(d.display, d.shift, False, 0);
+  XFlush(d.display);
+}
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Median, 95th percentile and worst case, in milliseconds.
@@ -205,6 +213,7 @@ void BM_KeyToScreen(benchmark::State& state) {
       }
       shown = Clock::now();
       seen.store(true);
+      PressShift(d);
     });
     polling.store(true);
     // The game's way: poll, draw what the key changes, poll on.
@@ -232,8 +241,8 @@ double CpuSeconds() {
 }
 
 // Polls for `seconds` without input; the share of one core, in percent. An
-// idle poll sleeps until input comes: a Shift press (no key code) from the
-// input thread ends the measurement.
+// idle poll sleeps until input comes: a Shift press from the input thread
+// ends the measurement.
 template <typename Poll>
 void MeasureIdle(benchmark::State& state, Poll poll) {
   Desktop& d = TheDesktop();
@@ -251,9 +260,7 @@ void MeasureIdle(benchmark::State& state, Poll poll) {
       while (!done) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
         if (done) break;
-        d.fakeKey(d.display, d.shift, True, 0);
-        d.fakeKey(d.display, d.shift, False, 0);
-        XFlush(d.display);
+        PressShift(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     });
