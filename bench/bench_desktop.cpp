@@ -49,6 +49,7 @@ struct Desktop {
   Window window = 0;
   FakeKeyEvent fakeKey = nullptr;
   KeyCode enter = 0;
+  KeyCode shift = 0;
   bool ok = false;
   const char* error = "";
 };
@@ -100,6 +101,7 @@ Desktop& TheDesktop() {
       return d;
     }
     d.enter = XKeysymToKeycode(d.display, XK_Return);
+    d.shift = XKeysymToKeycode(d.display, XK_Shift_L);
     // Let the window settle (the first present, the window manager if any).
     for (int i = 0; i < 200; ++i) WaitMs(1);
     XSetInputFocus(d.display, d.window, RevertToParent, CurrentTime);
@@ -114,6 +116,14 @@ Desktop& TheDesktop() {
 void PressEnter(Desktop& d) {
   d.fakeKey(d.display, d.enter, True, 0);
   d.fakeKey(d.display, d.enter, False, 0);
+  XFlush(d.display);
+}
+
+// A Shift press gives no key code: it only wakes a program that has gone to
+// sleep polling for input.
+void PressShift(Desktop& d) {
+  d.fakeKey(d.display, d.shift, True, 0);
+  d.fakeKey(d.display, d.shift, False, 0);
   XFlush(d.display);
 }
 
@@ -203,6 +213,7 @@ void BM_KeyToScreen(benchmark::State& state) {
       }
       shown = Clock::now();
       seen.store(true);
+      PressShift(d);
     });
     polling.store(true);
     // The game's way: poll, draw what the key changes, poll on.
@@ -229,7 +240,9 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Polls for `seconds` without input; the share of one core, in percent.
+// Polls for `seconds` without input; the share of one core, in percent. An
+// idle poll sleeps until input comes: a Shift press from the input thread
+// ends the measurement.
 template <typename Poll>
 void MeasureIdle(benchmark::State& state, Poll poll) {
   Desktop& d = TheDesktop();
@@ -242,11 +255,22 @@ void MeasureIdle(benchmark::State& state, Poll poll) {
     const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     long polls = 0;
+    std::atomic<bool> done{false};
+    std::thread wake([&] {
+      while (!done) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
+        if (done) break;
+        PressShift(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
     while (Seconds(Clock::now() - start) < seconds) {
       poll();
       ++polls;
     }
     const double wall = Seconds(Clock::now() - start);
+    done = true;
+    wake.join();
     state.SetIterationTime(wall);
     state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpuStart) / wall;
     state.counters["polls_per_s"] = static_cast<double>(polls) / wall;

@@ -56,8 +56,12 @@ class Backend {
   // Takes pending events (keys, mouse, close requests) without waiting and
   // presents a changed frame when one is due.
   virtual void Pump() = 0;
-  // A polling service found nothing to do: the backend yields briefly (until
-  // input arrives or a short while passes) before the service polls again.
+  // A polling service found nothing to do: the backend yields (until input
+  // arrives or a short while passes) before the service polls again. A
+  // program that keeps polling with nothing happening is waiting for input:
+  // the desktop backend then sleeps until input, a window change or a close
+  // request comes, and only a frame still to show or a sound still playing
+  // wakes it earlier.
   virtual void Idle() = 0;
 
   // --- keyboard --------------------------------------------------------------

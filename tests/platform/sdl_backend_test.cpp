@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -352,7 +353,6 @@ TEST_F(SdlBackendWindow, OpensAndTogglesBetweenFullScreenAndAWindow) {
   ASSERT_TRUE(backend.OpenDisplay());
   EXPECT_TRUE(backend.OpenDisplay());  // already open: the same window
   EXPECT_TRUE(backend.FullScreen());
-  EXPECT_GE(backend.Presents(), 1u);
   SDL_Event f11{};
   f11.type = SDL_KEYDOWN;
   f11.key.keysym.sym = SDLK_F11;
@@ -399,6 +399,62 @@ TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
     EXPECT_EQ(backend.ReadMouse().X, c.x) << c.windowX;
     EXPECT_EQ(backend.ReadMouse().Y, c.y) << c.windowY;
   }
+}
+
+// The window surface as the window shows it: pixel (x, y) as 0xRRGGBB.
+std::uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || x >= surface->w || y >= surface->h) return 0xFFFFFFFFu;
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                          x * surface->format->BytesPerPixel,
+              surface->format->BytesPerPixel);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWithBlackBars) {
+  SdlBackend::Options options;
+  options.audio = false;
+  options.windowed = true;
+  SdlBackend backend(options);
+  InstallBackend(&backend);
+  ASSERT_TRUE(backend.OpenDisplay());
+  // Only black so far: a new window shows no other, and presenting it would
+  // hold up the first frame with something on it.
+  setfillstyle(1, 0);
+  bar(0, 0, 639, 479);
+  backend.Wait(1);
+  backend.Pump();
+  EXPECT_EQ(backend.Presents(), 0u);
+
+  setfillstyle(1, 14);
+  bar(0, 0, 639, 479);
+  backend.Wait(1);
+  EXPECT_EQ(backend.Presents(), 1u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend.Window(), &w, &h);
+  EXPECT_EQ(WindowPixel(backend.Window(), w / 2, h / 2), EgaPalette[14]);
+
+  // 1000x600: the picture 800 wide in the middle, black bars of 100 beside
+  // it, also where the picture showed before.
+  SDL_SetWindowSize(backend.Window(), 1000, 600);
+  backend.Pump();
+  setfillstyle(1, 4);
+  bar(0, 0, 0, 0);  // one frame pixel: 1.25 window pixels, shown as 1 or 2
+  backend.Wait(1);
+  struct Case {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  const Case cases[] = {{0, 0, 0},           {99, 300, 0},         {100, 0, EgaPalette[4]},
+                        {101, 1, EgaPalette[4]}, {102, 2, EgaPalette[14]}, {500, 300, EgaPalette[14]},
+                        {899, 599, EgaPalette[14]}, {900, 0, 0},      {999, 599, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowPixel(backend.Window(), c.x, c.y), c.rgb) << c.x << "," << c.y;
+  }
+  InstallBackend(nullptr);
 }
 
 TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh) {

@@ -82,6 +82,27 @@ void SdlBackend::OpenAudio() {
   }
 }
 
+bool SdlBackend::HoldAudioIfSilent() {
+  if (audio_.device == 0 || audio_.held) return true;
+  {
+    std::lock_guard<std::mutex> lock(audio_.mutex);
+    // In a burst the device keeps time for the waits (see SoundLeftUs).
+    if (audio_.tones->Busy() || audio_.tones->InBurst()) return false;
+  }
+  // Holding the device's lock keeps its thread asleep before its next buffer
+  // (a paused device would still render silence, a buffer at a time); the
+  // device stays open, so its output goes on where it stopped.
+  SDL_LockAudioDevice(audio_.device);
+  audio_.held = true;
+  return true;
+}
+
+void SdlBackend::ReleaseAudio() {
+  if (!audio_.held) return;
+  SDL_UnlockAudioDevice(audio_.device);
+  audio_.held = false;
+}
+
 void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
   auto* backend = static_cast<SdlBackend*>(self);
   std::lock_guard<std::mutex> lock(backend->audio_.mutex);
@@ -99,12 +120,14 @@ std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  ++events_.activity;
   if (hz != 0 && options_.audio && !audio_.tried) {
     OpenAudio();
     // The tone starts now, after the device took its time to open.
     atUs = std::max(atUs, NowUs());
   }
   if (audio_.device == 0) return;
+  ReleaseAudio();
   // What the program drew before sounding is seen as the sound starts; and
   // showing it now, not in the wait that times the tone, keeps that wait
   // to its length.

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/sdl/close_signals.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -28,6 +30,8 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
   Options options;
   options.windowed = EnvironmentFlag("KELMORY_WINDOWED");
   options.mouse = !EnvironmentFlag("KELMORY_NO_MOUSE");
+  const char* drawing = std::getenv("KELMORY_DRAWING");
+  options.renderer = drawing != nullptr && std::strcmp(drawing, "renderer") == 0;
   return options;
 }
 
@@ -36,7 +40,12 @@ SdlBackend::SdlBackend(Options options) : options_(options), console_(options.co
   // A click that brings the window to the front is also a click in the game.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The events subsystem also turns SIGINT and SIGTERM into a quit event.
+  // The window surface in plain memory: backing it with a GPU texture would
+  // load the whole OpenGL stack (time and memory) for a 640x480 picture.
+  if (!options_.renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM become close requests here, not in SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallCloseSignals();
   events_.ok = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (options_.video) display_.videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (display_.videoOk && !VisibleVideoDriver()) {
@@ -50,10 +59,12 @@ SdlBackend::SdlBackend(Options options) : options_(options), console_(options.co
 }
 
 SdlBackend::~SdlBackend() {
+  ReleaseAudio();
   if (audio_.device != 0) SDL_CloseAudioDevice(audio_.device);
   audio_.device = 0;
   CloseDisplay();
   SDL_Quit();
+  RemoveCloseSignals();
   console_.Finish();
 }
 

@@ -2,7 +2,7 @@
 // (full-screen by default), keyboard and mouse from SDL events, the speaker
 // through SDL audio and the console on standard output.
 //
-// One class, its code split by job: sdl_display.cpp (window, renderer,
+// One class, its code split by job: sdl_display.cpp (window, drawing,
 // presenting), sdl_clock.cpp (the clocks and waiting), sdl_events.cpp (SDL
 // events, keys, mouse), sdl_audio.cpp (the speaker), sdl_backend.cpp (start,
 // end, console) and sdl_entry.cpp (the desktop program's entry).
@@ -19,7 +19,9 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/keymap.h"
+#include "platform/surface.h"
 #include "platform/tone_renderer.h"
 
 class SdlBackend : public Backend {
@@ -29,10 +31,13 @@ class SdlBackend : public Backend {
     bool mouse = true;      // false: the mouse driver answers "no mouse"
     bool video = true;      // false: behave as if there were no display
     bool audio = true;      // false: every sound is silent
+    // Draw through SDL's renderer (OpenGL where there is one) instead of
+    // into the window surface.
+    bool renderer = false;
     int consoleFd = 1;
   };
 
-  // Reads KELMORY_WINDOWED=1 and KELMORY_NO_MOUSE=1.
+  // Reads KELMORY_WINDOWED=1, KELMORY_NO_MOUSE=1 and KELMORY_DRAWING=renderer.
   static Options OptionsFromEnvironment();
 
   explicit SdlBackend(Options options);
@@ -69,7 +74,15 @@ class SdlBackend : public Backend {
  private:
   // --- display: sdl_display.cpp ----------------------------------------------
   void Present();
+  void PresentThroughRenderer(const Frame& frame);
+  // False when the window has no surface to draw into.
+  bool PresentToSurface(const Frame& frame);
   void PresentIfDue();
+  // When the next changed frame may be presented (real time): a refresh
+  // after the last.
+  std::uint64_t PresentDueUs() const;
+  // Window pixels to frame pixels, where the renderer does not map them.
+  void ToFramePixels(int& x, int& y) const;
   // True when the window shows an older frame than the program has drawn.
   bool FrameOutdated() const;
   void MeasureRefresh();  // the display's refresh period, for presenting
@@ -82,6 +95,15 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<std::uint32_t> pixels;
+    // Without the renderer: the window surface drawn into, how the frame is
+    // fitted into it, and what it shows.
+    SDL_Surface* surface = nullptr;
+    bool surfaceStale = true;  // the window changed size: draw it all afresh
+    FrameScaler scaler;
+    std::uint32_t surfaceColours[16] = {};
+    std::vector<std::uint8_t> shown;  // the frame's palette indices as shown
+    int shownBackground = -1;
+    bool shownAnything = false;  // since the window opened
     bool fullScreen = false;
     bool pointerVisible = false;
     std::uint64_t presentedGeneration = 0;
@@ -110,7 +132,8 @@ class SdlBackend : public Backend {
 
   // --- events, keys and mouse: sdl_events.cpp ----------------------------------
   void TakeEvents();
-  // Sleeps until input arrives or `ms` milliseconds pass, then takes events.
+  // Sleeps until input, a window change or a close signal arrives or `ms`
+  // milliseconds pass (ms < 0: no limit), then takes events.
   void Block(int ms);
 
   struct Events {
@@ -118,6 +141,12 @@ class SdlBackend : public Backend {
     int displayFd = -1;  // the display connection to wait on, if any
     bool pumpNeeded = true;
     std::uint64_t lastPumpUs = 0;  // real time
+    // Idle polls in a row with nothing happening (see Idle): events,
+    // presents, waits and tones count as something, and a changed frame.
+    std::uint64_t activity = 0;
+    std::uint64_t idleActivity = 0;
+    std::uint64_t idleGeneration = 0;
+    int idleStreak = 0;
     KeyTranslator keys;
     std::string keyBuffer;
     std::size_t keyRead = 0;
@@ -130,10 +159,15 @@ class SdlBackend : public Backend {
   std::uint64_t SoundLeftUs(std::uint64_t end);
   static constexpr std::uint64_t NotPlaying = UINT64_MAX;
   static void AudioCallback(void* self, Uint8* stream, int len);
+  // A silent device's thread is stopped until the next tone (true: stopped,
+  // or no device); it would otherwise wake for every buffer.
+  bool HoldAudioIfSilent();
+  void ReleaseAudio();
 
   struct Audio {
     SDL_AudioDeviceID device = 0;
     bool tried = false;
+    bool held = false;  // its lock taken by the program (HoldAudioIfSilent)
     std::mutex mutex;  // between the program and the audio callback
     std::unique_ptr<ToneRenderer> tones;
     std::uint64_t lastRenderUs = 0;  // real time the callback last rendered

@@ -24,8 +24,14 @@ constexpr std::uint64_t SettleUs = 1000;
 bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
 // Waits up to this long right after a tone change time that tone.
 constexpr std::uint32_t ShortToneMs = 20;
-// The longest an idle poll sleeps when nothing arrives.
-constexpr int IdleBlockMs = 50;
+// How often an idle program looks whether the sound has ended, so that the
+// audio thread can be stopped.
+constexpr int SoundCheckMs = 100;
+// A program polls once or twice with nothing to find (a flush of typed-ahead
+// keys, a look at the buttons) and goes on, or it polls in a loop until input
+// comes. This many polls in a row with nothing happening are answered at
+// once; after that the program is taken to be waiting for input.
+constexpr int QuickIdles = 8;
 
 }  // namespace
 
@@ -45,6 +51,7 @@ std::uint64_t SdlBackend::NowUs() {
 }
 
 void SdlBackend::Wait(std::uint32_t ms) {
+  ++events_.activity;
   // A wait right after a tone change starts at that change: the tone then
   // lasts exactly the wait.
   std::uint64_t start = NowUs();
@@ -97,14 +104,25 @@ void SdlBackend::Wait(std::uint32_t ms) {
 
 void SdlBackend::Idle() {
   PresentIfDue();
-  // Input ends the block at once, so its length only decides how often an
-  // idle program wakes for nothing; a changed frame is shown when it is due.
-  int ms = IdleBlockMs;
-  if (FrameOutdated()) {
-    const std::uint64_t due = display_.lastPresentUs + display_.refreshPeriodUs;
-    const std::uint64_t now = RealUs();
-    ms = now >= due ? 0 : static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, ms));
+  Events& e = events_;
+  const std::uint64_t generation = CurrentFrame().Generation;
+  if (e.activity != e.idleActivity || generation != e.idleGeneration) {
+    e.idleActivity = e.activity;
+    e.idleGeneration = generation;
+    e.idleStreak = 0;
   }
+  ++e.idleStreak;
+  // Input, a window change or a close signal ends the block at once. Once
+  // the program waits for input, with nothing to show and no sound playing,
+  // nothing else does: it does not wake at all. A changed frame is shown when
+  // it is due, and the end of a sound is looked for.
+  int ms = e.idleStreak > QuickIdles ? -1 : 0;
+  if (FrameOutdated()) {
+    const std::uint64_t due = PresentDueUs();
+    const std::uint64_t now = RealUs();
+    ms = now >= due ? 0 : static_cast<int>((due - now + 999) / 1000);
+  }
+  if (!HoldAudioIfSilent()) ms = ms < 0 ? SoundCheckMs : std::min(ms, SoundCheckMs);
   Block(ms);
   PresentIfDue();
 }

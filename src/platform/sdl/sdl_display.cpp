@@ -1,7 +1,9 @@
-// The desktop backend's display: the window, the renderer that scales the
-// frame into it, presenting a changed frame at most once a refresh, and the
-// system pointer shown over it.
+// The desktop backend's display: the window, the frame scaled into its
+// surface (or through SDL's renderer), presenting a changed frame at most
+// once a refresh, and the system pointer shown over it.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/frame_trace.h"
@@ -37,29 +39,45 @@ bool SdlBackend::OpenDisplay() {
   int w = 0, h = 0;
   WindowedSize(w, h);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (d.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (d.window != nullptr) {
-    SDL_SetWindowMinimumSize(d.window, ScreenWidth / 4, ScreenHeight / 4);
+  // SDL's OpenGL renderer makes a window without OpenGL anew, and each new
+  // full-screen window costs a wait for a window manager that may not come.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool openGl = driver == nullptr || *driver == '\0' || std::strncmp(driver, "opengl", 6) == 0;
+  if (options_.renderer && openGl) {
+    d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags | SDL_WINDOW_OPENGL);
+  }
+  if (d.window == nullptr) {
+    d.window = SDL_CreateWindow("Kelmory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (d.window == nullptr) return false;
+  SDL_SetWindowMinimumSize(d.window, ScreenWidth / 4, ScreenHeight / 4);
+  if (options_.renderer) {
     d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
     if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (d.renderer != nullptr) {
-    // The frame keeps its shape: scaled to fit, with bars where the window's
-    // shape differs.
-    SDL_RenderSetLogicalSize(d.renderer, ScreenWidth, ScreenHeight);
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  }
-  if (d.texture == nullptr) {
+    if (d.renderer != nullptr) {
+      // The frame keeps its shape: scaled to fit, with bars where the
+      // window's shape differs.
+      SDL_RenderSetLogicalSize(d.renderer, ScreenWidth, ScreenHeight);
+      d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+    }
+    if (d.texture == nullptr) {
+      CloseDisplay();
+      return false;
+    }
+    SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
+    d.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+  } else if (SDL_GetWindowSurface(d.window) == nullptr) {
     CloseDisplay();
     return false;
   }
-  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
   events_.displayFd = DisplayConnectionFd(d.window);
   MeasureRefresh();
-  d.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   SDL_ShowCursor(d.pointerVisible ? SDL_ENABLE : SDL_DISABLE);
-  Present();
+  // Nothing is presented yet: the first frame with something on it is the
+  // first the window shows (see Present).
+  d.mustPresent = true;
   return true;
 }
 
@@ -71,6 +89,9 @@ void SdlBackend::CloseDisplay() {
   d.texture = nullptr;
   d.renderer = nullptr;
   d.window = nullptr;
+  d.surface = nullptr;
+  d.surfaceStale = true;
+  d.shownAnything = false;
   d.fullScreen = false;
   events_.displayFd = -1;
 }
@@ -90,6 +111,7 @@ void SdlBackend::ToggleFullScreen() {
     d.fullScreen = true;
   }
   d.mustPresent = true;
+  d.surfaceStale = true;
   events_.pumpNeeded = true;
   MeasureRefresh();
 }
@@ -104,10 +126,44 @@ void SdlBackend::MeasureRefresh() {
   display_.refreshPeriodUs = 1000000u / static_cast<std::uint64_t>(refresh);
 }
 
+namespace {
+// A frame with nothing on it. Shown first, it would only put black into a
+// window that is black already and hold up the frame after it a refresh.
+bool FrameBlank(const Frame& frame) {
+  if (EgaPalette[frame.Background & 15] != 0) return false;
+  const std::uint8_t* p = &frame.Pixels[0][0];
+  std::uint8_t any = 0;
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) any |= p[i];
+  return any == 0;
+}
+}  // namespace
+
 void SdlBackend::Present() {
   Display& d = display_;
-  if (d.renderer == nullptr) return;
+  if (d.window == nullptr) return;
   const Frame& frame = CurrentFrame();
+  if (!d.shownAnything && FrameBlank(frame)) {
+    d.presentedGeneration = frame.Generation;
+    d.mustPresent = false;
+    return;
+  }
+  if (d.renderer != nullptr) {
+    PresentThroughRenderer(frame);
+  } else if (!PresentToSurface(frame)) {
+    return;
+  }
+  TracePresent(frame.Background);
+  d.shownAnything = true;
+  d.presentedGeneration = frame.Generation;
+  d.mustPresent = false;
+  d.lastPresentUs = RealUs();
+  ++d.presents;
+  ++events_.activity;
+  events_.pumpNeeded = true;  // presenting may have read display events into a queue
+}
+
+void SdlBackend::PresentThroughRenderer(const Frame& frame) {
+  Display& d = display_;
   ConvertFrame(frame, d.pixels.data());
   SDL_UpdateTexture(d.texture, nullptr, d.pixels.data(), ScreenWidth * 4);
   // Clearing the whole target each time keeps the bars black after a resize.
@@ -115,26 +171,89 @@ void SdlBackend::Present() {
   SDL_RenderClear(d.renderer);
   SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
   SDL_RenderPresent(d.renderer);
-  TracePresent(frame.Background);
-  d.presentedGeneration = frame.Generation;
-  d.mustPresent = false;
-  d.lastPresentUs = RealUs();
-  ++d.presents;
-  events_.pumpNeeded = true;  // presenting may have read display events into a queue
+}
+
+// Only what changed since the last present is scaled and sent to the display
+// (an arrow key changes two squares); the whole picture and the bars only
+// when the window is new or changed size.
+bool SdlBackend::PresentToSurface(const Frame& frame) {
+  Display& d = display_;
+  SDL_Surface* surface = SDL_GetWindowSurface(d.window);
+  if (surface == nullptr) return false;
+  const bool rescale = d.surfaceStale || surface != d.surface || surface->w != d.scaler.Width() ||
+                       surface->h != d.scaler.Height();
+  if (rescale) {
+    d.surface = surface;
+    d.surfaceStale = false;
+    d.scaler.Resize(surface->w, surface->h);
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t rgb = EgaPalette[i];
+      d.surfaceColours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                                       static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    for (const PixelRect& bar : d.scaler.Bars()) {
+      const SDL_Rect rect{bar.X, bar.Y, bar.W, bar.H};
+      SDL_FillRect(surface, &rect, black);
+    }
+    d.shown.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+  }
+  const bool whole = rescale || frame.Background != d.shownBackground;
+  const PixelRect changed =
+      whole ? PixelRect{0, 0, ScreenWidth, ScreenHeight} : ChangedPixels(frame, d.shown.data());
+  if (!changed.Empty()) {
+    std::uint32_t colours[16];
+    std::copy(std::begin(d.surfaceColours), std::end(d.surfaceColours), colours);
+    colours[0] = d.surfaceColours[frame.Background & 15];  // index 0 shows the background
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    d.scaler.Draw(frame, colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                  surface->format->BytesPerPixel, changed.X, changed.Y, changed.X + changed.W,
+                  changed.Y + changed.H);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    for (int y = changed.Y; y < changed.Y + changed.H; ++y) {
+      std::copy_n(frame.Pixels[y], ScreenWidth, d.shown.data() + y * ScreenWidth);
+    }
+    d.shownBackground = frame.Background;
+  }
+  if (whole || d.mustPresent) {
+    SDL_UpdateWindowSurface(d.window);  // also what the window lost when covered
+  } else if (!changed.Empty()) {
+    const PixelRect area =
+        d.scaler.Cover(changed.X, changed.Y, changed.X + changed.W, changed.Y + changed.H);
+    const SDL_Rect rect{area.X, area.Y, area.W, area.H};
+    SDL_UpdateWindowSurfaceRects(d.window, &rect, 1);
+  }
+  return true;
 }
 
 bool SdlBackend::FrameOutdated() const {
-  return display_.renderer != nullptr &&
+  return display_.window != nullptr &&
          (display_.mustPresent || CurrentFrame().Generation != display_.presentedGeneration);
+}
+
+std::uint64_t SdlBackend::PresentDueUs() const {
+  // A new window's first frame is due at once.
+  if (!display_.shownAnything) return 0;
+  return display_.lastPresentUs + display_.refreshPeriodUs;
 }
 
 void SdlBackend::PresentIfDue() {
   if (!FrameOutdated()) return;
-  if (RealUs() - display_.lastPresentUs < display_.refreshPeriodUs) return;
+  if (RealUs() < PresentDueUs()) return;
   Present();
 }
 
 // --- the system pointer over the frame ----------------------------------------------
+
+void SdlBackend::ToFramePixels(int& x, int& y) const {
+  // The renderer maps them itself on the way in.
+  if (display_.window == nullptr || display_.renderer != nullptr) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(display_.window, &w, &h);
+  const FrameFit fit = FitFrame(w, h);
+  x = fit.FrameX(x);
+  y = fit.FrameY(y);
+}
 
 void SdlBackend::SetPointerVisible(bool visible) {
   display_.pointerVisible = visible;

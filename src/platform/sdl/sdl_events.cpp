@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/surface.h"
@@ -14,8 +15,12 @@
 namespace {
 
 // With nothing arriving from the display, SDL is still given a turn this
-// often (signals become quit events there, for one).
+// often while the program is awake anyway.
 constexpr std::uint64_t PumpAnywayUs = 100000;
+// The longest a block sleeps without a display connection to watch: events
+// can then come only through SDL's queue, which nothing here can wait on
+// together with the close signals.
+constexpr int QueueBlockMs = 50;
 
 std::uint16_t ButtonBit(Uint8 button) {
   switch (button) {
@@ -33,6 +38,7 @@ std::uint16_t ButtonBit(Uint8 button) {
 }  // namespace
 
 void SdlBackend::TakeEvents() {
+  if (TakeCloseSignal()) ReportCloseRequest();
   if (!events_.ok) return;
   // Pumping asks the display server; with a connection to watch, only when it
   // has sent something (or after presenting, or now and then anyway).
@@ -55,22 +61,31 @@ void SdlBackend::TakeEvents() {
 }
 
 void SdlBackend::Block(int ms) {
-  if (!events_.ok) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return;
-  }
-  if (events_.displayFd >= 0) {
-    // Input wakes this at once; a signal too (and gets SDL's turn).
-    pollfd ready{events_.displayFd, POLLIN, 0};
-    if (::poll(&ready, 1, ms) < 0 && errno == EINTR) events_.pumpNeeded = true;
+  Events& e = events_;
+  pollfd ready[2] = {{CloseSignalFd(), POLLIN, 0}, {e.displayFd, POLLIN, 0}};
+  const nfds_t signals = ready[0].fd >= 0 ? 1 : 0;
+  if (!e.ok || e.displayFd < 0) {
+    if (ms < 0 || ms > QueueBlockMs) ms = QueueBlockMs;
+    if (signals != 0) {
+      ::poll(ready, 1, ms);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     TakeEvents();
     return;
   }
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, ms) == 1) {
-    HandleEvent(event);
-    TakeEvents();
+  // What the display library has read from the connection already would not
+  // wake the poll: it is taken first.
+  if (e.pumpNeeded || ms < 0) {
+    SDL_PumpEvents();
+    e.pumpNeeded = false;
+    e.lastPumpUs = RealUs();
   }
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    pollfd* watch = signals != 0 ? ready : ready + 1;
+    if (::poll(watch, signals + 1, ms) < 0 && errno == EINTR) e.pumpNeeded = true;
+  }
+  TakeEvents();
 }
 
 void SdlBackend::Pump() {
@@ -79,6 +94,7 @@ void SdlBackend::Pump() {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
+  ++events_.activity;
   switch (event.type) {
     case SDL_QUIT:
       ReportCloseRequest();
@@ -88,10 +104,13 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           ReportCloseRequest();
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          display_.surfaceStale = true;
+          display_.mustPresent = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           display_.mustPresent = true;
@@ -122,21 +141,22 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
-      // Already in logical 640x480 pixels (the renderer maps them); outside
-      // the picture, on the bars, they are held at its edge.
-      ReportPointer(std::clamp(event.motion.x, 0, ScreenWidth - 1),
-                    std::clamp(event.motion.y, 0, ScreenHeight - 1));
-      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      ReportPointer(std::clamp(event.button.x, 0, ScreenWidth - 1),
-                    std::clamp(event.button.y, 0, ScreenHeight - 1));
+    case SDL_MOUSEBUTTONUP: {
+      // In logical 640x480 pixels; outside the picture, on the bars, held at
+      // its edge.
+      const bool motion = event.type == SDL_MOUSEMOTION;
+      int x = motion ? event.motion.x : event.button.x;
+      int y = motion ? event.motion.y : event.button.y;
+      ToFramePixels(x, y);
+      ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         ReportButtonDown(ButtonBit(event.button.button));
-      } else {
+      } else if (event.type == SDL_MOUSEBUTTONUP) {
         ReportButtonUp(ButtonBit(event.button.button));
       }
       break;
+    }
     default:
       break;
   }
