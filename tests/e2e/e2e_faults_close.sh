@@ -8,17 +8,21 @@
 # the middle of a note, the speaker falls silent at once and the program does
 # not linger.
 #
-# Usage: e2e_faults_close.sh <kelmory-binary> <build-dir>
+# Usage: e2e_faults_close.sh <kelmory-binary> <build-dir> [case]
 set -u
 . "$(dirname "$0")/lib.sh"
 
 GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 
-kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
-kel_start_wm || kel_fail "window manager"
-export SDL_AUDIODRIVER=dummy
-export KELMORY_WINDOWED=1
+# Each case: a private X server with a window manager (the window's close
+# button is the manager's), the game windowed, sound to the dummy driver.
+setup() {
+  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+  kel_start_wm || kel_fail "window manager"
+  export SDL_AUDIODRIVER=dummy
+  export KELMORY_WINDOWED=1
+}
 
 # The window manager's close (as the title bar's button). A window it has
 # only just taken on may miss the first press: ask again, up to three times.
@@ -38,96 +42,110 @@ expect_closed() {
   kel_check_farewell "$1"
 }
 
-# --- the window closed at the sound question ----------------------------------------
-kel_start_game "$GAME"
-expect_closed "window closed at the sound question"
+case_close_at_sound_question() {
+  setup
+  kel_start_game "$GAME"
+  expect_closed "window closed at the sound question"
+}
 
-# --- SIGTERM in the human's turn ------------------------------------------------------
-kel_start_game "$GAME"
-kel_to_human_turn
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "SIGTERM in the human's turn"
+case_sigterm_human_turn() {
+  setup
+  kel_start_game "$GAME"
+  kel_to_human_turn
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "SIGTERM in the human's turn"
+}
 
-# --- SIGTERM in the computer's turn (its half-second pause after a move) --------------
-kel_start_game "$GAME"
-kel_to_human_turn
-kel_keys Up Return
-# The blue piece on (3, 2): the human's move is taken and the computer's
-# turn has begun.
-kel_wait_pixel 326 171 "$(kel_colour 1)" 2 || kel_fail "the move to (3, 2) was not placed"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "SIGTERM in the computer's turn"
+# SIGTERM in the computer's turn (its half-second pause after a move).
+case_sigterm_computer_turn() {
+  setup
+  kel_start_game "$GAME"
+  kel_to_human_turn
+  kel_keys Up Return
+  # The blue piece on (3, 2): the human's move is taken and the computer's
+  # turn has begun.
+  kel_wait_pixel 326 171 "$(kel_colour 1)" 2 || kel_fail "the move to (3, 2) was not placed"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "SIGTERM in the computer's turn"
+}
 
-# --- SIGTERM during a message (the centre refused on the first move) -----------------
-kel_start_game "$GAME"
-kel_to_human_turn
-kel_keys Return
-sleep 0.4
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "SIGTERM during a message"
+# SIGTERM during a message (the centre refused on the first move), once the
+# message shows.
+case_sigterm_message() {
+  setup
+  kel_start_game "$GAME"
+  kel_to_human_turn
+  kel_keys Return
+  kel_wait_colour 100 445 440 34 2 100 3 || kel_fail "no refusal message"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "SIGTERM during a message"
+}
 
-# --- the window closed at the quit question --------------------------------------------
-kel_start_game "$GAME"
-kel_to_human_turn
-kel_keys Escape
-kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
-expect_closed "window closed at the quit question"
+case_close_at_quit_question() {
+  setup
+  kel_start_game "$GAME"
+  kel_to_human_turn
+  kel_keys Escape
+  kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+  expect_closed "window closed at the quit question"
+}
 
-# --- SIGTERM in the middle of the title tune -----------------------------------------------
-# Cut short, the note sounding must end at the signal, not sound on while the
-# program ends: no tone in the audio file may last longer than its note. The
-# title's first frame is taken from the program's present trace, which is
-# quicker than a screenshot.
-export SDL_AUDIODRIVER=disk
-export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
-export KELMORY_TRACE="$KEL_TMP/trace"
-kel_start_game "$GAME"
-kel_keys y
-until=$(kel_deadline 5)
-until grep -q '^present [0-9]* 1$' "$KELMORY_TRACE"; do  # the title's blue
-  kel_before "$until" || kel_fail "the title was not presented"
-  sleep 0.02
-done
-sleep 0.2
-kill -TERM "$KEL_APP_PID"
-sent=$(kel_now)
-kel_expect_farewell "SIGTERM during the title tune"
-kel_log "ended $(awk -v a="$sent" -v b="$(kel_now)" 'BEGIN { printf "%.2f", b - a }') s after the signal"
-tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
-kel_log "tones in the audio file (start, samples, Hz): $(echo "$tones" | tr '\n' ';')"
-[ -n "$tones" ] || kel_fail "no tone at all in the audio file"
-# The tune's notes, Hz and ms; each tone at most as long as its note.
-title="330 525 330 525 370 525 312 787 330 262 370 525 416 525 416 525 440 525 416 787 370 262 330 525 370 525 330 525 312 525 330 1575"
-echo "$tones" | awk -v want="$title" '
-  BEGIN { n = split(want, w, " ") }
-  { hz = w[2 * NR - 1]; ms = w[2 * NR]
-    if (2 * NR > n || $3 < hz - 2 || $3 > hz + 2 || $2 > ms * 48) {
-      printf "tone %d: %.1f Hz for %d samples, the note is %d Hz for %d\n", NR, $3, $2, hz, ms * 48; bad = 1 } }
-  END { exit bad }' >&2 || kel_fail "a note sounded on after the signal"
-unset SDL_DISKAUDIOFILE KELMORY_TRACE
-export SDL_AUDIODRIVER=dummy
+# SIGTERM in the middle of the title tune. Cut short, the note sounding must
+# end at the signal, not sound on while the program ends: no tone in the
+# audio file may last longer than its note. The title's first frame is taken
+# from the program's present trace, which is quicker than a screenshot.
+case_sigterm_title_tune() {
+  setup
+  export SDL_AUDIODRIVER=disk
+  export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
+  kel_start_game "$GAME"
+  kel_keys y
+  kel_wait_trace '^present [0-9]* 1$' 5 || kel_fail "the title was not presented"  # its blue
+  sleep 0.2
+  kill -TERM "$KEL_APP_PID"
+  local sent tones title
+  sent=$(kel_now)
+  kel_expect_farewell "SIGTERM during the title tune"
+  kel_log "ended $(awk -v a="$sent" -v b="$(kel_now)" 'BEGIN { printf "%.2f", b - a }') s after the signal"
+  tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
+  kel_log "tones in the audio file (start, samples, Hz): $(echo "$tones" | tr '\n' ';')"
+  [ -n "$tones" ] || kel_fail "no tone at all in the audio file"
+  # The tune's notes, Hz and ms; each tone at most as long as its note.
+  title="330 525 330 525 370 525 312 787 330 262 370 525 416 525 416 525 440 525 416 787 370 262 330 525 370 525 330 525 312 525 330 1575"
+  echo "$tones" | awk -v want="$title" '
+    BEGIN { n = split(want, w, " ") }
+    { hz = w[2 * NR - 1]; ms = w[2 * NR]
+      if (2 * NR > n || $3 < hz - 2 || $3 > hz + 2 || $2 > ms * 48) {
+        printf "tone %d: %.1f Hz for %d samples, the note is %d Hz for %d\n", NR, $3, $2, hz, ms * 48; bad = 1 } }
+    END { exit bad }' >&2 || kel_fail "a note sounded on after the signal"
+}
 
-# --- hostile command lines -----------------------------------------------------------------
-long=$(head -c 10000 /dev/zero | tr '\0' 'e')
-pad=$(printf '%100s' '' | tr ' ' x)
-many=()
-for i in $(seq 1 300); do many+=("argument-$i-$pad"); done
-high=$(printf 'E\xc1\xd3\xd9\xff\x80')
+# Hostile command lines: the game starts, asks its question and ends on
+# SIGTERM as usual.
+case_hostile_arguments() {
+  setup
+  local long pad high i
+  local -a many=()
+  long=$(head -c 10000 /dev/zero | tr '\0' 'e')
+  pad=$(printf '%100s' '' | tr ' ' x)
+  for i in $(seq 1 300); do many+=("argument-$i-$pad"); done
+  high=$(printf 'E\xc1\xd3\xd9\xff\x80')
 
-kel_start_game "$GAME" "$long"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "an argument of 10,000 characters"
+  kel_start_game "$GAME" "$long"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "an argument of 10,000 characters"
 
-kel_start_game "$GAME" "$high" "$long"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "bytes of 128 and above"
+  kel_start_game "$GAME" "$high" "$long"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "bytes of 128 and above"
 
-kel_start_game "$GAME" "${many[@]}"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "300 arguments"
+  kel_start_game "$GAME" "${many[@]}"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "300 arguments"
 
-kel_start_game "$GAME" ""
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "an empty argument"
+  kel_start_game "$GAME" ""
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "an empty argument"
+}
 
-kel_log "PASS"
+kel_run_cases "$@"

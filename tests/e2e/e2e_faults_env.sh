@@ -7,7 +7,7 @@
 #   window;
 # - a display of exactly 640x480: the game runs in a window that fills it.
 #
-# Usage: e2e_faults_env.sh <kelmory-binary> <build-dir>
+# Usage: e2e_faults_env.sh <kelmory-binary> <build-dir> [case]
 set -u
 . "$(dirname "$0")/lib.sh"
 
@@ -15,53 +15,56 @@ GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 export KELMORY_WINDOWED=1
 
-# A private X server of the given size, stopped again by kel_stop_xvfb.
+# A private X server of the given size.
 start_x() { kel_start_xvfb "$1" || kel_fail "Xvfb $1"; }
 
-# --- no audio device --------------------------------------------------------------------
-start_x 1280x1024x24
-export SDL_AUDIODRIVER=no-such-audio-driver
-kel_start_game "$GAME"
-kel_keys y
-kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
-title_at=$(kel_now)
-# The tune's notes and pauses take 10.6 s, heard or not.
-kel_wait_pixel 620 240 "$(kel_colour 1)" 25 || kel_fail "the instructions did not follow the silent tune"
-held=$(awk -v a="$title_at" -v b="$(kel_now)" 'BEGIN { printf "%.1f", b - a }')
-kel_log "the title was held $held s"
-awk -v h="$held" 'BEGIN { exit !(h > 9) }' || kel_fail "the title was held only $held s: the tune's timing was skipped"
-kel_keys space
-kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-kel_keys y
-kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the battle did not begin"
-kel_keys Escape
-kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
-kel_keys y
-kel_expect_farewell "no audio device"
-kel_stop_xvfb
-unset SDL_AUDIODRIVER
+case_no_audio_device() {
+  start_x 1280x1024x24
+  export SDL_AUDIODRIVER=no-such-audio-driver
+  kel_start_game "$GAME"
+  kel_keys y
+  kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
+  local title_at held
+  title_at=$(kel_now)
+  # The tune's notes and pauses take 10.6 s, heard or not.
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 25 || kel_fail "the instructions did not follow the silent tune"
+  held=$(awk -v a="$title_at" -v b="$(kel_now)" 'BEGIN { printf "%.1f", b - a }')
+  kel_log "the title was held $held s"
+  awk -v h="$held" 'BEGIN { exit !(h > 9) }' || kel_fail "the title was held only $held s: the tune's timing was skipped"
+  kel_keys space
+  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+  kel_keys y
+  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the battle did not begin"
+  kel_keys Escape
+  kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+  kel_keys y
+  kel_expect_farewell "no audio device"
+}
 
-# --- a display smaller than 640x480 -------------------------------------------------------
-start_x 600x400x24
-export SDL_AUDIODRIVER=dummy
-"$GAME" >"$KEL_TMP/small.out" 2>"$KEL_TMP/small.err"
-code=$?
-[ "$code" = 1 ] || kel_fail "exit code $code on a 600x400 display, expected 1"
-[ "$(cat "$KEL_TMP/small.out")" = "Kelmory works only on systems equipped with VGA." ] ||
-  kel_fail "on a 600x400 display the output was: $(head -c 300 "$KEL_TMP/small.out")"
-kel_log "600x400 display: the VGA line, exit code 1"
-kel_stop_xvfb
+case_small_display() {
+  start_x 600x400x24
+  export SDL_AUDIODRIVER=dummy
+  local code
+  "$GAME" >"$KEL_TMP/small.out" 2>"$KEL_TMP/small.err"
+  code=$?
+  [ "$code" = 1 ] || kel_fail "exit code $code on a 600x400 display, expected 1"
+  [ "$(cat "$KEL_TMP/small.out")" = "Kelmory works only on systems equipped with VGA." ] ||
+    kel_fail "on a 600x400 display the output was: $(head -c 300 "$KEL_TMP/small.out")"
+  kel_log "600x400 display: the VGA line, exit code 1"
+}
 
-# --- a display of exactly 640x480 -----------------------------------------------------------
-start_x 640x480x24
-kel_launch "$GAME"
-kel_find_window 15 >/dev/null || kel_fail "no window on a 640x480 display"
-read -r w h <<<"$(kel_geometry)"
-[ "$w" = 640 ] && [ "$h" = 480 ] || kel_fail "a ${w}x$h window on a 640x480 display"
-kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come on 640x480"
-kel_wait_pixel 634 474 "$(kel_colour 2)" 2 || kel_fail "the question does not fill the 640x480 screen"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "640x480 display"
-kel_stop_xvfb
+case_exact_display() {
+  start_x 640x480x24
+  export SDL_AUDIODRIVER=dummy
+  local w h
+  kel_launch "$GAME"
+  kel_find_window 15 >/dev/null || kel_fail "no window on a 640x480 display"
+  read -r w h <<<"$(kel_geometry)"
+  [ "$w" = 640 ] && [ "$h" = 480 ] || kel_fail "a ${w}x$h window on a 640x480 display"
+  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come on 640x480"
+  kel_wait_pixel 634 474 "$(kel_colour 2)" 2 || kel_fail "the question does not fill the 640x480 screen"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "640x480 display"
+}
 
-kel_log "PASS"
+kel_run_cases "$@"

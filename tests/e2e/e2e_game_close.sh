@@ -5,55 +5,68 @@
 # comes on standard output, once, and the exit code is 0. Without a display
 # the game rings the bell, reports the missing hardware and ends with code 1.
 #
-# Usage: e2e_game_close.sh <kelmory-binary> <build-dir>
+# Usage: e2e_game_close.sh <kelmory-binary> <build-dir> [case]
 set -u
 . "$(dirname "$0")/lib.sh"
 
 GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 
-kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
-kel_start_wm || kel_fail "window manager"
-export SDL_AUDIODRIVER=dummy
-export KELMORY_WINDOWED=1
+# Each case with a display: a private X server with a window manager, the
+# game windowed, sound to the dummy driver.
+setup() {
+  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+  kel_start_wm || kel_fail "window manager"
+  export SDL_AUDIODRIVER=dummy
+  export KELMORY_WINDOWED=1
+}
 
-# --- SIGTERM while the title holds (a wait, not a poll) -------------------------------
-kel_start_game "$GAME"
-kel_keys n
-kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
-kill -TERM "$KEL_APP_PID"
-kel_expect_farewell "SIGTERM on the title screen"
+# SIGTERM while the title holds (a wait, not a poll).
+case_sigterm_title() {
+  setup
+  kel_start_game "$GAME"
+  kel_keys n
+  kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
+  kill -TERM "$KEL_APP_PID"
+  kel_expect_farewell "SIGTERM on the title screen"
+}
 
-# --- Ctrl+C in the window during a battle ---------------------------------------------
-kel_start_game "$GAME"
-kel_keys n
-kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-kel_keys space
-kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-kel_keys y
-kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
-kel_keys ctrl+c
-kel_expect_farewell "Ctrl+C during a battle"
+case_ctrl_c_battle() {
+  setup
+  kel_start_game "$GAME"
+  kel_keys n
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+  kel_keys space
+  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+  kel_keys y
+  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+  kel_keys ctrl+c
+  kel_expect_farewell "Ctrl+C during a battle"
+}
 
-# --- the window's close button on the instructions page -------------------------------
-kel_start_game "$GAME"
-kel_keys n
-kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-kel_keys alt+F4  # the window manager's close, as the title bar's button
-kel_expect_farewell "window closed on the instructions page"
+# The window's close button on the instructions page.
+case_close_instructions() {
+  setup
+  kel_start_game "$GAME"
+  kel_keys n
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+  kel_keys alt+F4  # the window manager's close, as the title bar's button
+  kel_expect_farewell "window closed on the instructions page"
+}
 
-# --- no display ---------------------------------------------------------------------------
-(
-  unset DISPLAY WAYLAND_DISPLAY
-  unset SDL_VIDEODRIVER  # as a user starts it: SDL picks its driver itself
-  "$GAME" >"$KEL_TMP/nodisplay.out" 2>/dev/null
-  echo $? >"$KEL_TMP/nodisplay.code"
-)
-[ "$(cat "$KEL_TMP/nodisplay.code")" = 1 ] ||
-  kel_fail "exit code $(cat "$KEL_TMP/nodisplay.code") without a display, expected 1"
-printf '\aError: Graphics hardware not detected\n' >"$KEL_TMP/nodisplay.want"
-cmp -s "$KEL_TMP/nodisplay.out" "$KEL_TMP/nodisplay.want" ||
-  kel_fail "without a display the output was: $(od -c "$KEL_TMP/nodisplay.out" | head -5)"
-kel_log "no display: the bell, the error line, exit code 1"
+case_no_display() {
+  (
+    unset DISPLAY WAYLAND_DISPLAY
+    unset SDL_VIDEODRIVER  # as a user starts it: SDL picks its driver itself
+    "$GAME" >"$KEL_TMP/nodisplay.out" 2>/dev/null
+    echo $? >"$KEL_TMP/nodisplay.code"
+  )
+  [ "$(cat "$KEL_TMP/nodisplay.code")" = 1 ] ||
+    kel_fail "exit code $(cat "$KEL_TMP/nodisplay.code") without a display, expected 1"
+  printf '\aError: Graphics hardware not detected\n' >"$KEL_TMP/nodisplay.want"
+  cmp -s "$KEL_TMP/nodisplay.out" "$KEL_TMP/nodisplay.want" ||
+    kel_fail "without a display the output was: $(od -c "$KEL_TMP/nodisplay.out" | head -5)"
+  kel_log "no display: the bell, the error line, exit code 1"
+}
 
-kel_log "PASS"
+kel_run_cases "$@"

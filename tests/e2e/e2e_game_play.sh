@@ -17,35 +17,6 @@ export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
 export KELMORY_WINDOWED=1
 
-# count_colour X Y W H COLOUR: pixels of a palette colour in a logical
-# rectangle of the window, now.
-count_colour() {
-  local shot="$KEL_TMP/count.png" a b x0 y0 x1 y1 hex
-  kel_screenshot "$shot" || return 1
-  a=$(kel_to_window "$1" "$2")
-  b=$(kel_to_window $(($1 + $3)) $(($2 + $4)))
-  read -r x0 y0 <<<"$a"
-  read -r x1 y1 <<<"$b"
-  # shellcheck disable=SC2046
-  hex=$(printf '#%02X%02X%02X' $(kel_colour "$5"))
-  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
-    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
-}
-
-# wait_colour X Y W H COLOUR MIN [SECONDS]: until at least MIN such pixels show
-# (MIN 0: until none does).
-wait_colour() {
-  local until n=""
-  until=$(kel_deadline "${7:-5}")
-  while kel_before "$until"; do
-    n=$(count_colour "$1" "$2" "$3" "$4" "$5")
-    if [ "$6" = 0 ]; then [ "$n" = 0 ] && return 0; elif [ "$n" -ge "$6" ]; then return 0; fi
-    sleep 0.05
-  done
-  kel_log "colour $5 in $1,$2 ${3}x$4: $n pixels"
-  return 1
-}
-
 # The middle of square (COL, ROW) in logical pixels, and the left edge of its
 # face, where its outline runs.
 square_x() { echo $((186 + 62 * ($1 - 1) + 16)); }
@@ -72,33 +43,32 @@ kel_wait_pixel "$(square_x 3)" "$(square_y 3)" "$(kel_colour 8)" 5 || kel_fail "
 
 # --- a refused move: the centre on the battle's first move -------------------------
 # shellcheck disable=SC2086
-count=$(count_colour $BOTTOM_LINE 2)
+count=$(kel_count_colour $BOTTOM_LINE 2)
 [ "$count" = 0 ] || kel_fail "green on the bottom line before any message"
 kel_keys Return
 # shellcheck disable=SC2086
-wait_colour $BOTTOM_LINE 2 100 3 || kel_fail "no refusal message"
+kel_wait_colour $BOTTOM_LINE 2 100 3 || kel_fail "no refusal message"
 # shellcheck disable=SC2086
-wait_colour $BOTTOM_LINE 2 0 4 || kel_fail "the refusal message did not go away"
+kel_wait_colour $BOTTOM_LINE 2 0 4 || kel_fail "the refusal message did not go away"
 kel_wait_pixel "$(square_x 3)" "$(square_y 3)" "$(kel_colour 8)" 2 || kel_fail "the refused centre was taken"
 
 # --- a move by keyboard, and the computer's reply -----------------------------------
 kel_keys Up Return
 kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "Up and Enter did not place on (3, 2)"
 # shellcheck disable=SC2086
-wait_colour $BOARD 4 500 3 || kel_fail "the computer did not reply"
-sleep 0.3  # its flash is over
+kel_wait_colour $BOARD 4 500 3 || kel_fail "the computer did not reply"
+# Its piece turns red when its flash is over.
 # shellcheck disable=SC2086
-red_before=$(count_colour $BOARD 4)
+red_before=$(kel_count_colour $BOARD 4)
 
 # --- a move by mouse click ---------------------------------------------------------------
 kel_click "$(square_x 4)" "$(square_y 5)" 1 || kel_fail "click"
 kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "the click did not place on (4, 5)"
 # The computer's reply: a pause, the flash and the beep, then a second red piece.
 # shellcheck disable=SC2086
-wait_colour $BOARD 4 $((red_before + 500)) 5 || kel_fail "the computer did not reply to the click"
-sleep 0.3  # its flash is over
+kel_wait_colour $BOARD 4 $((red_before + 500)) 5 || kel_fail "the computer did not reply to the click"
 # shellcheck disable=SC2086
-red=$(count_colour $BOARD 4)
+red=$(kel_count_colour $BOARD 4)
 
 # --- Esc, N: the game goes on ---------------------------------------------------------
 kel_keys Escape
@@ -107,7 +77,7 @@ kel_keys n
 kel_wait_pixel 5 5 "$(kel_colour 0)" 3 || kel_fail "N did not bring back the game screen"
 kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "the pieces are gone after N"
 kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "the pieces are gone after N"
-[ "$(count_colour $BOARD 4)" = "$red" ] || kel_fail "the computer's pieces changed after N"
+[ "$(kel_count_colour $BOARD 4)" = "$red" ] || kel_fail "the computer's pieces changed after N"
 
 # --- Esc, Y: the farewell page and exit code 0 -------------------------------------------
 kel_keys Escape

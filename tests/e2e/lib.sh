@@ -7,6 +7,11 @@
 # Every kel_* function returns non-zero (and says why on stderr) on failure;
 # kel_fail ends the test. Temporary files live in $KEL_TMP, removed at exit
 # together with the X server and any program started by kel_launch.
+#
+# A script made of independent cases names them case_<name> and ends with
+# kel_run_cases "$@": CTest runs each case as a test of its own (the
+# script's name, a dot, the case's name), in parallel with the others. Every
+# case starts its own X server, so cases share nothing but the binary.
 
 set -u
 
@@ -46,10 +51,32 @@ kel_cleanup() {
 }
 trap kel_cleanup EXIT
 
+# kel_run_cases BINARY BUILD-DIR [NAME]: runs case_NAME; with no name, every
+# case_* of the script in the order written, each in a run of the script of
+# its own.
+kel_run_cases() {
+  local name
+  if [ -n "${3:-}" ]; then
+    declare -F "case_$3" >/dev/null || kel_fail "no case '$3' in $0"
+    kel_log "case $3"
+    "case_$3"
+  else
+    for name in $(grep -o '^case_[a-z0-9_]*()' "$0" | sed 's/^case_//; s/()$//'); do
+      bash "$0" "$1" "$2" "$name" || kel_fail "case $name"
+    done
+  fi
+  kel_log "PASS"
+}
+
 # Seconds since the epoch with fractions, for deadlines.
 kel_now() { date +%s.%N; }
 kel_before() { awk -v a="$(kel_now)" -v b="$1" 'BEGIN { exit !(a < b) }'; }
-kel_deadline() { awk -v a="$(kel_now)" -v s="$1" 'BEGIN { printf "%.3f", a + s }'; }
+# A deadline SECONDS from now, stretched by KEL_PATIENCE (3 unless set): the
+# deadlines only bound how long a failing wait takes, and on a busy machine
+# (tests running in parallel on two cores) everything takes longer.
+kel_deadline() {
+  awk -v a="$(kel_now)" -v s="$1" -v f="${KEL_PATIENCE:-3}" 'BEGIN { printf "%.3f", a + s * f }'
+}
 
 # kel_start_xvfb [WIDTHxHEIGHTxDEPTH]: a private X server on a free display.
 kel_start_xvfb() {
@@ -99,13 +126,31 @@ kel_start_wm() {
 # kel_launch PROGRAM [ARGS...]: starts the program with its output in
 # $KEL_APP_OUT / $KEL_APP_ERR and its process id in $KEL_APP_PID. The
 # environment (KELMORY_WINDOWED, SDL_AUDIODRIVER, ...) is the caller's.
+# The program's trace (KELMORY_TRACE: its presented frames, keys taken and
+# tone changes) goes to $KEL_TRACE: the caller's KELMORY_TRACE if set, else
+# a fresh file for each launch.
+KEL_LAUNCHES=0
 kel_launch() {
   KEL_APP_OUT="$KEL_TMP/stdout"
   KEL_APP_ERR="$KEL_TMP/stderr"
+  KEL_LAUNCHES=$((KEL_LAUNCHES + 1))
+  KEL_TRACE=${KELMORY_TRACE:-$KEL_TMP/trace.$KEL_LAUNCHES}
   : >"$KEL_APP_OUT"
-  "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" &
+  [ -n "${KELMORY_TRACE:-}" ] || : >"$KEL_TRACE"
+  KELMORY_TRACE="$KEL_TRACE" "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" &
   KEL_APP_PID=$!
   kel_log "started $1 as $KEL_APP_PID"
+}
+
+# kel_wait_trace PATTERN [SECONDS]: waits until a line of the launched
+# program's trace matches the extended regular expression PATTERN.
+kel_wait_trace() {
+  local until
+  until=$(kel_deadline "${2:-10}")
+  until grep -qE -- "$1" "$KEL_TRACE"; do
+    kel_before "$until" || { kel_log "no trace line '$1'"; return 1; }
+    sleep 0.02
+  done
 }
 
 # kel_wait_exit [SECONDS]: waits for the launched program and puts its exit
@@ -186,17 +231,19 @@ kel_wait_output() {
   done
 }
 
-# kel_find_window [SECONDS]: the launched program's visible window, once it
-# has stayed the same for a moment (SDL may replace its first window).
-# Sets KEL_WINDOW and prints it.
+# kel_find_window [SECONDS]: the launched program's visible window. SDL may
+# replace its first window when its renderer starts; the first frame
+# presented (in the trace) comes from the final one, which must then also
+# read the same twice. Sets KEL_WINDOW and prints it.
 kel_find_window() {
   local until last="" same=0 id
+  kel_wait_trace '^present ' "${1:-10}" || return 1
   until=$(kel_deadline "${1:-10}")
   while kel_before "$until"; do
     id=$(timeout 10 xdotool search --onlyvisible --pid "$KEL_APP_PID" 2>/dev/null | tail -n 1)
     if [ -n "$id" ] && [ "$id" = "$last" ]; then
       same=$((same + 1))
-      if [ "$same" -ge 6 ]; then
+      if [ "$same" -ge 1 ]; then
         KEL_WINDOW=$id
         echo "$id"
         return 0
@@ -290,6 +337,35 @@ kel_wait_pixel() {
     sleep 0.05
   done
   kel_log "pixel $1,$2 is '$seen', not '$3'"
+  return 1
+}
+
+# kel_count_colour X Y W H COLOUR: pixels of a palette colour in a logical
+# rectangle of the window, now.
+kel_count_colour() {
+  local shot="$KEL_TMP/count.png" a b x0 y0 x1 y1 hex
+  kel_screenshot "$shot" || return 1
+  a=$(kel_to_window "$1" "$2")
+  b=$(kel_to_window $(($1 + $3)) $(($2 + $4)))
+  read -r x0 y0 <<<"$a"
+  read -r x1 y1 <<<"$b"
+  # shellcheck disable=SC2046
+  hex=$(printf '#%02X%02X%02X' $(kel_colour "$5"))
+  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
+    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# kel_wait_colour X Y W H COLOUR MIN [SECONDS]: until at least MIN such pixels
+# show (MIN 0: until none does).
+kel_wait_colour() {
+  local until n=""
+  until=$(kel_deadline "${7:-5}")
+  while kel_before "$until"; do
+    n=$(kel_count_colour "$1" "$2" "$3" "$4" "$5")
+    if [ "$6" = 0 ]; then [ "$n" = 0 ] && return 0; elif [ "$n" -ge "$6" ]; then return 0; fi
+    sleep 0.05
+  done
+  kel_log "colour $5 in $1,$2 ${3}x$4: $n pixels"
   return 1
 }
 
