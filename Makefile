@@ -2,9 +2,10 @@
 #   make run [ARGS="EASY"]   installs what is missing, builds and starts the game
 #   make test                installs what is missing, builds and runs every test:
 #                            the release build (with a whole scripted run under
-#                            valgrind's memcheck), then the same suite built with
-#                            AddressSanitizer and UndefinedBehaviorSanitizer,
-#                            and the browser edition's tests in headless Chromium
+#                            valgrind's memcheck) and, beside it, the same suite
+#                            built with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer, and the browser
+#                            edition's tests in headless Chromium
 #   make web                 builds the browser edition into build/web/ and serves
 #                            it on http://127.0.0.1:8000/
 #   make install [PREFIX=/usr/local] [DESTDIR=]   builds and installs the game
@@ -15,8 +16,8 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build-run build-test build-sanitize test-release test-sanitize clean \
-	install uninstall package web build-web test-web
+.PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
+	run-release run-sanitize run-web clean install uninstall package web build-web test-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -26,18 +27,29 @@ build-run:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF
 	cmake --build build/release -j $(JOBS) --target kelmory
 
-test: test-release test-sanitize test-web
+# All builds first, then the suites at once: much of the end-to-end tests'
+# time is the program's own real time (a tune, a pause), which the other
+# suites fill. Each suite's output comes whole when it has finished.
+test: build-test build-sanitize build-web
+	@scripts/deps.sh web-test
+	@$(MAKE) --no-print-directory -j3 --output-sync=target run-release run-sanitize run-web
 
+# One half on its own.
 test-release: build-test
+	@$(MAKE) --no-print-directory run-release
+test-sanitize: build-sanitize
+	@$(MAKE) --no-print-directory run-sanitize
+
+run-release:
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # Any sanitizer finding ends the test that made it. LeakSanitizer stays on,
-# except for the end-to-end scripts: the real binary loads the system's X11
-# and GL libraries, whose own allocations it would report.
+# except for the end-to-end scripts (their tests turn it off: the real binary
+# loads the system's X11 and GL libraries, whose own allocations it would
+# report).
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_stack_use_after_return=1
-test-sanitize: build-sanitize
-	cd build/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd build/sanitize && $(SANITIZER_ENV):detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L e2e
+run-sanitize:
+	cd build/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 build-test:
 	@scripts/deps.sh test
@@ -89,6 +101,9 @@ web: build-web
 # 127.0.0.1; they print "N passed, N failed".
 test-web: build-web
 	@scripts/deps.sh web-test
+	@$(MAKE) --no-print-directory run-web
+
+run-web:
 	/usr/bin/python3 tests/web/web_test.py build/web
 
 clean:
