@@ -176,26 +176,46 @@ TEST(SdlBackendClock, RunsFromTheStartBeforeAnyWaitOrTone) {
 TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
   const std::uint32_t lengths[] = {7, 10, 1, 0, 25, 5, 5, 5};
   const std::uint64_t total = 58000;
-  // The best of several tries: a busy machine (a parallel sanitizer run on two
-  // cores) may stop the test between two waits, which is no fault of the waits.
-  std::uint64_t bestExcess = UINT64_MAX;
-  for (int attempt = 0; attempt < 20 && bestExcess != 0; ++attempt) {
-    SdlBackend backend(Headless());
-    const auto realStart = std::chrono::steady_clock::now();
-    // The row starts where an empty wait ends: the clock settles there, as
-    // it does after any wait, so the first wait of the row starts there too.
-    backend.Wait(0);
-    const std::uint64_t before = backend.NowUs();
-    for (const std::uint32_t ms : lengths) backend.Wait(ms);
-    const std::uint64_t advanced = backend.NowUs() - before;
-    const auto real = std::chrono::steady_clock::now() - realStart;
-    // Each wait starts where the one before ended on the program's clock, and
-    // overshoot is made up by the next: in real time the row lasts its total.
-    EXPECT_GE(real, std::chrono::microseconds(total - 100));
-    ASSERT_GE(advanced, total);
-    bestExcess = std::min(bestExcess, advanced - total);
+  SdlBackend backend(Headless());
+  const auto realStart = std::chrono::steady_clock::now();
+  // The row starts where an empty wait ends: the clock holds there, as it
+  // does after any wait, so the first wait of the row starts there too.
+  backend.Wait(0);
+  const std::uint64_t before = backend.NowUs();
+  for (const std::uint32_t ms : lengths) backend.Wait(ms);
+  const std::uint64_t advanced = backend.NowUs() - before;
+  const auto real = std::chrono::steady_clock::now() - realStart;
+  // Each wait starts where the one before ended on the program's clock, and
+  // overshoot is made up by the next: in real time the row lasts its total.
+  EXPECT_GE(real, std::chrono::microseconds(total - 100));
+  EXPECT_EQ(advanced, total);
+}
+
+TEST(SdlBackendClock, HoldsAWaitsEndUntilTheProgramPollsOrComputes) {
+  SdlBackend backend(Headless());
+  backend.Wait(5);
+  const std::uint64_t end = backend.NowUs();
+  // Kept from running (as a busy system does): the clock still reads the
+  // wait's end, so the next tone change is stamped there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(backend.NowUs(), end);
+  // Polling lets it run on.
+  backend.Pump();
+  EXPECT_GE(backend.NowUs(), end + 30000);
+
+  backend.Wait(5);
+  const std::uint64_t end2 = backend.NowUs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  backend.Idle();
+  EXPECT_GE(backend.NowUs(), end2 + 30000) << "blocking lets the clock run on";
+
+  // So does computing: the time the program spends running counts.
+  backend.Wait(5);
+  const std::uint64_t end3 = backend.NowUs();
+  const auto from = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(5)) {
   }
-  EXPECT_EQ(bestExcess, 0u);
+  EXPECT_GE(backend.NowUs(), end3 + 5000);
 }
 
 TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
@@ -222,7 +242,11 @@ TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
   backend.DrainAudio(500);
 }
 
-TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
+// After which of its calls the program is kept from running for 40 ms, as a
+// busy system may keep it (-1: after none).
+class SdlBackendAudioHeldUp : public ::testing::TestWithParam<int> {};
+
+TEST_P(SdlBackendAudioHeldUp, TonesLastTheirWaitsToTheSampleOnTheDevice) {
   const TempDir dir;
   ASSERT_FALSE(dir.Path().empty());
   const std::string path = dir.File("speaker.raw");
@@ -232,16 +256,28 @@ TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
     SdlBackend::Options options = Headless();
     options.audio = true;
     SdlBackend backend(options);
+    int call = 0;
+    const auto heldUp = [&] {
+      if (call++ == GetParam()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    };
+    const auto tone = [&](std::uint16_t hz) {
+      backend.SetTone(hz, backend.NowUs());
+      heldUp();
+    };
+    const auto wait = [&](std::uint32_t ms) {
+      backend.Wait(ms);
+      heldUp();
+    };
     // A tune as a program plays it: tone, wait, silence, wait, ...
-    backend.SetTone(440, backend.NowUs());
-    backend.Wait(30);
-    backend.SetTone(0, backend.NowUs());
-    backend.Wait(20);
-    backend.SetTone(330, backend.NowUs());
-    backend.Wait(7);
-    backend.SetTone(262, backend.NowUs());  // a new pitch at once
-    backend.Wait(100);
-    backend.SetTone(0, backend.NowUs());
+    tone(440);
+    wait(30);
+    tone(0);
+    wait(20);
+    tone(330);
+    wait(7);
+    tone(262);  // a new pitch at once
+    wait(100);
+    tone(0);
     ASSERT_TRUE(backend.AudioOpen());
     backend.DrainAudio(1000);
   }  // closing the device completes the file
@@ -251,6 +287,8 @@ TEST(SdlBackendAudio, TonesLastTheirWaitsToTheSampleOnTheDevice) {
   EXPECT_EQ(stretches[1].begin - stretches[0].end, 20u * 48);
   EXPECT_EQ(stretches[1].Length(), 107u * 48);
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterCall, SdlBackendAudioHeldUp, ::testing::Range(-1, 9));
 
 TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
   // The sound device's clock times waits only while the sound is recent; a

@@ -35,3 +35,10 @@ void TraceKey() {
   std::fprintf(file, "key %lld\n", EpochUs());
   std::fflush(file);
 }
+
+void TraceTone(std::uint16_t hz, std::uint64_t programUs) {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "tone %llu %u\n", static_cast<unsigned long long>(programUs), static_cast<unsigned>(hz));
+  std::fflush(file);
+}

@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
+// Waits timed by the device end this long before it gets to their end: the
+// program's next tone change is then queued well before its sample, even when
+// a busy system keeps the program from running for a while after the wait.
+// The program runs ahead of what is heard by at most this (and only while
+// sound plays).
+constexpr std::uint64_t RunAheadSamples = AudioRate / 5;
 
 // Audio libraries may complain on standard error while looking for a device
 // that is not there; a missing device means silence, nothing to report.
@@ -48,8 +55,11 @@ void SdlBackend::OpenAudio() {
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
   // Beyond the buffer being rendered, room for the program's clock to fall
-  // behind the sound's (a wait that overshoots) and the callback's jitter.
-  settings.leadSamples = 15 * AudioRate / 1000;
+  // behind the sound's (a wait that overshoots), for the callback's jitter,
+  // and for a busy system keeping the program from running between the start
+  // of a short tone and its end (a few microseconds of running, which may
+  // come tens of milliseconds later).
+  settings.leadSamples = 50 * AudioRate / 1000;
   audio_.tones = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
@@ -115,7 +125,8 @@ std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
   std::lock_guard<std::mutex> lock(audio_.mutex);
   if (!audio_.tones->InBurst()) return NotPlaying;
   const std::uint64_t target = audio_.tones->SampleAt(end);
-  const std::uint64_t reached = audio_.tones->PlacingPoint(RealUs() - audio_.lastRenderUs);
+  const std::uint64_t reached =
+      audio_.tones->PlacingPoint(RealUs() - audio_.lastRenderUs) + RunAheadSamples;
   return target <= reached ? 0 : (target - reached) * 1000000 / AudioRate;
 }
 
@@ -124,6 +135,7 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   if (hz != 0 && options_.audio && !audio_.tried) {
     OpenAudio();
     // The tone starts now, after the device took its time to open.
+    ReleaseClock();
     atUs = std::max(atUs, NowUs());
   }
   if (audio_.device == 0) return;
@@ -133,9 +145,13 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   // to its length.
   if (FrameOutdated()) {
     Present();
+    ReleaseClock();
     atUs = std::max(atUs, NowUs());
   }
   clock_.lastToneUs = atUs;
+  clock_.toneSinceRelease = true;
+  clock_.toneCpuUs = ThreadCpuUs();
+  TraceTone(hz, atUs);
   std::lock_guard<std::mutex> lock(audio_.mutex);
   audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs);
 }

@@ -117,6 +117,11 @@ class SdlBackend : public Backend {
   std::uint64_t RealUs() const;
   // The program's clock without settling on a wait's end: real time less the lag.
   std::uint64_t UnsettledUs() const;
+  // The program polls or blocks: the clock no longer holds a wait's end or a
+  // tone change (see sdl_clock.cpp).
+  void ReleaseClock();
+  // The calling thread's CPU time, in microseconds.
+  static std::uint64_t ThreadCpuUs();
 
   // On the program's clock; "never" until the first wait or tone change, so
   // that the clock does not stand still at 0 before them.
@@ -128,6 +133,13 @@ class SdlBackend : public Backend {
     std::int64_t lagUs = 0;  // real time less the program's clock
     std::uint64_t waitEndUs = Never;
     std::uint64_t lastToneUs = Never;
+    // Since the program last polled or blocked: the clock holds the wait's
+    // end, a wait starts at the tone change; each from the main thread's CPU
+    // time then.
+    bool heldAtWaitEnd = false;
+    std::uint64_t waitEndCpuUs = 0;
+    bool toneSinceRelease = false;
+    std::uint64_t toneCpuUs = 0;
   } clock_;
 
   // --- events, keys and mouse: sdl_events.cpp ----------------------------------

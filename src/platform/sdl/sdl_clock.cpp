@@ -3,25 +3,27 @@
 // Three clocks, each named once here:
 // - real time: RealUs(), the system's steady clock since the backend started;
 // - the program's clock: NowUs(), which the program and its tone stamps read:
-//   real time less a lag, and held at a wait's end for a moment after it;
+//   real time less a lag, and held at a wait's end after it (see NowUs);
 // - the sound device's clock: the samples it has played (ToneRenderer).
 // A wait of n ms moves the program's clock on by exactly n ms. It ends when
 // the sound device gets there while a tone plays, otherwise when real time
 // does; what it overshoots becomes lag, which later waits make up. So tones
 // last what the program asked, to the sample, though sleeping is not as exact.
+#include <time.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
-// How long after a wait the program's clock still reads the wait's end.
-constexpr std::uint64_t SettleUs = 1000;
+// How much running the program may do after a wait's end (or a tone change)
+// with the clock still reading it: the few calls from a wait to the next
+// tone change, not a computation.
+constexpr std::uint64_t SettleCpuUs = 1000;
 
-// A clock reading taken just after `mark` (a wait's end, a tone change)
-// counts as the mark itself.
-bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
 // Waits up to this long right after a tone change time that tone.
 constexpr std::uint32_t ShortToneMs = 20;
 // How often an idle program looks whether the sound has ended, so that the
@@ -41,13 +43,31 @@ std::uint64_t SdlBackend::RealUs() const {
                                         .count());
 }
 
+// Unlike real time, CPU time does not run on while the system keeps the
+// program from running, so a busy machine cannot make a reading "long after"
+// a wait.
+std::uint64_t SdlBackend::ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
 std::uint64_t SdlBackend::UnsettledUs() const {
   return static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - clock_.lagUs);
 }
 
+// After a wait the clock reads the wait's end until the program next polls
+// or blocks, or has run for SettleCpuUs: a tone changed right after a wait is
+// stamped at the wait's end exactly, however long the system keeps the
+// program from running in between.
 std::uint64_t SdlBackend::NowUs() {
-  const std::uint64_t now = UnsettledUs();
-  return SettlesOn(now, clock_.waitEndUs) ? clock_.waitEndUs : now;
+  if (clock_.heldAtWaitEnd && ThreadCpuUs() - clock_.waitEndCpuUs < SettleCpuUs) return clock_.waitEndUs;
+  return UnsettledUs();
+}
+
+void SdlBackend::ReleaseClock() {
+  clock_.heldAtWaitEnd = false;
+  clock_.toneSinceRelease = false;
 }
 
 void SdlBackend::Wait(std::uint32_t ms) {
@@ -55,11 +75,17 @@ void SdlBackend::Wait(std::uint32_t ms) {
   // A wait right after a tone change starts at that change: the tone then
   // lasts exactly the wait.
   std::uint64_t start = NowUs();
-  if (SettlesOn(start, clock_.lastToneUs)) start = clock_.lastToneUs;
+  if (clock_.toneSinceRelease && ThreadCpuUs() - clock_.toneCpuUs < SettleCpuUs &&
+      start >= clock_.lastToneUs) {
+    start = clock_.lastToneUs;
+  }
+  ReleaseClock();
   const std::uint64_t end = start + std::uint64_t{ms} * 1000;
   // What earlier waits overshot is made up here, up to half of this wait, so
-  // that the program's clock keeps pace with real time.
-  if (clock_.lagUs > 0) clock_.lagUs -= std::min<std::int64_t>(clock_.lagUs, std::int64_t{ms} * 500);
+  // that the program's clock keeps pace with real time; so is what waits
+  // timed by the sound device ran ahead of it (see SoundLeftUs).
+  const std::int64_t makeUp = std::min<std::int64_t>(std::llabs(clock_.lagUs), std::int64_t{ms} * 500);
+  clock_.lagUs += clock_.lagUs > 0 ? -makeUp : makeUp;
   bool withSound = audio_.device != 0 && SoundLeftUs(end) != NotPlaying;
   // A sound device that stops taking samples does not hold the program up.
   const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
@@ -100,9 +126,12 @@ void SdlBackend::Wait(std::uint32_t ms) {
   // The program's clock reads the wait's end now.
   clock_.lagUs = static_cast<std::int64_t>(RealUs()) - static_cast<std::int64_t>(end);
   clock_.waitEndUs = end;
+  clock_.heldAtWaitEnd = true;
+  clock_.waitEndCpuUs = ThreadCpuUs();
 }
 
 void SdlBackend::Idle() {
+  ReleaseClock();
   PresentIfDue();
   Events& e = events_;
   const std::uint64_t generation = CurrentFrame().Generation;

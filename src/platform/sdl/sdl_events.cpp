@@ -89,6 +89,7 @@ void SdlBackend::Block(int ms) {
 }
 
 void SdlBackend::Pump() {
+  ReleaseClock();
   TakeEvents();
   PresentIfDue();
 }
