@@ -3,7 +3,8 @@
 # answered by key, the title with its tune, the instructions, the first-move
 # question, a refused move, moves by keyboard and by mouse click, the
 # computer's replies, Esc answered with N and then with Y, the farewell page
-# on standard output, exit code 0, and the sounds in SDL's disk audio file.
+# on standard output, exit code 0, the sounds in SDL's disk audio file and
+# their time stamps on the program's clock in its trace.
 #
 # Usage: e2e_game_play.sh <kelmory-binary> <build-dir>
 set -u
@@ -95,6 +96,28 @@ echo "$tones" | sed 's/^/    /' >&2
 # The title tune first: 16 notes at their pitches, each exactly as long as
 # written and followed by its pause (48 samples a millisecond).
 title="330 525 75 330 525 75 370 525 75 312 787 75 330 262 37 370 525 75 416 525 75 416 525 75 440 525 75 416 787 75 370 262 37 330 525 75 370 525 75 330 525 75 312 525 75 330 1575 150"
+# What the program asked for, in its trace: the tune's tone changes stamped on
+# its own clock, each note on for exactly its length and off for exactly its
+# pause, to the microsecond.
+grep '^tone ' "$KEL_TRACE" | head -n 32 | awk -v want="$title" '
+  BEGIN { split(want, w, " ") }
+  { n = int((NR + 1) / 2); hz = w[3 * n - 2]; ms = w[3 * n - 1]; pause = w[3 * n]
+    want_hz = (NR % 2) ? hz : 0
+    if ($3 != want_hz) { printf "tone change %d asks %d Hz, expected %d\n", NR, $3, want_hz; bad = 1 }
+    if (NR > 1 && $2 - at != step) {
+      printf "tone change %d is stamped %d us after the one before, expected %d\n", NR, $2 - at, step; bad = 1 }
+    at = $2; step = (NR % 2) ? ms * 1000 : pause * 1000 }
+  END { if (NR < 32) { print "only " NR " tone changes in the trace"; bad = 1 }; exit bad }' >&2 ||
+  kel_fail "the title tune's stamps are not as written"
+# After it, the clicks (524 Hz, 7 ms) and beeps (350 Hz, 10 ms) as asked for:
+# each a tone and its end, stamped exactly its length apart.
+grep '^tone ' "$KEL_TRACE" | tail -n +33 | awk '
+  NR % 2 { hz = $3; at = $2; next }
+  { n++; want = (hz == 524) ? 7000 : (hz == 350) ? 10000 : -1
+    if ($3 != 0 || $2 - at != want) { printf "a %d Hz tone asked for %d us, then %d Hz\n", hz, $2 - at, $3; bad = 1 } }
+  END { if (n != 8) { print n " clicks and beeps in the trace, expected 8"; bad = 1 }; exit bad }' >&2 ||
+  kel_fail "the clicks and beeps are not stamped as written"
+# What the audio thread rendered: the tune, to the sample.
 echo "$tones" | head -n 16 | awk -v want="$title" '
   BEGIN { split(want, w, " ") }
   { hz = w[3 * NR - 2]; ms = w[3 * NR - 1]; pause = w[3 * NR]
