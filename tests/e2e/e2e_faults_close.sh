@@ -24,21 +24,8 @@ setup() {
   export KELMORY_WINDOWED=1
 }
 
-# The window manager's close (as the title bar's button). A window it has
-# only just taken on may miss the first press: ask again, up to three times.
-close_window() {
-  local i
-  for i in 1 2 3; do
-    kel_keys alt+F4
-    kel_wait_exit 3 2>/dev/null && return 0
-    kel_log "the window did not close on try $i"
-    kel_focus || true
-  done
-  return 1
-}
-
 expect_closed() {
-  close_window || kel_fail "the window did not close ($1)"
+  kel_close_window || kel_fail "the window did not close ($1)"
   kel_check_farewell "$1"
 }
 

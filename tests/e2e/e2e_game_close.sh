@@ -50,8 +50,8 @@ case_close_instructions() {
   kel_start_game "$GAME"
   kel_keys n
   kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-  kel_keys alt+F4  # the window manager's close, as the title bar's button
-  kel_expect_farewell "window closed on the instructions page"
+  kel_close_window || kel_fail "the window did not close on the instructions page"
+  kel_check_farewell "window closed on the instructions page"
 }
 
 case_no_display() {

@@ -178,6 +178,20 @@ kel_check_farewell() {
   kel_log "$1: farewell page, exit code 0"
 }
 
+# kel_close_window: the window manager's close (as the title bar's button),
+# then waits for the program to end. A window the manager has only just
+# taken on may miss the first press: ask again, up to three times.
+kel_close_window() {
+  local i
+  for i in 1 2 3; do
+    kel_keys alt+F4
+    kel_wait_exit 3 2>/dev/null && return 0
+    kel_log "the window did not close on try $i"
+    kel_focus || true
+  done
+  return 1
+}
+
 # kel_expect_farewell LABEL: waits for the game to end, then checks as above.
 kel_expect_farewell() {
   kel_wait_exit 10 || kel_fail "the game did not end ($1)"
