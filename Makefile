@@ -34,7 +34,7 @@ test: build-test build-sanitize build-web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory -j3 --output-sync=target run-release run-sanitize run-web
 
-# One half on its own.
+# One part on its own.
 test-release: build-test
 	@$(MAKE) --no-print-directory run-release
 test-sanitize: build-sanitize
