@@ -79,16 +79,20 @@ case_close_at_quit_question() {
 
 # SIGTERM in the middle of the title tune. Cut short, the note sounding must
 # end at the signal, not sound on while the program ends: no tone in the
-# audio file may last longer than its note. The title's first frame is taken
-# from the program's present trace, which is quicker than a screenshot.
+# audio file may last longer than its note. The signal follows the start of
+# the tune's second note in the program's trace.
 case_sigterm_title_tune() {
   setup
   export SDL_AUDIODRIVER=disk
   export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
   kel_start_game "$GAME"
   kel_keys y
-  kel_wait_trace '^present [0-9]* 1$' 5 || kel_fail "the title was not presented"  # its blue
-  sleep 0.2
+  local until
+  until=$(kel_deadline 5)
+  until [ "$(grep -c '^tone ' "$KEL_TRACE")" -ge 3 ]; do
+    kel_before "$until" || kel_fail "the tune's second note did not start"
+    sleep 0.02
+  done
   kill -TERM "$KEL_APP_PID"
   local sent tones title
   sent=$(kel_now)
