@@ -48,6 +48,13 @@ void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t s
   lastChangeHz_ = hz;
 }
 
+void ToneRenderer::Silence() {
+  pending_.clear();
+  pending_.push_back(Change{position_, 0});
+  lastChangeSample_ = position_;
+  lastChangeHz_ = 0;
+}
+
 bool ToneRenderer::Busy() const { return !pending_.empty() || hz_ != 0 || gainStep_ != 0; }
 
 void ToneRenderer::Render(std::int16_t* out, std::size_t count) {

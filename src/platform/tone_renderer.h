@@ -35,6 +35,10 @@ class ToneRenderer {
   // (0: where the last Render ended), plus the lead.
   void SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs = 0);
 
+  // The speaker falls silent from the next sample rendered, whatever was
+  // queued (the program is cut short).
+  void Silence();
+
   // Renders the next `count` mono samples.
   void Render(std::int16_t* out, std::size_t count);
 

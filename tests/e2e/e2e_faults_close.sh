@@ -79,8 +79,8 @@ case_close_at_quit_question() {
 
 # SIGTERM in the middle of the title tune. Cut short, the note sounding must
 # end at the signal, not sound on while the program ends: no tone in the
-# audio file may last longer than its note. The signal follows the start of
-# the tune's second note in the program's trace.
+# audio file may last longer than its note. The signal is sent once the
+# tune's second note is in the audio file, that is, while it is heard.
 case_sigterm_title_tune() {
   setup
   export SDL_AUDIODRIVER=disk
@@ -89,8 +89,8 @@ case_sigterm_title_tune() {
   kel_keys y
   local until
   until=$(kel_deadline 5)
-  until [ "$(grep -c '^tone ' "$KEL_TRACE")" -ge 3 ]; do
-    kel_before "$until" || kel_fail "the tune's second note did not start"
+  until [ "$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000 | grep -c .)" -ge 2 ]; do
+    kel_before "$until" || kel_fail "the tune's second note was not heard"
     sleep 0.02
   done
   kill -TERM "$KEL_APP_PID"

@@ -224,3 +224,25 @@ TEST(ToneRenderer, BusyWhileSoundIsStillToCome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToneRenderer, SilenceEndsTheToneAtTheNextSampleAndDropsWhatWasQueued) {
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(440, 0);
+  renderer.SetTone(0, 500000);       // the end of a long note
+  renderer.SetTone(330, 600000);     // and the next note, queued ahead
+  renderer.SetTone(0, 1100000);
+  const std::vector<std::int16_t> before = Render(renderer, 3000);  // into the first note
+  renderer.Silence();
+  const std::vector<std::int16_t> after = Render(renderer, 60000);
+  ASSERT_EQ(Sounding(before, Amplitude / 2).size(), 1u);
+  // Only the fade-out (half the ramp above half amplitude) is left.
+  const auto tail = Sounding(after, Amplitude / 2);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_EQ(tail[0].begin, 0u);
+  EXPECT_LE(tail[0].Length(), 12u);
+  EXPECT_FALSE(renderer.Busy());
+}
+
+}  // namespace

@@ -140,6 +140,14 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   }
   if (audio_.device == 0) return;
   ReleaseAudio();
+  if (hz == 0 && events_.closeRequested) {
+    // Cut short from outside: silent at once, not at the program's clock,
+    // which may be ahead of what is heard (see RunAheadSamples).
+    TraceTone(hz, atUs);
+    std::lock_guard<std::mutex> lock(audio_.mutex);
+    audio_.tones->Silence();
+    return;
+  }
   // What the program drew before sounding is seen as the sound starts; and
   // showing it now, not in the wait that times the tone, keeps that wait
   // to its length.

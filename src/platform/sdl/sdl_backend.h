@@ -147,6 +147,8 @@ class SdlBackend : public Backend {
   // Sleeps until input, a window change or a close signal arrives or `ms`
   // milliseconds pass (ms < 0: no limit), then takes events.
   void Block(int ms);
+  // The window closed, Ctrl+C or a signal: the program is to end.
+  void RequestClose();
 
   struct Events {
     bool ok = false;
@@ -162,6 +164,7 @@ class SdlBackend : public Backend {
     KeyTranslator keys;
     std::string keyBuffer;
     std::size_t keyRead = 0;
+    bool closeRequested = false;  // stays set: the program is ending
   } events_;
 
   // --- speaker: sdl_audio.cpp ----------------------------------------------------

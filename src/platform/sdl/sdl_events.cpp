@@ -38,7 +38,7 @@ std::uint16_t ButtonBit(Uint8 button) {
 }  // namespace
 
 void SdlBackend::TakeEvents() {
-  if (TakeCloseSignal()) ReportCloseRequest();
+  if (TakeCloseSignal()) RequestClose();
   if (!events_.ok) return;
   // Pumping asks the display server; with a connection to watch, only when it
   // has sent something (or after presenting, or now and then anyway).
@@ -88,6 +88,11 @@ void SdlBackend::Block(int ms) {
   TakeEvents();
 }
 
+void SdlBackend::RequestClose() {
+  events_.closeRequested = true;
+  ReportCloseRequest();
+}
+
 void SdlBackend::Pump() {
   ReleaseClock();
   TakeEvents();
@@ -98,12 +103,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
   ++events_.activity;
   switch (event.type) {
     case SDL_QUIT:
-      ReportCloseRequest();
+      RequestClose();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          ReportCloseRequest();
+          RequestClose();
           break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -133,7 +138,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
           ToggleFullScreen();
           break;
         case KeyAction::Close:
-          ReportCloseRequest();
+          RequestClose();
           break;
         case KeyAction::None:
           break;
