@@ -81,11 +81,15 @@ void SdlBackend::Wait(std::uint32_t ms) {
   }
   ReleaseClock();
   const std::uint64_t end = start + std::uint64_t{ms} * 1000;
-  // What earlier waits overshot is made up here, up to half of this wait, so
-  // that the program's clock keeps pace with real time; so is what waits
-  // timed by the sound device ran ahead of it (see SoundLeftUs).
+  // Timed in real time, the wait ends at `end` plus the lag, of which up to
+  // half the wait is made up here, so that the program's clock keeps pace
+  // with real time: what earlier waits overshot, and what waits timed by the
+  // sound device ran ahead of it (see SoundLeftUs). The lag itself changes
+  // only when the wait has ended, so a wait cut short leaves the clock as it
+  // was, never behind a reading already given.
   const std::int64_t makeUp = std::min<std::int64_t>(std::llabs(clock_.lagUs), std::int64_t{ms} * 500);
-  clock_.lagUs += clock_.lagUs > 0 ? -makeUp : makeUp;
+  const std::int64_t realEndUs =
+      static_cast<std::int64_t>(end) + clock_.lagUs + (clock_.lagUs > 0 ? -makeUp : makeUp);
   bool withSound = audio_.device != 0 && SoundLeftUs(end) != NotPlaying;
   // A sound device that stops taking samples does not hold the program up.
   const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
@@ -110,8 +114,8 @@ void SdlBackend::Wait(std::uint32_t ms) {
       }
       if (RealUs() >= giveUpUs) left = 0;
     } else {
-      const std::uint64_t now = UnsettledUs();
-      left = now >= end ? 0 : end - now;
+      const std::int64_t now = static_cast<std::int64_t>(RealUs());
+      left = now >= realEndUs ? 0 : static_cast<std::uint64_t>(realEndUs - now);
     }
     if (left == 0) break;
     if (left > 2500) {
