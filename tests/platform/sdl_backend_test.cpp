@@ -57,6 +57,14 @@ SdlBackend::Options Headless() {
   return options;
 }
 
+// A silent window (the off-screen driver's: see SdlBackendWindow).
+SdlBackend::Options Windowed() {
+  SdlBackend::Options options;
+  options.audio = false;
+  options.windowed = true;
+  return options;
+}
+
 using platform_test::Drain;
 using platform_test::ReadSamples;
 using platform_test::Sounding;
@@ -409,10 +417,7 @@ TEST_F(SdlBackendWindow, OpensAndTogglesBetweenFullScreenAndAWindow) {
 }
 
 TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
-  SdlBackend::Options options;
-  options.audio = false;
-  options.windowed = true;
-  SdlBackend backend(options);
+  SdlBackend backend(Windowed());
   ASSERT_TRUE(backend.OpenDisplay());
   // 1000x600: scale 1.25, bars of 100 pixels left and right.
   SDL_SetWindowSize(backend.Window(), 1000, 600);
@@ -453,10 +458,7 @@ std::uint32_t WindowPixel(SDL_Window* window, int x, int y) {
 }
 
 TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWithBlackBars) {
-  SdlBackend::Options options;
-  options.audio = false;
-  options.windowed = true;
-  SdlBackend backend(options);
+  SdlBackend backend(Windowed());
   InstallBackend(&backend);
   ASSERT_TRUE(backend.OpenDisplay());
   // Only black so far: a new window shows no other, and presenting it would
@@ -496,10 +498,7 @@ TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWith
 }
 
 TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh) {
-  SdlBackend::Options options;
-  options.audio = false;
-  options.windowed = true;
-  SdlBackend backend(options);
+  SdlBackend backend(Windowed());
   InstallBackend(&backend);
   ASSERT_TRUE(backend.OpenDisplay());
   backend.Pump();
