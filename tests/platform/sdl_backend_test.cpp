@@ -57,6 +57,13 @@ SdlBackend::Options Headless() {
   return options;
 }
 
+// No display, but a sound device (the test picks SDL's audio driver).
+SdlBackend::Options HeadlessWithSound() {
+  SdlBackend::Options options = Headless();
+  options.audio = true;
+  return options;
+}
+
 // A silent window (the off-screen driver's: see SdlBackendWindow).
 SdlBackend::Options Windowed() {
   SdlBackend::Options options;
@@ -238,9 +245,7 @@ TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
 
 TEST(SdlBackendAudio, TheDeviceOpensWithTheFirstToneOnly) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  SdlBackend::Options options = Headless();
-  options.audio = true;
-  SdlBackend backend(options);
+  SdlBackend backend(HeadlessWithSound());
   EXPECT_FALSE(backend.AudioOpen());
   backend.SetTone(0, backend.NowUs());  // silence needs no device
   EXPECT_FALSE(backend.AudioOpen());
@@ -261,9 +266,7 @@ TEST_P(SdlBackendAudioHeldUp, TonesLastTheirWaitsToTheSampleOnTheDevice) {
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
-    SdlBackend::Options options = Headless();
-    options.audio = true;
-    SdlBackend backend(options);
+    SdlBackend backend(HeadlessWithSound());
     int call = 0;
     const auto heldUp = [&] {
       if (call++ == GetParam()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -307,9 +310,7 @@ TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
-    SdlBackend::Options options = Headless();
-    options.audio = true;
-    SdlBackend backend(options);
+    SdlBackend backend(HeadlessWithSound());
     backend.SetTone(440, backend.NowUs());
     backend.Wait(100);
     backend.SetTone(0, backend.NowUs());
@@ -333,9 +334,7 @@ TEST(SdlBackendAudio, NoDeviceMeansSilenceWithNothingPrinted) {
   // ALSA reports a device it cannot find on standard error by itself.
   ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
   ScopedEnv device("AUDIODEV", "kelmory-no-such-device");
-  SdlBackend::Options options = Headless();
-  options.audio = true;
-  SdlBackend backend(options);
+  SdlBackend backend(HeadlessWithSound());
   // Standard error into a pipe while the device is looked for.
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
