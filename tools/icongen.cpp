@@ -6,13 +6,9 @@
 //
 // Each size is drawn for itself rather than scaled from the largest, so the
 // small ones stay sharp: below 64 pixels the squares are flat and unlined.
-#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <vector>
-
-#include <stb/stb_image_write.h>
 
 #include "platform/graph.h"
 #include "platform/surface.h"
@@ -73,23 +69,6 @@ void DrawIcon(int size) {
   }
 }
 
-bool WriteIcon(int size, const std::filesystem::path& path) {
-  const Frame& frame = CurrentFrame();
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const int index = frame.Pixels[y][x];
-      const std::uint32_t rgb = EgaPalette[index];
-      unsigned char* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-      p[0] = static_cast<unsigned char>(rgb >> 16);
-      p[1] = static_cast<unsigned char>(rgb >> 8);
-      p[2] = static_cast<unsigned char>(rgb);
-      p[3] = index == Transparent ? 0 : 255;
-    }
-  }
-  return stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4) != 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +83,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     DrawIcon(size);
-    if (error || !WriteIcon(size, dir / "kelmory.png")) {
+    if (error || !WriteFrameCornerPng(CurrentFrame(), (dir / "kelmory.png").string(), size, size,
+                                         Transparent)) {
       std::cerr << "kelmory_icongen: cannot write " << (dir / "kelmory.png").string() << '\n';
       return 1;
     }

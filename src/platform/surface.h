@@ -30,3 +30,8 @@ void ResetGraphicsLibrary();
 // Writes the frame as a 640x480 RGB PNG (index 0 as Background); false on an
 // I/O error.
 bool WriteFramePng(const Frame& frame, const std::string& path);
+
+// Writes the frame's top left width x height corner as an RGBA PNG in which
+// the palette index `transparent` is see-through and every other is opaque.
+bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height,
+                         int transparent);

@@ -33,6 +33,7 @@
 #include "game/program.h"
 #include "game/state.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/key_codes.h"
 #include "support/scenario.h"
 #include "platform/services.h"
 #include "platform/surface.h"
@@ -40,9 +41,7 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
-constexpr std::uint8_t ArrowScans[] = {72, 75, 77, 80};
+constexpr std::uint8_t ArrowScans[] = {KeyUp, KeyLeft, KeyRight, KeyDown};
 
 // The board as the independent model of the rules reads it.
 using scenario::Position;

@@ -7,12 +7,20 @@ set -uo pipefail
 bin=$1 version=$2
 fail=0
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER "$bin" "$@"; }
+errfile=$(mktemp)
+trap 'rm -f "$errfile"' EXIT
+# Runs with the one argument; sets out to what it printed and checks that it
+# exited 0 with nothing on standard error.
+answer() {
+  local rc err
+  out=$(run "$1" 2>"$errfile"); rc=$?
+  err=$(cat "$errfile")
+  [ $rc -eq 0 ] || { echo "FAIL: $1 exited $rc"; fail=1; }
+  [ -z "$err" ] || { echo "FAIL: $1 wrote to standard error: $err"; fail=1; }
+}
 
 for arg in --help -h; do
-  out=$(run "$arg" 2>/tmp/kelmory-cli-err.$$); rc=$?
-  err=$(cat /tmp/kelmory-cli-err.$$)
-  [ $rc -eq 0 ] || { echo "FAIL: $arg exited $rc"; fail=1; }
-  [ -z "$err" ] || { echo "FAIL: $arg wrote to standard error: $err"; fail=1; }
+  answer "$arg"
   for want in 'Usage: kelmory [EASY]' EASY --version KELMORY_WINDOWED KELMORY_NO_MOUSE \
               KELMORY_TRACE Esc F11 'left button'; do
     grep -qF -- "$want" <<<"$out" || { echo "FAIL: $arg output lacks '$want'"; fail=1; }
@@ -20,11 +28,7 @@ for arg in --help -h; do
   [ "$(wc -l <<<"$out")" -le 40 ] || { echo "FAIL: $arg usage is longer than 40 lines"; fail=1; }
 done
 
-out=$(run --version 2>/tmp/kelmory-cli-err.$$); rc=$?
-err=$(cat /tmp/kelmory-cli-err.$$)
-rm -f /tmp/kelmory-cli-err.$$
-[ $rc -eq 0 ] || { echo "FAIL: --version exited $rc"; fail=1; }
-[ -z "$err" ] || { echo "FAIL: --version wrote to standard error: $err"; fail=1; }
+answer --version
 [ "$out" = "kelmory $version" ] || { echo "FAIL: --version printed '$out', not 'kelmory $version'"; fail=1; }
 
 # Without an informational argument the same environment has no display: the

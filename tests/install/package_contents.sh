@@ -25,13 +25,11 @@ done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort)
 # The program in Debian's place for games, nothing left in usr/bin.
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -q '^\./usr/bin' && { echo "FAIL: the package has usr/bin"; fail=1; }
-wanted=(usr/games/kelmory usr/share/applications/kelmory.desktop usr/share/doc/kelmory/README.md
-        usr/share/doc/kelmory/changelog.gz usr/share/doc/kelmory/copyright
-        usr/share/man/man6/kelmory.6.gz usr/share/metainfo/org.example.kelmory.metainfo.xml)
-for s in $sizes; do wanted+=("usr/share/icons/hicolor/${s}x${s}/apps/kelmory.png"); done
-if [ "$files" != "$(printf '%s\n' "${wanted[@]}" | sort)" ]; then
+source "$(dirname "$0")/expected_files.sh"
+wanted=$(expected_files usr/games "$sizes")
+if [ "$files" != "$wanted" ]; then
   echo "FAIL: package files differ (< expected, > packaged):"
-  diff <(printf '%s\n' "${wanted[@]}" | sort) <(echo "$files"); fail=1
+  diff <(echo "$wanted") <(echo "$files"); fail=1
 fi
 # The packaged program is stripped and runs.
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT

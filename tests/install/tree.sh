@@ -7,20 +7,11 @@ build=$1 root=$2 sizes=$3
 rm -rf "$root"
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 
-expected=(
-  usr/bin/kelmory
-  usr/share/applications/kelmory.desktop
-  usr/share/doc/kelmory/README.md
-  usr/share/doc/kelmory/changelog.gz
-  usr/share/doc/kelmory/copyright
-  usr/share/man/man6/kelmory.6.gz
-  usr/share/metainfo/org.example.kelmory.metainfo.xml
-)
-for s in $sizes; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/kelmory.png"); done
+source "$(dirname "$0")/expected_files.sh"
 
 fail=0
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
-wanted=$(printf '%s\n' "${expected[@]}" | sort)
+wanted=$(expected_files usr/bin "$sizes")
 if [ "$actual" != "$wanted" ]; then
   echo "FAIL: installed files differ from the expected list (< expected, > installed):"
   diff <(echo "$wanted") <(echo "$actual") || true

@@ -60,6 +60,32 @@ TEST_F(PngTest, WritesTheFrameAsShownWithTheBackgroundColour) {
   stbi_image_free(rgb);
 }
 
+TEST_F(PngTest, WritesACornerWithOneColourSeeThrough) {
+  setbkcolor(1);
+  setfillstyle(1, 13);
+  bar(0, 0, 15, 15);
+  setfillstyle(1, 4);
+  bar(2, 3, 4, 5);
+  const std::string path = TempPng();
+  ASSERT_TRUE(WriteFrameCornerPng(CurrentFrame(), path, 16, 12, 13));
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  std::filesystem::remove(path);
+  ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 12);
+  EXPECT_EQ(channels, 4);
+  const auto at = [&](int x, int y) {
+    const unsigned char* p = rgba + 4 * (y * 16 + x);
+    return (static_cast<unsigned>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  EXPECT_EQ(at(0, 0) >> 24, 0u) << "the chosen index is see-through";
+  EXPECT_EQ(at(2, 3), 0xFFAA0000u);
+  EXPECT_EQ(at(4, 5), 0xFFAA0000u);
+  EXPECT_EQ(at(5, 5) >> 24, 0u);
+  stbi_image_free(rgba);
+}
+
 TEST_F(PngTest, ReportsAFileThatCannotBeWritten) {
   EXPECT_FALSE(WriteFramePng(CurrentFrame(), "/nonexistent-folder/kelmory/frame.png"));
 }
