@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelmory_browser import (Browser, Keys, Server, square_x, square_y, square_edge_x,  # noqa: E402
-                             BLUE, GREEN, CYAN, RED, MAGENTA, GREY, WHITE)
+                             BLUE, GREEN, CYAN, RED, MAGENTA, WHITE)
 
 
 def settled(b, timeout=30):
@@ -95,7 +95,6 @@ def main():
                 print(b.js("return document.getElementById('console').textContent"))
                 break
             bg = b.colour_at(5, 5)
-            top_grey = b.count_colour(0, 0, 640, 50, GREY)
             if bg == GREEN:
                 shot("sound-question")
                 b.keys("y")
