@@ -23,15 +23,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from kelmory_browser import Browser, Keys, Server, tones  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, tones, square_y, square_edge_x,  # noqa: E402
+                             BLUE, GREEN, RED, MAGENTA, WHITE)
 
-BLACK, BLUE, GREEN, RED, MAGENTA, WHITE = 0, 1, 2, 4, 5, 15
 TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def square_x(col): return 186 + 62 * (col - 1) + 16
-def square_y(row): return 93 + 62 * (row - 1) + 16
-def square_edge_x(col): return 186 + 62 * (col - 1)
 
 
 def site_size(folder):

@@ -29,6 +29,14 @@ CHROMEDRIVER = os.environ.get("KELMORY_CHROMEDRIVER", "/usr/bin/chromedriver")
 # The 16 colours of the frame, 0xRRGGBB.
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
+DARK_GREY, LIGHT_RED, WHITE = 8, 12, 15
+
+
+# Where the board's squares are, in logical pixels.
+def square_x(col): return 186 + 62 * (col - 1) + 16
+def square_y(row): return 93 + 62 * (row - 1) + 16
+def square_edge_x(col): return 186 + 62 * (col - 1)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -210,4 +218,7 @@ def tones(recording):
     return result
 
 
-__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException", "tones"]
+__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException", "tones",
+           "square_x", "square_y", "square_edge_x",
+           "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GREY",
+           "DARK_GREY", "LIGHT_RED", "WHITE"]

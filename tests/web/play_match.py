@@ -12,14 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelmory_browser import Browser, Keys, Server  # noqa: E402
-
-BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY, DARK_GREY, WHITE = 0, 1, 2, 3, 4, 5, 6, 7, 8, 15
-
-
-def square_x(col): return 186 + 62 * (col - 1) + 16
-def square_y(row): return 93 + 62 * (row - 1) + 16
-def square_edge_x(col): return 186 + 62 * (col - 1)
+from kelmory_browser import (Browser, Keys, Server, square_x, square_y, square_edge_x,  # noqa: E402
+                             BLUE, GREEN, CYAN, RED, MAGENTA, WHITE)
 
 
 def settled(b, timeout=30):
@@ -101,7 +95,6 @@ def main():
                 print(b.js("return document.getElementById('console').textContent"))
                 break
             bg = b.colour_at(5, 5)
-            top_grey = b.count_colour(0, 0, 640, 50, GREY)
             if bg == GREEN:
                 shot("sound-question")
                 b.keys("y")

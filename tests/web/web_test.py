@@ -15,17 +15,12 @@ import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelmory_browser import Browser, Keys, Server, tones  # noqa: E402
-
-# Where the board's squares are, in logical pixels.
-def square_x(col): return 186 + 62 * (col - 1) + 16
-def square_y(row): return 93 + 62 * (row - 1) + 16
-def square_edge_x(col): return 186 + 62 * (col - 1)
-
+from kelmory_browser import (Browser, Keys, Server, tones, square_x, square_y,  # noqa: E402
+                             square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
+                             DARK_GREY, LIGHT_RED, WHITE)
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
-BLACK, BLUE, GREEN, RED, MAGENTA, BROWN, GREY, DARK_GREY, LIGHT_RED, WHITE = 0, 1, 2, 4, 5, 6, 7, 8, 12, 15
 
 TITLE_TUNE = [(330, 525, 75), (330, 525, 75), (370, 525, 75), (312, 787, 75), (330, 262, 37),
               (370, 525, 75), (416, 525, 75), (416, 525, 75), (440, 525, 75), (416, 787, 75),

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/surface.h"
 
@@ -98,18 +99,19 @@ bool WebBackend::FrameOutdated() const {
 
 void WebBackend::Present() {
   const Frame& frame = CurrentFrame();
-  std::uint8_t* out = rgba_.data();
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
-      const std::uint8_t index = frame.Pixels[y][x];
-      const std::uint32_t rgb = EgaPalette[index == 0 ? frame.Background & 0x0F : index & 0x0F];
-      out[0] = static_cast<std::uint8_t>(rgb >> 16);
-      out[1] = static_cast<std::uint8_t>(rgb >> 8);
-      out[2] = static_cast<std::uint8_t>(rgb);
-      out[3] = 255;
-      out += 4;
-    }
+  // The canvas takes R, G, B, A bytes: the 16 colours as those four bytes,
+  // index 0 as the background.
+  std::uint8_t colours[16][4];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = EgaPalette[i == 0 ? frame.Background & 0x0F : i];
+    colours[i][0] = static_cast<std::uint8_t>(rgb >> 16);
+    colours[i][1] = static_cast<std::uint8_t>(rgb >> 8);
+    colours[i][2] = static_cast<std::uint8_t>(rgb);
+    colours[i][3] = 255;
   }
+  const std::uint8_t* in = &frame.Pixels[0][0];
+  std::uint8_t* out = rgba_.data();
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i, out += 4) std::memcpy(out, colours[in[i] & 0x0F], 4);
   kelmory_page_present(rgba_.data());
   presentedGeneration_ = frame.Generation;
   presentedOnce_ = true;
