@@ -2,32 +2,28 @@
 
 #include <cstdint>
 
+#include "platform/pc_keyboard.h"
+
 namespace {
 
-void Extended(std::string& codes, std::uint8_t scan) {
-  codes.push_back('\0');
-  codes.push_back(static_cast<char>(scan));
-}
-
-// Scan codes of the keys without a character, with their Shift, Ctrl and Alt
-// variants where the PC keyboard BIOS has one (0: none).
+// The keys without a character, by their SDL name.
 struct ExtendedKey {
   SDL_Keycode key;
-  std::uint8_t plain, shift, ctrl, alt;
+  PcKey pc;
 };
 
 constexpr ExtendedKey ExtendedKeys[] = {
-    {SDLK_UP, 72, 72, 141, 152},       {SDLK_DOWN, 80, 80, 145, 160},
-    {SDLK_LEFT, 75, 75, 115, 155},     {SDLK_RIGHT, 77, 77, 116, 157},
-    {SDLK_HOME, 71, 71, 119, 151},     {SDLK_END, 79, 79, 117, 159},
-    {SDLK_PAGEUP, 73, 73, 132, 153},   {SDLK_PAGEDOWN, 81, 81, 118, 161},
-    {SDLK_INSERT, 82, 82, 146, 162},   {SDLK_DELETE, 83, 83, 147, 163},
-    {SDLK_F1, 59, 84, 94, 104},        {SDLK_F2, 60, 85, 95, 105},
-    {SDLK_F3, 61, 86, 96, 106},        {SDLK_F4, 62, 87, 97, 107},
-    {SDLK_F5, 63, 88, 98, 108},        {SDLK_F6, 64, 89, 99, 109},
-    {SDLK_F7, 65, 90, 100, 110},       {SDLK_F8, 66, 91, 101, 111},
-    {SDLK_F9, 67, 92, 102, 112},       {SDLK_F10, 68, 93, 103, 113},
-    {SDLK_F12, 134, 136, 138, 140},
+    {SDLK_UP, PcKey::Up},           {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},       {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home},       {SDLK_END, PcKey::End},
+    {SDLK_PAGEUP, PcKey::PageUp},   {SDLK_PAGEDOWN, PcKey::PageDown},
+    {SDLK_INSERT, PcKey::Insert},   {SDLK_DELETE, PcKey::Delete},
+    {SDLK_F1, PcKey::F1},           {SDLK_F2, PcKey::F2},
+    {SDLK_F3, PcKey::F3},           {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5},           {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7},           {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9},           {SDLK_F10, PcKey::F10},
+    {SDLK_F12, PcKey::F12},
 };
 
 // The keypad's second meaning while Num Lock is off.
@@ -42,10 +38,6 @@ constexpr KeypadKey KeypadKeys[] = {
     {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
     {SDLK_KP_PERIOD, SDLK_DELETE},
 };
-
-// Alt+letter scan codes, a to z.
-constexpr std::uint8_t AltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // Decodes UTF-8 text and keeps the printable ASCII characters; the DOS code
 // page has no reliable counterpart for the rest, so they give nothing.
@@ -100,8 +92,8 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
 
   for (const ExtendedKey& k : ExtendedKeys) {
     if (k.key != sym) continue;
-    const std::uint8_t scan = alt ? k.alt : ctrl ? k.ctrl : shift ? k.shift : k.plain;
-    if (scan != 0) Extended(codes, scan);
+    const std::uint8_t scan = ScanCodeOf(k.pc, shift, ctrl, alt);
+    if (scan != 0) AppendExtended(codes, scan);
     return KeyAction::None;
   }
 
@@ -117,7 +109,7 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
   }
 
   if (alt && !ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    Extended(codes, AltLetters[sym - SDLK_a]);
+    AppendExtended(codes, AltLetterScanCode(static_cast<char>('a' + (sym - SDLK_a))));
     dropNextText_ = true;
     return KeyAction::None;
   }
@@ -135,7 +127,7 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
       break;
     case SDLK_TAB:
       if (shift) {
-        Extended(codes, 15);
+        AppendExtended(codes, ShiftTabScanCode);
       } else {
         codes.push_back(9);
       }

@@ -2,38 +2,30 @@
 
 #include <cstdint>
 
+#include "platform/pc_keyboard.h"
+
 namespace {
 
-void Extended(std::string& codes, std::uint8_t scan) {
-  codes.push_back('\0');
-  codes.push_back(static_cast<char>(scan));
-}
-
-// Scan codes of the keys without a character, with their Shift, Ctrl and Alt
-// variants where the PC keyboard BIOS has one (0: none). The keypad with Num
-// Lock off reports these same names as its `key`.
+// The keys without a character, by their DOM `key` name. The keypad with Num
+// Lock off reports these same names.
 struct ExtendedKey {
   std::string_view key;
-  std::uint8_t plain, shift, ctrl, alt;
+  PcKey pc;
 };
 
 constexpr ExtendedKey ExtendedKeys[] = {
-    {"ArrowUp", 72, 72, 141, 152},     {"ArrowDown", 80, 80, 145, 160},
-    {"ArrowLeft", 75, 75, 115, 155},   {"ArrowRight", 77, 77, 116, 157},
-    {"Home", 71, 71, 119, 151},        {"End", 79, 79, 117, 159},
-    {"PageUp", 73, 73, 132, 153},      {"PageDown", 81, 81, 118, 161},
-    {"Insert", 82, 82, 146, 162},      {"Delete", 83, 83, 147, 163},
-    {"F1", 59, 84, 94, 104},           {"F2", 60, 85, 95, 105},
-    {"F3", 61, 86, 96, 106},           {"F4", 62, 87, 97, 107},
-    {"F5", 63, 88, 98, 108},           {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},          {"F8", 66, 91, 101, 111},
-    {"F9", 67, 92, 102, 112},          {"F10", 68, 93, 103, 113},
-    {"F12", 134, 136, 138, 140},
+    {"ArrowUp", PcKey::Up},      {"ArrowDown", PcKey::Down},
+    {"ArrowLeft", PcKey::Left},  {"ArrowRight", PcKey::Right},
+    {"Home", PcKey::Home},       {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp},   {"PageDown", PcKey::PageDown},
+    {"Insert", PcKey::Insert},   {"Delete", PcKey::Delete},
+    {"F1", PcKey::F1},           {"F2", PcKey::F2},
+    {"F3", PcKey::F3},           {"F4", PcKey::F4},
+    {"F5", PcKey::F5},           {"F6", PcKey::F6},
+    {"F7", PcKey::F7},           {"F8", PcKey::F8},
+    {"F9", PcKey::F9},           {"F10", PcKey::F10},
+    {"F12", PcKey::F12},
 };
-
-// Alt+letter scan codes, a to z.
-constexpr std::uint8_t AltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // Keys the browser itself answers, which the page leaves to it.
 constexpr std::string_view BrowserKeys[] = {"F5", "F11", "F12"};
@@ -81,8 +73,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
 
   for (const ExtendedKey& k : ExtendedKeys) {
     if (k.key != press.key) continue;
-    const std::uint8_t scan = press.alt ? k.alt : press.ctrl ? k.ctrl : press.shift ? k.shift : k.plain;
-    if (scan != 0) Extended(codes, scan);
+    const std::uint8_t scan = ScanCodeOf(k.pc, press.shift, press.ctrl, press.alt);
+    if (scan != 0) AppendExtended(codes, scan);
     return result;
   }
 
@@ -98,7 +90,7 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
     return result;
   }
   if (press.alt && !press.ctrl) {
-    if (letter != 0) Extended(codes, static_cast<std::uint8_t>(AltLetters[letter - 'a']));
+    if (letter != 0) AppendExtended(codes, AltLetterScanCode(letter));
     return result;
   }
 
@@ -110,7 +102,7 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
     codes.push_back(8);
   } else if (press.key == "Tab") {
     if (press.shift) {
-      Extended(codes, 15);
+      AppendExtended(codes, ShiftTabScanCode);
     } else {
       codes.push_back(9);
     }
