@@ -144,11 +144,15 @@ kel_launch() {
 
 # kel_wait_trace PATTERN [SECONDS]: waits until a line of the launched
 # program's trace matches the extended regular expression PATTERN.
-kel_wait_trace() {
+kel_wait_trace() { kel_wait_line -E "$1" "$KEL_TRACE" "${2:-10}" "no trace line '$1'"; }
+
+# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: polls until grep with
+# the flag finds PATTERN in FILE; logs MESSAGE when the time runs out.
+kel_wait_line() {
   local until
-  until=$(kel_deadline "${2:-10}")
-  until grep -qE -- "$1" "$KEL_TRACE"; do
-    kel_before "$until" || { kel_log "no trace line '$1'"; return 1; }
+  until=$(kel_deadline "$4")
+  until grep -q "$1" -- "$2" "$3"; do
+    kel_before "$until" || { kel_log "$5"; return 1; }
     sleep 0.02
   done
 }
@@ -236,14 +240,7 @@ kel_cpu_share() {
 
 # kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
 # is exactly TEXT.
-kel_wait_output() {
-  local until
-  until=$(kel_deadline "${2:-10}")
-  until grep -qxF -- "$1" "$KEL_APP_OUT"; do
-    kel_before "$until" || { kel_log "no line '$1' in the output"; return 1; }
-    sleep 0.02
-  done
-}
+kel_wait_output() { kel_wait_line -xF "$1" "$KEL_APP_OUT" "${2:-10}" "no line '$1' in the output"; }
 
 # kel_find_window [SECONDS]: the launched program's visible window. SDL may
 # replace its first window when its renderer starts; the first frame
