@@ -153,18 +153,11 @@ kel_wait_exit 10
 # "press a key", n answers the play-again question (and nothing else that
 # comes up: Y/N questions other than that one are not asked again in a match).
 match_rss() {
-  local timer until keys
+  local until keys
   kel_launch env KELMORY_WINDOWED=1 "$@" /usr/bin/time -v -o "$KEL_TMP/time" "$GAME"
-  timer=$KEL_APP_PID
-  until=$(kel_deadline 10)
   # env becomes /usr/bin/time, whose child is the game.
-  while KEL_APP_PID=$(pgrep -P "$timer" | head -n 1); [ -z "$KEL_APP_PID" ]; do
-    kel_before "$until" || kel_fail "the game did not start under /usr/bin/time"
-    sleep 0.05
-  done
-  kel_find_window 15 >/dev/null || kel_fail "no window"
-  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
-  kel_focus || kel_fail "focus"
+  kel_follow_child
+  kel_await_game
   kel_keys y
   kel_wait_pixel 620 240 "$(kel_colour 1)" 25 || kel_fail "the instructions page did not come"
   kel_keys space
@@ -178,7 +171,7 @@ match_rss() {
     # shellcheck disable=SC2086
     timeout 20 xdotool key --delay 40 $keys space n >/dev/null 2>&1
   done
-  KEL_APP_PID=$timer
+  KEL_APP_PID=$KEL_WRAPPER_PID
   kel_wait_exit 20 || kel_fail "time did not end"
   grep -qxF "Thank you for playing Kelmory!" "$KEL_APP_OUT" || kel_fail "the match did not end with the farewell page"
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$KEL_TMP/time"

@@ -112,15 +112,8 @@ unset KELMORY_TRACE
 
 # --- peak resident memory -----------------------------------------------------------------
 kel_launch /usr/bin/time -v -o "$KEL_TMP/time" "$GAME"
-timer=$KEL_APP_PID
-until=$(kel_deadline 10)
-while KEL_APP_PID=$(pgrep -P "$timer" | head -n 1); [ -z "$KEL_APP_PID" ]; do
-  kel_before "$until" || kel_fail "the game did not start under /usr/bin/time"
-  sleep 0.05
-done
-kel_find_window 15 >/dev/null || kel_fail "no window"
-kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question did not come"
-kel_focus || kel_fail "focus"
+kel_follow_child
+kel_await_game
 kel_to_human_turn
 kel_keys Up Return
 sleep 1.5
@@ -129,7 +122,7 @@ sleep 1.5
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "no quit question"
 kel_keys y
-KEL_APP_PID=$timer
+KEL_APP_PID=$KEL_WRAPPER_PID
 kel_wait_exit 10 || kel_fail "the game did not end"
 peak_kb=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$KEL_TMP/time")
 

@@ -15,28 +15,19 @@ set -u
 GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 
-# Each case: a private X server with a window manager (the window's close
-# button is the manager's), the game windowed, sound to the dummy driver.
-setup() {
-  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
-  kel_start_wm || kel_fail "window manager"
-  export SDL_AUDIODRIVER=dummy
-  export KELMORY_WINDOWED=1
-}
-
 expect_closed() {
   kel_close_window || kel_fail "the window did not close ($1)"
   kel_check_farewell "$1"
 }
 
 case_close_at_sound_question() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   expect_closed "window closed at the sound question"
 }
 
 case_sigterm_human_turn() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_to_human_turn
   kill -TERM "$KEL_APP_PID"
@@ -45,7 +36,7 @@ case_sigterm_human_turn() {
 
 # SIGTERM in the computer's turn (its half-second pause after a move).
 case_sigterm_computer_turn() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_to_human_turn
   kel_keys Up Return
@@ -59,7 +50,7 @@ case_sigterm_computer_turn() {
 # SIGTERM during a message (the centre refused on the first move), once the
 # message shows.
 case_sigterm_message() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_to_human_turn
   kel_keys Return
@@ -69,7 +60,7 @@ case_sigterm_message() {
 }
 
 case_close_at_quit_question() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_to_human_turn
   kel_keys Escape
@@ -82,7 +73,7 @@ case_close_at_quit_question() {
 # audio file may last longer than its note. The signal is sent once the
 # tune's second note is in the audio file, that is, while it is heard.
 case_sigterm_title_tune() {
-  setup
+  kel_setup_windowed
   export SDL_AUDIODRIVER=disk
   export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
   kel_start_game "$GAME"
@@ -114,7 +105,7 @@ case_sigterm_title_tune() {
 # Hostile command lines: the game starts, asks its question and ends on
 # SIGTERM as usual.
 case_hostile_arguments() {
-  setup
+  kel_setup_windowed
   local long pad high i
   local -a many=()
   long=$(head -c 10000 /dev/zero | tr '\0' 'e')

@@ -31,10 +31,7 @@ case_no_audio_device() {
   held=$(awk -v a="$title_at" -v b="$(kel_now)" 'BEGIN { printf "%.1f", b - a }')
   kel_log "the title was held $held s"
   awk -v h="$held" 'BEGIN { exit !(h > 9) }' || kel_fail "the title was held only $held s: the tune's timing was skipped"
-  kel_keys space
-  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-  kel_keys y
-  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the battle did not begin"
+  kel_instructions_to_turn
   kel_keys Escape
   kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
   kel_keys y

@@ -12,18 +12,9 @@ set -u
 GAME=$1
 [ -x "$GAME" ] || kel_fail "no game binary at $GAME"
 
-# Each case with a display: a private X server with a window manager, the
-# game windowed, sound to the dummy driver.
-setup() {
-  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
-  kel_start_wm || kel_fail "window manager"
-  export SDL_AUDIODRIVER=dummy
-  export KELMORY_WINDOWED=1
-}
-
 # SIGTERM while the title holds (a wait, not a poll).
 case_sigterm_title() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_keys n
   kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
@@ -32,21 +23,16 @@ case_sigterm_title() {
 }
 
 case_ctrl_c_battle() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
-  kel_keys n
-  kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
-  kel_keys space
-  kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-  kel_keys y
-  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
+  kel_to_human_turn
   kel_keys ctrl+c
   kel_expect_farewell "Ctrl+C during a battle"
 }
 
 # The window's close button on the instructions page.
 case_close_instructions() {
-  setup
+  kel_setup_windowed
   kel_start_game "$GAME"
   kel_keys n
   kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"

@@ -144,11 +144,15 @@ kel_launch() {
 
 # kel_wait_trace PATTERN [SECONDS]: waits until a line of the launched
 # program's trace matches the extended regular expression PATTERN.
-kel_wait_trace() {
+kel_wait_trace() { kel_wait_line -E "$1" "$KEL_TRACE" "${2:-10}" "no trace line '$1'"; }
+
+# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: polls until grep with
+# the flag finds PATTERN in FILE; logs MESSAGE when the time runs out.
+kel_wait_line() {
   local until
-  until=$(kel_deadline "${2:-10}")
-  until grep -qE -- "$1" "$KEL_TRACE"; do
-    kel_before "$until" || { kel_log "no trace line '$1'"; return 1; }
+  until=$(kel_deadline "$4")
+  until grep -q "$1" -- "$2" "$3"; do
+    kel_before "$until" || { kel_log "$5"; return 1; }
     sleep 0.02
   done
 }
@@ -202,9 +206,38 @@ kel_expect_farewell() {
 # and the green sound question, then gives the window the focus.
 kel_start_game() {
   kel_launch "$@"
+  kel_await_game
+}
+
+# kel_await_game: waits for the launched game's window and the green sound
+# question, then gives the window the focus.
+kel_await_game() {
   kel_find_window 15 >/dev/null || kel_fail "no window"
   kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
   kel_focus || kel_fail "focus"
+}
+
+# kel_follow_child: the launched process is a wrapper (/usr/bin/time); waits
+# for its child and makes that the program in KEL_APP_PID, the wrapper's id
+# going to KEL_WRAPPER_PID.
+kel_follow_child() {
+  local until
+  KEL_WRAPPER_PID=$KEL_APP_PID
+  until=$(kel_deadline 10)
+  while KEL_APP_PID=$(pgrep -P "$KEL_WRAPPER_PID" | head -n 1); [ -z "$KEL_APP_PID" ]; do
+    kel_before "$until" || kel_fail "the game did not start under its wrapper"
+    sleep 0.05
+  done
+}
+
+# kel_setup_windowed: a private X server with a window manager (full screen
+# and the window's close button are the manager's), the game windowed, sound
+# to the dummy driver.
+kel_setup_windowed() {
+  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+  kel_start_wm || kel_fail "window manager"
+  export SDL_AUDIODRIVER=dummy
+  export KELMORY_WINDOWED=1
 }
 
 # kel_to_human_turn: from the sound question (answered no) through the
@@ -213,6 +246,12 @@ kel_start_game() {
 kel_to_human_turn() {
   kel_keys n
   kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
+  kel_instructions_to_turn
+}
+
+# kel_instructions_to_turn: from the instructions page through the first-move
+# question (answered yes) to the human's first turn, highlight on the centre.
+kel_instructions_to_turn() {
   kel_keys space
   kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
   kel_keys y
@@ -236,14 +275,7 @@ kel_cpu_share() {
 
 # kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
 # is exactly TEXT.
-kel_wait_output() {
-  local until
-  until=$(kel_deadline "${2:-10}")
-  until grep -qxF -- "$1" "$KEL_APP_OUT"; do
-    kel_before "$until" || { kel_log "no line '$1' in the output"; return 1; }
-    sleep 0.02
-  done
-}
+kel_wait_output() { kel_wait_line -xF "$1" "$KEL_APP_OUT" "${2:-10}" "no line '$1' in the output"; }
 
 # kel_find_window [SECONDS]: the launched program's visible window. SDL may
 # replace its first window when its renderer starts; the first frame
