@@ -27,17 +27,28 @@ std::uint64_t ToneRenderer::PlacingPoint(std::uint64_t sinceRenderUs) const {
   return std::max(played + lastRenderCount_, position_) + settings_.leadSamples;
 }
 
+std::uint64_t ToneRenderer::UsUntil(std::uint64_t atUs, std::uint64_t sinceRenderUs) const {
+  if (!InBurst()) return NotPlaying;
+  const std::uint64_t target = SampleAt(atUs);
+  const std::uint64_t reached = PlacingPoint(sinceRenderUs) + settings_.runAheadSamples;
+  return target <= reached ? 0 : (target - reached) * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
+}
+
 void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs) {
   if (!InBurst() || atUs < anchorUs_) {
     anchored_ = true;
+    stalled_ = false;
     anchorUs_ = atUs;
     anchorSample_ = PlacingPoint(sinceRenderUs);
+    horizonUs_ = atUs;
+  } else if (stalled_) {
+    Resume(sinceRenderUs);
   }
+  horizonUs_ = std::max(horizonUs_, atUs);
   std::uint64_t sample = SampleAt(atUs);
   if (sample < position_) {
-    // Too late for its sample (the stamping clock has fallen behind the
-    // samples): place it afresh, so that the changes after it keep their
-    // spacing again.
+    // Stamped before what was already played (a clock that went back): place
+    // it afresh, so that the changes after it keep their spacing again.
     anchorUs_ = atUs;
     anchorSample_ = PlacingPoint(sinceRenderUs);
     sample = anchorSample_;
@@ -48,7 +59,26 @@ void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t s
   lastChangeHz_ = hz;
 }
 
+void ToneRenderer::Reach(std::uint64_t atUs, std::uint64_t sinceRenderUs) {
+  // Outside a burst the next change is placed afresh anyway.
+  if (!InBurst() || atUs <= horizonUs_) return;
+  if (stalled_) Resume(sinceRenderUs);
+  horizonUs_ = atUs;
+}
+
+void ToneRenderer::Resume(std::uint64_t sinceRenderUs) {
+  anchorUs_ = horizonUs_;
+  anchorSample_ = PlacingPoint(sinceRenderUs);
+  stalled_ = false;
+  // Nothing was pending when playing stopped.
+  pending_.push_back(Change{anchorSample_, stalledHz_});
+  lastChangeSample_ = anchorSample_;
+  lastChangeHz_ = stalledHz_;
+}
+
 void ToneRenderer::Silence() {
+  stalled_ = false;
+  stalledHz_ = 0;
   pending_.clear();
   pending_.push_back(Change{position_, 0});
   lastChangeSample_ = position_;
@@ -62,11 +92,18 @@ void ToneRenderer::Render(std::int16_t* out, std::size_t count) {
   lastRenderCount_ = count;
   const std::uint32_t rate = static_cast<std::uint32_t>(settings_.sampleRate);
   const int ramp = settings_.rampSamples;
+  const std::uint64_t horizon = SampleAt(horizonUs_);
   for (std::size_t i = 0; i < count; ++i, ++position_) {
     while (!pending_.empty() && pending_.front().sample <= position_) {
       hz_ = pending_.front().hz;
       if (hz_ != 0) soundingHz_ = hz_;
       pending_.pop_front();
+    }
+    if (anchored_ && !stalled_ && pending_.empty() && position_ >= horizon) {
+      // Played as far as the program has said: silent until it says more.
+      stalled_ = true;
+      stalledHz_ = hz_;
+      hz_ = 0;
     }
     const int before = gainStep_;
     if (hz_ != 0) {

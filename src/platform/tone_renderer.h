@@ -1,8 +1,17 @@
 // The speaker as a stream of samples: a square wave whose pitch changes at
-// time-stamped moments. The changes are placed at the sample that matches
-// their time stamp, so a tone lasts exactly as long in the sound as between
-// its calls, however the audio buffers fall. No SDL here: tests render into
-// their own buffers.
+// time-stamped moments (program time, see ProgramClock). The changes are
+// placed at the sample that matches their time stamp, so a tone lasts exactly
+// as long in the sound as between its calls, however the audio buffers fall.
+//
+// The program tells how far its clock has got (Reach, and every change):
+// nothing can change before that. The sound is rendered only that far. When
+// playing gets there before the program has said more (a program held up
+// longer than the sound queued ahead), the speaker falls silent; what the
+// program says next is placed afresh, a lead beyond where playing has got,
+// and the rest of a tone cut off there sounds from that point. So a late
+// program delays what follows; it never makes a tone longer or shorter.
+//
+// No SDL here: tests render into their own buffers.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +33,15 @@ class ToneRenderer {
     // After this much silence the next change starts a new burst, placed
     // afresh; within a burst, changes keep their spacing exactly.
     std::uint32_t burstGapSamples = 24000;
+    // Waits timed by the sound (UsUntil) end this far ahead of what is
+    // played: the program's next changes then reach the speaker well before
+    // their sample, even when a busy system keeps the program from running
+    // for a while after a wait. The program runs ahead of what is heard by
+    // at most this, and only while sound plays.
+    std::uint32_t runAheadSamples = 0;
   };
+
+  static constexpr std::uint64_t NotPlaying = UINT64_MAX;
 
   explicit ToneRenderer(Settings settings);
 
@@ -34,6 +51,10 @@ class ToneRenderer {
   // burst of sound starts one buffer on from where playing has got to
   // (0: where the last Render ended), plus the lead.
   void SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs = 0);
+
+  // The program's clock has got to `atUs`: the speaker stays as it is until
+  // then at least (a wait has begun that ends there).
+  void Reach(std::uint64_t atUs, std::uint64_t sinceRenderUs = 0);
 
   // The speaker falls silent from the next sample rendered, whatever was
   // queued (the program is cut short).
@@ -52,14 +73,26 @@ class ToneRenderer {
   // Where a change made now would be placed if it began a burst (see
   // SetTone): a clock that runs with the device.
   std::uint64_t PlacingPoint(std::uint64_t sinceRenderUs) const;
+  // While sound plays: how long until playing gets near enough (see
+  // runAheadSamples) to where the program's time `atUs` belongs, 0 when it is
+  // there; NotPlaying when the device does not keep time for the program
+  // (no burst of sound).
+  std::uint64_t UsUntil(std::uint64_t atUs, std::uint64_t sinceRenderUs) const;
   // True while sound is still to come or fading (lets a caller drain it).
   bool Busy() const;
+  // True while playing has got to where the program's clock had got, and
+  // waits for the program to say more.
+  bool Stalled() const { return stalled_; }
 
  private:
   struct Change {
     std::uint64_t sample;
     std::uint16_t hz;
   };
+
+  // Places the moment playing stopped at (the horizon) afresh, where a change
+  // made now would go, and sounds from there what was sounding.
+  void Resume(std::uint64_t sinceRenderUs);
 
   Settings settings_;
   std::deque<Change> pending_;
@@ -71,6 +104,9 @@ class ToneRenderer {
   std::uint64_t position_ = 0;
   std::uint64_t lastRenderStart_ = 0;  // the last Render: where it began
   std::uint64_t lastRenderCount_ = 0;  // and how many samples it gave
+  std::uint64_t horizonUs_ = 0;  // how far the program's clock has got
+  bool stalled_ = false;          // playing has got to the horizon
+  std::uint16_t stalledHz_ = 0;   // what was sounding there
   std::uint16_t hz_ = 0;         // what the speaker is set to now
   std::uint16_t soundingHz_ = 0;  // the pitch heard (kept while fading out)
   // How far through the current period, in 1/sampleRate of a period: whole

@@ -117,13 +117,15 @@ grep '^tone ' "$KEL_TRACE" | tail -n +33 | awk '
     if ($3 != 0 || $2 - at != want) { printf "a %d Hz tone asked for %d us, then %d Hz\n", hz, $2 - at, $3; bad = 1 } }
   END { if (n != 8) { print n " clicks and beeps in the trace, expected 8"; bad = 1 }; exit bad }' >&2 ||
   kel_fail "the clicks and beeps are not stamped as written"
-# What the audio thread rendered: the tune, to the sample.
+# What the audio thread rendered: the tune, every note to the sample. A program
+# held up for longer than the sound queued ahead of it (a quarter of a second)
+# delays what follows, so a note starts no earlier than written.
 echo "$tones" | head -n 16 | awk -v want="$title" '
   BEGIN { split(want, w, " ") }
   { hz = w[3 * NR - 2]; ms = w[3 * NR - 1]; pause = w[3 * NR]
     if ($3 < hz - 2 || $3 > hz + 2 || $2 != ms * 48) {
       printf "title note %d: %.1f Hz for %d samples, expected %d Hz for %d\n", NR, $3, $2, hz, ms * 48; bad = 1 }
-    if (NR > 1 && $1 - start != step) {
+    if (NR > 1 && $1 - start < step) {
       printf "title note %d starts %d samples after the one before, expected %d\n", NR, $1 - start, step; bad = 1 }
     start = $1; step = (ms + pause) * 48 }
   END { if (NR < 16) { print "only " NR " tones"; bad = 1 }; exit bad }' >&2 ||

@@ -62,7 +62,9 @@ read -r s1 l1 f1 <<<"$(echo "$tones" | sed -n 1p)"
 read -r s2 l2 f2 <<<"$(echo "$tones" | sed -n 2p)"
 [ "$l1" = 336 ] || kel_fail "the 7 ms click lasts $l1 samples, not 336"
 [ "$l2" = 4800 ] || kel_fail "the 100 ms beep lasts $l2 samples, not 4800"
-[ $((s2 - s1 - l1)) = 2400 ] || kel_fail "the pause lasts $((s2 - s1 - l1)) samples, not 2400"
+# A program held up for longer than the sound queued ahead delays what
+# follows: the pause is never shorter.
+[ $((s2 - s1 - l1)) -ge 2400 ] || kel_fail "the pause lasts $((s2 - s1 - l1)) samples, less than 2400"
 awk -v f="$f2" 'BEGIN { exit !(f > 438 && f < 442) }' || kel_fail "the beep is at $f2 Hz, not 440"
 
 # --- SIGTERM and Ctrl+C end a waiting program through its farewell ---------------

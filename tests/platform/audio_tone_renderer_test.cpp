@@ -110,6 +110,8 @@ TEST(ToneRenderer, ATuneKeepsEveryNoteAndRestLengthAcrossSmallBuffers) {
     const std::uint64_t clockUs = samples.size() * 1000000ull / Rate;
     while (next < calls.size() && calls[next].atUs <= clockUs) {
       renderer.SetTone(calls[next].hz, calls[next].atUs);
+      // The wait that follows the change: nothing changes before its end.
+      if (next + 1 < calls.size()) renderer.Reach(calls[next + 1].atUs);
       ++next;
     }
     const auto buffer = Render(renderer, 256);
@@ -164,21 +166,43 @@ TEST(ToneRenderer, FadesInAndOutWithoutAStep) {
   for (std::size_t i = 1000 + 2400 + 24; i < s.size(); ++i) EXPECT_EQ(s[i], 0) << i;
 }
 
-TEST(ToneRenderer, ALateChangeIsPlacedAfreshAndTheNextKeepTheirSpacing) {
+TEST(ToneRenderer, PlaysOnlyAsFarAsTheProgramHasGotThenGoesOnAfresh) {
   ToneRenderer renderer(TestSettings());
   renderer.SetTone(400, 0);
-  Render(renderer, 3000);  // the clock of the stamps lags the samples
-  renderer.SetTone(0, 10);  // its sample has gone by
-  renderer.SetTone(300, 20010);
-  renderer.SetTone(0, 30010);
-  EXPECT_EQ(renderer.Position(), 3000u);
+  renderer.Reach(5000);  // a 5 ms wait
+  // Played past the wait's end before the program says more (it is held up):
+  // the tone stops there, at its length.
+  Render(renderer, 3000);
+  EXPECT_TRUE(renderer.Stalled());
+  // What the program says next is placed one lead beyond what was rendered,
+  // and keeps its spacing from there.
+  renderer.SetTone(300, 5000);
+  renderer.Reach(15000);
+  renderer.SetTone(0, 15000);
+  EXPECT_FALSE(renderer.Stalled());
   const auto s = Render(renderer, 3000);
   const auto stretches = Sounding(s, Amplitude / 2);
+  ASSERT_EQ(stretches.size(), 1u);
+  EXPECT_EQ(stretches[0].begin, 1000u + 12u);  // 3000 + one lead, less the 3000 before
+  EXPECT_EQ(stretches[0].Length(), 10u * 48);
+  EXPECT_NEAR(MeasuredHz(s, {stretches[0].begin, stretches[0].end}), 300, 2);
+}
+
+TEST(ToneRenderer, AToneCutByTheProgramsHorizonResumesForItsRest) {
+  ToneRenderer renderer(TestSettings());
+  renderer.SetTone(400, 0);
+  renderer.Reach(5000);
+  auto s = Render(renderer, 3000);
+  // The program has gone on waiting with the tone on: its rest sounds afresh.
+  renderer.Reach(15000);
+  renderer.SetTone(0, 15000);
+  const auto rest = Render(renderer, 3000);
+  s.insert(s.end(), rest.begin(), rest.end());
+  const auto stretches = Sounding(s, Amplitude / 2);
   ASSERT_EQ(stretches.size(), 2u);
-  EXPECT_EQ(stretches[0].begin, 0u);
-  EXPECT_EQ(stretches[0].end, 1000u + 12u);  // one lead on
-  EXPECT_EQ(stretches[1].begin - stretches[0].end, 20u * 48);
-  EXPECT_EQ(stretches[1].end - stretches[1].begin, 10u * 48);
+  EXPECT_EQ(stretches[0].Length(), 5u * 48);
+  EXPECT_EQ(stretches[1].Length(), 10u * 48);
+  EXPECT_EQ(stretches[1].begin, 3000u + 1000u + 12u);
 }
 
 TEST(ToneRenderer, ANewBurstAfterSilenceIsPlacedAfresh) {

@@ -173,19 +173,30 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
-TEST(SdlBackendClock, RunsFromTheStartBeforeAnyWaitOrTone) {
-  // Before the first wait there is no wait's end to settle on: the clock must
-  // not read 0 for its first millisecond, or the first wait is cut short.
-  SdlBackend backend(Headless());
-  const auto from = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - from < std::chrono::microseconds(500)) {
-  }
-  const std::uint64_t now = backend.NowUs();
-  EXPECT_GE(now, 500u);
+// The clock's rules are proven on a fake real time (program_clock_test.cpp);
+// here, on the machine's own clock, what holds however busy the machine is.
+TEST(SdlBackendClock, MovesOnlyWhenTheProgramWaitsOrWaitsForInput) {
   const auto realStart = std::chrono::steady_clock::now();
+  SdlBackend backend(Headless());
+  const std::uint64_t start = backend.NowUs();
+  // Kept from running (as a busy system does), polling, or computing: the
+  // clock reads the same, so the next tone change is stamped there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  backend.Pump();
+  const auto from = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(5)) {
+  }
+  EXPECT_EQ(backend.NowUs(), start);
   backend.Wait(5);
-  EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::microseconds(4900));
-  EXPECT_GE(backend.NowUs(), now + 5000);
+  EXPECT_EQ(backend.NowUs(), start + 5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(backend.NowUs(), start + 5000);
+  // Polling with nothing happening is waiting for input: the clock catches
+  // up with real time.
+  backend.Idle();
+  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
+  EXPECT_GE(backend.NowUs(), start + 65000);
+  EXPECT_LE(backend.NowUs(), start + static_cast<std::uint64_t>(real.count()));
 }
 
 TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
@@ -193,44 +204,16 @@ TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThat
   const std::uint64_t total = 58000;
   SdlBackend backend(Headless());
   const auto realStart = std::chrono::steady_clock::now();
-  // The row starts where an empty wait ends: the clock holds there, as it
-  // does after any wait, so the first wait of the row starts there too.
-  backend.Wait(0);
+  backend.Idle();  // in step with real time
   const std::uint64_t before = backend.NowUs();
   for (const std::uint32_t ms : lengths) backend.Wait(ms);
   const std::uint64_t advanced = backend.NowUs() - before;
   const auto real = std::chrono::steady_clock::now() - realStart;
   // Each wait starts where the one before ended on the program's clock, and
-  // overshoot is made up by the next: in real time the row lasts its total.
-  EXPECT_GE(real, std::chrono::microseconds(total - 100));
+  // overshoot is made up by the next: in real time the row lasts its total
+  // at least, counted from before the program was last in step.
+  EXPECT_GE(real, std::chrono::microseconds(total));
   EXPECT_EQ(advanced, total);
-}
-
-TEST(SdlBackendClock, HoldsAWaitsEndUntilTheProgramPollsOrComputes) {
-  SdlBackend backend(Headless());
-  backend.Wait(5);
-  const std::uint64_t end = backend.NowUs();
-  // Kept from running (as a busy system does): the clock still reads the
-  // wait's end, so the next tone change is stamped there.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(backend.NowUs(), end);
-  // Polling lets it run on.
-  backend.Pump();
-  EXPECT_GE(backend.NowUs(), end + 30000);
-
-  backend.Wait(5);
-  const std::uint64_t end2 = backend.NowUs();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  backend.Idle();
-  EXPECT_GE(backend.NowUs(), end2 + 30000) << "blocking lets the clock run on";
-
-  // So does computing: the time the program spends running counts.
-  backend.Wait(5);
-  const std::uint64_t end3 = backend.NowUs();
-  const auto from = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(5)) {
-  }
-  EXPECT_GE(backend.NowUs(), end3 + 5000);
 }
 
 TEST(SdlBackendDevices, NoDisplayMeansNoAdapterAndNoSoundIsSilent) {
@@ -292,11 +275,21 @@ TEST_P(SdlBackendAudioHeldUp, TonesLastTheirWaitsToTheSampleOnTheDevice) {
     ASSERT_TRUE(backend.AudioOpen());
     backend.DrainAudio(1000);
   }  // closing the device completes the file
+  // What holds on any machine: every tone lasts its wait to the sample. A
+  // hold-up can only delay what follows: the rests may grow, and where the
+  // 330 Hz tone runs into the 262 Hz one, a change that comes after playing
+  // has got there follows after a gap.
   const auto stretches = Sounding(ReadSamples(path), 3000);
-  ASSERT_EQ(stretches.size(), 2u);
+  ASSERT_GE(stretches.size(), 2u);
+  ASSERT_LE(stretches.size(), 3u);
   EXPECT_EQ(stretches[0].Length(), 30u * 48);
-  EXPECT_EQ(stretches[1].begin - stretches[0].end, 20u * 48);
-  EXPECT_EQ(stretches[1].Length(), 107u * 48);
+  EXPECT_GE(stretches[1].begin - stretches[0].end, 20u * 48);
+  if (stretches.size() == 2) {
+    EXPECT_EQ(stretches[1].Length(), 107u * 48);
+  } else {
+    EXPECT_EQ(stretches[1].Length(), 7u * 48);
+    EXPECT_EQ(stretches[2].Length(), 100u * 48);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterCall, SdlBackendAudioHeldUp, ::testing::Range(-1, 9));

@@ -184,10 +184,12 @@ class Browser:
         builder.perform()
 
 
-def tones(recording):
+def tones(recording, include_sounding=False):
     """The sounding stretches of a recording: (start, samples, Hz). A stretch
     is counted between its half-amplitude points, where its length is exact;
-    its pitch from the span between its first and last sign change."""
+    its pitch from the span between its first and last sign change. A stretch
+    still sounding where the recording ends is left out unless asked for: the
+    screen may run ahead of what is heard."""
     half = 3000
     found = []
     position = 0
@@ -208,7 +210,7 @@ def tones(recording):
             found.append(current)
             current = None
         position += count
-    if current is not None:
+    if current is not None and include_sounding:
         found.append(current)
     rate = recording["sampleRate"]
     result = []

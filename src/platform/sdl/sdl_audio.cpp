@@ -14,12 +14,9 @@ namespace {
 
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
-// Waits timed by the device end this long before it gets to their end: the
-// program's next tone change is then queued well before its sample, even when
-// a busy system keeps the program from running for a while after the wait.
-// The program runs ahead of what is heard by at most this (and only while
-// sound plays).
-constexpr std::uint64_t RunAheadSamples = AudioRate / 5;
+// Waits timed by the device end this long before it gets to their end (see
+// ToneRenderer::Settings): 200 ms.
+constexpr std::uint32_t RunAheadSamples = AudioRate / 5;
 
 // Audio libraries may complain on standard error while looking for a device
 // that is not there; a missing device means silence, nothing to report.
@@ -60,6 +57,7 @@ void SdlBackend::OpenAudio() {
   // of a short tone and its end (a few microseconds of running, which may
   // come tens of milliseconds later).
   settings.leadSamples = 50 * AudioRate / 1000;
+  settings.runAheadSamples = RunAheadSamples;
   audio_.tones = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
@@ -123,21 +121,15 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
 
 std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
   std::lock_guard<std::mutex> lock(audio_.mutex);
-  if (!audio_.tones->InBurst()) return NotPlaying;
-  const std::uint64_t target = audio_.tones->SampleAt(end);
-  const std::uint64_t reached =
-      audio_.tones->PlacingPoint(RealUs() - audio_.lastRenderUs) + RunAheadSamples;
-  return target <= reached ? 0 : (target - reached) * 1000000 / AudioRate;
+  return audio_.tones->UsUntil(end, RealUs() - audio_.lastRenderUs);
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   ++events_.activity;
-  if (hz != 0 && options_.audio && !audio_.tried) {
-    OpenAudio();
-    // The tone starts now, after the device took its time to open.
-    ReleaseClock();
-    atUs = std::max(atUs, NowUs());
-  }
+  // The first tone opens the device; the sound is placed where the device has
+  // got once it is open (see ToneRenderer), so opening delays the sound, not
+  // the program's clock.
+  if (hz != 0 && options_.audio && !audio_.tried) OpenAudio();
   if (audio_.device == 0) return;
   ReleaseAudio();
   if (hz == 0 && events_.closeRequested) {
@@ -151,17 +143,17 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   // What the program drew before sounding is seen as the sound starts; and
   // showing it now, not in the wait that times the tone, keeps that wait
   // to its length.
-  if (FrameOutdated()) {
-    Present();
-    ReleaseClock();
-    atUs = std::max(atUs, NowUs());
-  }
-  clock_.lastToneUs = atUs;
-  clock_.toneSinceRelease = true;
-  clock_.toneCpuUs = ThreadCpuUs();
+  if (FrameOutdated()) Present();
+  lastToneUs_ = atUs;
   TraceTone(hz, atUs);
   std::lock_guard<std::mutex> lock(audio_.mutex);
   audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs);
+}
+
+void SdlBackend::ReachInSound(std::uint64_t atUs) {
+  if (audio_.device == 0 || audio_.held) return;
+  std::lock_guard<std::mutex> lock(audio_.mutex);
+  audio_.tones->Reach(atUs, RealUs() - audio_.lastRenderUs);
 }
 
 void SdlBackend::DrainAudio(std::uint32_t maxMs) {

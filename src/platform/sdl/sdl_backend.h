@@ -19,6 +19,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/program_clock.h"
 #include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/keymap.h"
 #include "platform/surface.h"
@@ -114,33 +115,13 @@ class SdlBackend : public Backend {
   } display_;
 
   // --- clock and waits: sdl_clock.cpp ------------------------------------------
+  static ProgramClock::RealSource SystemClock();
+  // Real time since the backend started.
   std::uint64_t RealUs() const;
-  // The program's clock without settling on a wait's end: real time less the lag.
-  std::uint64_t UnsettledUs() const;
-  // The program polls or blocks: the clock no longer holds a wait's end or a
-  // tone change (see sdl_clock.cpp).
-  void ReleaseClock();
-  // The calling thread's CPU time, in microseconds.
-  static std::uint64_t ThreadCpuUs();
 
-  // On the program's clock; "never" until the first wait or tone change, so
-  // that the clock does not stand still at 0 before them.
-  static constexpr std::uint64_t Never = UINT64_MAX;
-  struct Clock {
-    std::chrono::steady_clock::time_point start;
-    // Wait overshoot is taken off the program's clock, so that the time stamps
-    // of tones follow the waits exactly (see sdl_clock.cpp).
-    std::int64_t lagUs = 0;  // real time less the program's clock
-    std::uint64_t waitEndUs = Never;
-    std::uint64_t lastToneUs = Never;
-    // Since the program last polled or blocked: the clock holds the wait's
-    // end, a wait starts at the tone change; each from the main thread's CPU
-    // time then.
-    bool heldAtWaitEnd = false;
-    std::uint64_t waitEndCpuUs = 0;
-    bool toneSinceRelease = false;
-    std::uint64_t toneCpuUs = 0;
-  } clock_;
+  ProgramClock clock_{SystemClock()};
+  // The stamp of the last tone change: a wait that starts there times it.
+  std::uint64_t lastToneUs_ = UINT64_MAX;
 
   // --- events, keys and mouse: sdl_events.cpp ----------------------------------
   void TakeEvents();
@@ -172,12 +153,14 @@ class SdlBackend : public Backend {
   // While sound plays: how long until the device gets to where program time
   // `end` belongs (0: there already); otherwise NotPlaying.
   std::uint64_t SoundLeftUs(std::uint64_t end);
-  static constexpr std::uint64_t NotPlaying = UINT64_MAX;
+  static constexpr std::uint64_t NotPlaying = ToneRenderer::NotPlaying;
   static void AudioCallback(void* self, Uint8* stream, int len);
   // A silent device's thread is stopped until the next tone (true: stopped,
   // or no device); it would otherwise wake for every buffer.
   bool HoldAudioIfSilent();
   void ReleaseAudio();
+  // The program's clock has got to `atUs` (see ToneRenderer::Reach).
+  void ReachInSound(std::uint64_t atUs);
 
   struct Audio {
     SDL_AudioDeviceID device = 0;

@@ -94,7 +94,6 @@ void SdlBackend::RequestClose() {
 }
 
 void SdlBackend::Pump() {
-  ReleaseClock();
   TakeEvents();
   PresentIfDue();
 }

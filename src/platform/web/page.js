@@ -12,6 +12,14 @@ var KelmoryPage = (function () {
                  '#ffff55', '#ffffff'];
   var LongPressMs = 500;
   var AudioLeadMs = 40;  // how far ahead the worklet places a burst's first change
+  // Waits timed by the speaker end this far ahead of what is heard, so that
+  // the program's next changes reach the worklet well before their frame,
+  // even when the page is held up for a while (as on the desktop).
+  var RunAheadMs = 200;
+  // How long the speaker is asked how far it has got while it has yet to
+  // place what was sent, before a wait goes by the page's clock instead.
+  var PlacingPollUs = 1000;
+  var PlacingLateMs = 100;
   var SilenceBeforeSuspendMs = 1000;
 
   var page = {
@@ -66,7 +74,9 @@ var KelmoryPage = (function () {
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType || !window.AudioWorkletNode) return;
     var audio = {context: null, speaker: null, recorder: null, queued: [], sounding: false,
-                 suspendTimer: null, ready: null};
+                 suspendTimer: null, ready: null,
+                 sent: 0, sentMs: 0, lastToneMs: -Infinity,  // messages to the speaker
+                 placement: null};  // the speaker's report: {seq, anchorUs, anchorFrame, burstEndFrame}
     // 48 kHz as on the desktop; the device's own rate where that is refused.
     try {
       audio.context = new AudioContextType({latencyHint: 'interactive', sampleRate: 48000});
@@ -82,6 +92,7 @@ var KelmoryPage = (function () {
       audio.speaker = new AudioWorkletNode(audio.context, 'kelmory-speaker',
                                            {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
       audio.speaker.connect(audio.context.destination);
+      audio.speaker.port.onmessage = function (event) { audio.placement = event.data; };
       if (wantRecording) connectRecorder(audio);
       audio.queued.forEach(function (change) { audio.speaker.port.postMessage(change); });
       audio.queued = [];
@@ -99,15 +110,21 @@ var KelmoryPage = (function () {
     }, SilenceBeforeSuspendMs + AudioLeadMs);
   }
 
+  function send(audio, message) {
+    message.seq = ++audio.sent;
+    audio.sentMs = performance.now();
+    if (audio.speaker !== null) {
+      audio.speaker.port.postMessage(message);
+    } else {
+      audio.queued.push(message);
+    }
+  }
+
   page.tone = function (hz, atUs) {
     var audio = page.audio;
     if (audio === null) return;  // sound before any key or click: not allowed to start
-    var change = {hz: hz, atUs: atUs};
-    if (audio.speaker !== null) {
-      audio.speaker.port.postMessage(change);
-    } else {
-      audio.queued.push(change);
-    }
+    send(audio, {hz: hz, atUs: atUs});
+    audio.lastToneMs = performance.now();
     audio.sounding = hz !== 0;
     if (audio.sounding) {
       clearTimeout(audio.suspendTimer);
@@ -115,6 +132,33 @@ var KelmoryPage = (function () {
     } else {
       suspendLater(audio);
     }
+  };
+
+  // The program's clock has got to atUs (a wait has begun that ends there, or
+  // it waits for input): the speaker may play on to there. Only while sound
+  // is recent: a new burst is placed afresh anyway.
+  page.reach = function (atUs) {
+    var audio = page.audio;
+    if (audio === null || performance.now() - audio.lastToneMs > 2 * SilenceBeforeSuspendMs) return;
+    send(audio, {reachUs: atUs});
+  };
+
+  // While sound plays: how many microseconds until the speaker gets near
+  // enough (RunAheadMs) to where the program's time atUs belongs, 0 when it
+  // is there; -1 when the speaker does not keep time for the program.
+  page.soundLeftUs = function (atUs) {
+    var audio = page.audio;
+    if (audio === null || audio.speaker === null || audio.context.state !== 'running') return -1;
+    var placed = audio.placement;
+    if (placed === null || placed.seq < audio.sent) {
+      return performance.now() - audio.sentMs < PlacingLateMs ? PlacingPollUs : -1;
+    }
+    var rate = audio.context.sampleRate;
+    var frame = audio.context.currentTime * rate;
+    if (frame >= placed.burstEndFrame) return -1;
+    var target = placed.anchorFrame + (atUs - placed.anchorUs) * rate / 1e6;
+    var reached = frame + (AudioLeadMs + RunAheadMs) * rate / 1000;
+    return target <= reached ? 0 : (target - reached) * 1e6 / rate;
   };
 
   // Taps the speaker for the tests: every sample from the audio context's

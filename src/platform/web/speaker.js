@@ -1,6 +1,12 @@
 // The PC speaker as an AudioWorklet: a square wave whose pitch changes at
 // time-stamped moments, each placed at the frame its time stamp gives, so a
 // tone lasts exactly as long in the sound as between the program's calls.
+// It follows the desktop's speaker (ToneRenderer) rule for rule: it plays only
+// as far as the program's clock has got (its reach); got there before the
+// program says more, it falls silent, and what comes next is placed afresh,
+// so a late program delays what follows and never changes a tone's length.
+// After taking messages it reports where it placed the burst, so that the
+// page can time the program's waits by what is played.
 // Also the recorder the browser tests tap the sound with.
 
 const Amplitude = 6000 / 32768;
@@ -17,13 +23,16 @@ const BurstGapFrames = Math.round(0.5 * sampleRate);
 class KelmorySpeaker extends AudioWorkletProcessor {
   constructor() {
     super();
-    this.arrived = [];  // {hz, atUs} in the order of their time stamps
+    this.arrived = [];  // {hz, atUs} or {reachUs}, with seq, in the order sent
     this.pending = [];  // {frame, hz}
     this.anchored = false;
     this.anchorUs = 0;
     this.anchorFrame = 0;
     this.lastChangeFrame = 0;
     this.lastChangeHz = 0;
+    this.horizonUs = 0;  // how far the program's clock has got
+    this.stalled = false;  // played as far as that
+    this.stalledHz = 0;    // what was sounding there
     this.hz = 0;
     this.soundingHz = 0;
     // How far through the current period, in 1/sampleRate of a period: whole
@@ -46,13 +55,18 @@ class KelmorySpeaker extends AudioWorkletProcessor {
   place(hz, atUs, now) {
     if (!this.inBurst(now) || atUs < this.anchorUs) {
       this.anchored = true;
+      this.stalled = false;
       this.anchorUs = atUs;
       this.anchorFrame = now + LeadFrames;
+      this.horizonUs = atUs;
+    } else if (this.stalled) {
+      this.resume(now);
     }
+    this.horizonUs = Math.max(this.horizonUs, atUs);
     let frame = this.frameAt(atUs);
     if (frame < now) {
-      // Too late for its frame: placed afresh, so that the changes after it
-      // keep their spacing again.
+      // Stamped before what was already played: placed afresh, so that the
+      // changes after it keep their spacing again.
       this.anchorUs = atUs;
       this.anchorFrame = now + LeadFrames;
       frame = this.anchorFrame;
@@ -63,17 +77,53 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     this.lastChangeHz = hz;
   }
 
+  reach(atUs, now) {
+    if (!this.inBurst(now) || atUs <= this.horizonUs) return;
+    if (this.stalled) this.resume(now);
+    this.horizonUs = atUs;
+  }
+
+  // The moment playing stopped at is placed afresh, a lead on from now, and
+  // what was sounding there sounds on from that frame.
+  resume(now) {
+    this.anchorUs = this.horizonUs;
+    this.anchorFrame = now + LeadFrames;
+    this.stalled = false;
+    this.pending.push({frame: this.anchorFrame, hz: this.stalledHz});
+    this.lastChangeFrame = this.anchorFrame;
+    this.lastChangeHz = this.stalledHz;
+  }
+
   process(inputs, outputs) {
     const now = currentFrame;
-    for (const change of this.arrived) this.place(change.hz, change.atUs, now);
-    this.arrived.length = 0;
+    if (this.arrived.length > 0) {
+      let seq = 0;
+      for (const message of this.arrived) {
+        if (message.reachUs !== undefined) {
+          this.reach(message.reachUs, now);
+        } else {
+          this.place(message.hz, message.atUs, now);
+        }
+        seq = message.seq;
+      }
+      this.arrived.length = 0;
+      const burstEndFrame = this.lastChangeHz === 0 ? this.lastChangeFrame + BurstGapFrames : Infinity;
+      this.port.postMessage({seq, anchorUs: this.anchorUs, anchorFrame: this.anchorFrame, burstEndFrame});
+    }
     const out = outputs[0][0];
     const rate = sampleRate;
+    const horizon = this.frameAt(this.horizonUs);
     for (let i = 0; i < out.length; ++i) {
       const position = now + i;
       while (this.pending.length > 0 && this.pending[0].frame <= position) {
         this.hz = this.pending.shift().hz;
         if (this.hz !== 0) this.soundingHz = this.hz;
+      }
+      if (this.anchored && !this.stalled && this.pending.length === 0 && position >= horizon) {
+        // Played as far as the program has said: silent until it says more.
+        this.stalled = true;
+        this.stalledHz = this.hz;
+        this.hz = 0;
       }
       const before = this.gainStep;
       if (this.hz !== 0) {

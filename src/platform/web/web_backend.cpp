@@ -17,6 +17,8 @@ EM_JS(void, kelmory_page_idle, (), { KelmoryPage.idling(); });
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmoryPage.sleep(ms, wakeOnInput != 0); });
 EM_JS(void, kelmory_page_tone, (int hz, double atUs), { KelmoryPage.tone(hz, atUs); });
+EM_JS(void, kelmory_page_reach, (double atUs), { KelmoryPage.reach(atUs); });
+EM_JS(double, kelmory_page_sound_left_us, (double atUs), { return KelmoryPage.soundLeftUs(atUs); });
 EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryPage.pointerVisible(visible != 0); });
 EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryPage.consoleClear(bg); });
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
@@ -27,9 +29,8 @@ WebBackend* WebBackend::running_ = nullptr;
 
 namespace {
 
-// How long after a wait the program's clock still reads the wait's end.
-constexpr std::uint64_t SettleUs = 1000;
-bool SettlesOn(std::uint64_t now, std::uint64_t mark) { return now >= mark && now - mark < SettleUs; }
+std::uint64_t PageUs() { return static_cast<std::uint64_t>(kelmory_page_now_ms() * 1000.0); }
+
 // An idle program sleeps 1, 2, 4, ... ms in a row, up to this long: a single
 // check for input (discarding typed-ahead keys) costs next to nothing, and a
 // program that goes on waiting wakes only once a second. Input wakes it at
@@ -43,13 +44,11 @@ constexpr std::uint64_t PumpPresentUs = 16000;
 
 }  // namespace
 
-WebBackend::WebBackend() : startMs_(kelmory_page_now_ms()) { running_ = this; }
+WebBackend::WebBackend() : clock_(&PageUs) { running_ = this; }
 
 WebBackend::~WebBackend() { running_ = nullptr; }
 
-std::uint64_t WebBackend::RealUs() const {
-  return static_cast<std::uint64_t>((kelmory_page_now_ms() - startMs_) * 1000.0);
-}
+std::uint64_t WebBackend::RealUs() const { return clock_.RealUs(); }
 
 // --- input from the page ----------------------------------------------------------------
 
@@ -121,14 +120,8 @@ void WebBackend::Present() {
 
 // --- time and waiting -------------------------------------------------------------------------
 
-std::uint64_t WebBackend::UnsettledUs() const {
-  return static_cast<std::uint64_t>(static_cast<std::int64_t>(RealUs()) - lagUs_);
-}
-
-std::uint64_t WebBackend::NowUs() {
-  const std::uint64_t now = UnsettledUs();
-  return SettlesOn(now, waitEndUs_) ? waitEndUs_ : now;
-}
+// The program's clock: ProgramClock (its contract is at the top of its header).
+std::uint64_t WebBackend::NowUs() { return clock_.NowUs(); }
 
 void WebBackend::Sleep(std::uint32_t ms, bool wakeOnInput) {
   kelmory_page_sleep(ms, wakeOnInput ? 1 : 0);
@@ -137,22 +130,26 @@ void WebBackend::Sleep(std::uint32_t ms, bool wakeOnInput) {
 
 void WebBackend::Wait(std::uint32_t ms) {
   idleStreak_ = 0;
-  // A wait right after a tone change starts at that change: the tone then
-  // lasts exactly the wait.
-  std::uint64_t start = NowUs();
-  if (SettlesOn(start, lastToneUs_)) start = lastToneUs_;
-  const std::uint64_t end = start + std::uint64_t{ms} * 1000;
-  // An overshoot is made up for over the next waits, half of each at most.
-  if (lagUs_ > 0) lagUs_ -= std::min<std::int64_t>(lagUs_, std::int64_t{ms} * 500);
+  const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
+  // Nothing changes before the wait's end: the speaker may play on to there.
+  kelmory_page_reach(static_cast<double>(plan.endUs));
   // Whatever the program drew before waiting stays for the wait: show it now.
   if (FrameOutdated()) Present();
   for (;;) {
-    const std::uint64_t now = UnsettledUs();
-    if (now >= end) break;
-    Sleep(static_cast<std::uint32_t>((end - now + 999) / 1000), false);
+    // While sound plays, the speaker's progress times the wait (the page
+    // answers how far it is from the wait's end); otherwise real time does.
+    const double soundLeftUs = kelmory_page_sound_left_us(static_cast<double>(plan.endUs));
+    std::uint64_t left = 0;
+    if (soundLeftUs >= 0) {
+      left = static_cast<std::uint64_t>(soundLeftUs);
+    } else {
+      const std::uint64_t now = RealUs();
+      left = now >= plan.realEndUs ? 0 : plan.realEndUs - now;
+    }
+    if (left == 0) break;
+    Sleep(static_cast<std::uint32_t>((left + 999) / 1000), false);
   }
-  lagUs_ = static_cast<std::int64_t>(RealUs()) - static_cast<std::int64_t>(end);
-  waitEndUs_ = end;
+  clock_.EndWait(plan);
 }
 
 void WebBackend::Pump() {
@@ -167,6 +164,8 @@ void WebBackend::Idle() {
   const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
   ++idleStreak_;
   Sleep(ms, true);
+  clock_.WaitForInput();
+  kelmory_page_reach(static_cast<double>(clock_.NowUs()));
 }
 
 // --- keyboard and mouse ---------------------------------------------------------------------
@@ -191,14 +190,9 @@ void WebBackend::WarpPointer(int x, int y) { PointerMoved(x, y); }
 // --- speaker --------------------------------------------------------------------------------
 
 void WebBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  const std::uint64_t began = RealUs();
   // What the program drew before sounding is seen as the sound starts.
   if (FrameOutdated()) Present();
   kelmory_page_tone(hz, static_cast<double>(atUs));
-  lastToneUs_ = atUs;
-  // The page's own work here is not the program's time: a wait that follows
-  // still starts at the tone change.
-  lagUs_ += static_cast<std::int64_t>(RealUs() - began);
 }
 
 // --- console ----------------------------------------------------------------------------------

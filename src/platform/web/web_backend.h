@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/program_clock.h"
 #include "platform/web/web_keys.h"
 
 class WebBackend : public Backend {
@@ -49,7 +50,6 @@ class WebBackend : public Backend {
 
  private:
   std::uint64_t RealUs() const;
-  std::uint64_t UnsettledUs() const;
   // Hands control to the page for up to `ms` milliseconds; input ends it
   // early when `wakeOnInput`.
   void Sleep(std::uint32_t ms, bool wakeOnInput);
@@ -57,14 +57,7 @@ class WebBackend : public Backend {
   void Present();
 
   static WebBackend* running_;
-  double startMs_ = 0;
-  // The program's clock as on the desktop: a wait of n ms advances it by
-  // exactly n ms, whatever the page's timers overshoot, and time spent in the
-  // backend's own work for a tone is not counted.
-  std::int64_t lagUs_ = 0;
-  static constexpr std::uint64_t Never = UINT64_MAX;
-  std::uint64_t waitEndUs_ = Never;
-  std::uint64_t lastToneUs_ = Never;
+  ProgramClock clock_;
   std::uint64_t lastYieldUs_ = 0;
   int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
 
