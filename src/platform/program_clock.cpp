@@ -19,6 +19,11 @@ ProgramClock::WaitPlan ProgramClock::BeginWait(std::uint32_t ms) const {
   return plan;
 }
 
+std::uint64_t ProgramClock::RealUsLeft(const WaitPlan& plan) const {
+  const std::uint64_t now = RealUs();
+  return now >= plan.realEndUs ? 0 : plan.realEndUs - now;
+}
+
 void ProgramClock::EndWait(const WaitPlan& plan) { nowUs_ = std::max(nowUs_, plan.endUs); }
 
 void ProgramClock::CutWait(const WaitPlan& plan) {

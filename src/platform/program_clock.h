@@ -49,6 +49,8 @@ class ProgramClock {
   };
   // A wait of `ms` starts now.
   WaitPlan BeginWait(std::uint32_t ms) const;
+  // How much longer the wait lasts in real time (0: it has ended).
+  std::uint64_t RealUsLeft(const WaitPlan& plan) const;
   // The wait has ended: program time reads its end.
   void EndWait(const WaitPlan& plan);
   // The wait was cut short: program time moves as far as real time got into it.

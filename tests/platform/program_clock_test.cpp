@@ -157,7 +157,7 @@ class SimulatedProgram {
     tones_.Reach(plan.endUs, realUs_ - lastRenderUs_);
     for (;;) {
       std::uint64_t left = tones_.UsUntil(plan.endUs, realUs_ - lastRenderUs_);
-      if (left == ToneRenderer::NotPlaying) left = realUs_ >= plan.realEndUs ? 0 : plan.realEndUs - realUs_;
+      if (left == ToneRenderer::NotPlaying) left = clock_.RealUsLeft(plan);
       if (left == 0) break;
       Pass(left);
     }

@@ -67,8 +67,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
       }
       if (RealUs() >= giveUpUs) left = 0;
     } else {
-      const std::uint64_t now = RealUs();
-      left = now >= plan.realEndUs ? 0 : plan.realEndUs - now;
+      left = clock_.RealUsLeft(plan);
     }
     if (left == 0) break;
     if (left > 2500) {

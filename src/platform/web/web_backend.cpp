@@ -143,8 +143,7 @@ void WebBackend::Wait(std::uint32_t ms) {
     if (soundLeftUs >= 0) {
       left = static_cast<std::uint64_t>(soundLeftUs);
     } else {
-      const std::uint64_t now = RealUs();
-      left = now >= plan.realEndUs ? 0 : plan.realEndUs - now;
+      left = clock_.RealUsLeft(plan);
     }
     if (left == 0) break;
     Sleep(static_cast<std::uint32_t>((left + 999) / 1000), false);
