@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/graphics/surface.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 ExitRoutine ExitHook = nullptr;
 

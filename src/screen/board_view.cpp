@@ -5,7 +5,7 @@
 #include "game/board.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 
 namespace {

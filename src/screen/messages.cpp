@@ -4,7 +4,7 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "input/waiting.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/key_codes.h"
 #include "platform/services.h"
 

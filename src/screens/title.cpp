@@ -7,7 +7,7 @@
 
 #include "game/sound.h"
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 
 namespace {

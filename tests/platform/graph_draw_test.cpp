@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/graph_fixture.h"
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 class HeadlessBackend : public Backend {
  public:

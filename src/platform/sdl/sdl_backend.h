@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/sdl/frame_scaler.h"
+#include "platform/frame_scaler.h"
+#include "platform/graphics/surface.h"
+#include "platform/sdl/console.h"
 #include "platform/sdl/keymap.h"
-#include "platform/surface.h"
 #include "platform/tone_renderer.h"
 
 class SdlBackend : public Backend {

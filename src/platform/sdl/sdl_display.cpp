@@ -5,10 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/graphics/surface.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/surface.h"
 
 Adapter SdlBackend::DetectAdapter() {
   if (!display_.videoOk) return Adapter::None;

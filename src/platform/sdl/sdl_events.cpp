@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/graphics/surface.h"
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/surface.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 // The page's side of each call lives in page.js (the `KelmoryPage` object).
 EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });

@@ -1,6 +1,6 @@
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
-#include "platform/graph_internal.h"
+#include "platform/graphics/graph_internal.h"
 
 const std::uint32_t EgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
