@@ -14,6 +14,7 @@
 #include "platform/graphics/graph.h"
 #include "platform/services.h"
 #include "screen/game_screen.h"
+#include "screen/graphics_startup.h"
 #include "screen/messages.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
-#include "platform/graphics/surface.h"
 
 ExitRoutine ExitHook = nullptr;
 

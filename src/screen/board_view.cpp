@@ -7,6 +7,7 @@
 #include "input/mouse.h"
 #include "platform/graphics/graph.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr std::uint16_t FlashMs = 100;

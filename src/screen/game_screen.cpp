@@ -6,6 +6,7 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/graphics/graph.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr char Scale[] = " 0 1 2 3 4 5 6 7";

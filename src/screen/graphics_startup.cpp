@@ -1,6 +1,5 @@
 #include "screen/graphics_startup.h"
 
-#include "game/state.h"
 #include "platform/graphics/graph.h"
 #include "platform/services.h"
 

@@ -7,6 +7,7 @@
 #include "platform/graphics/graph.h"
 #include "platform/key_codes.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr std::uint16_t MessageMs = 1500;

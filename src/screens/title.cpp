@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "platform/graphics/graph.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 

@@ -23,10 +23,6 @@ const Frame& CurrentFrame();
 // Writes 640*480 pixels 0xFFRRGGBB, row by row; index 0 shows as Background.
 void ConvertFrame(const Frame& frame, std::uint32_t* out);
 
-// Puts the graphics library back to its state before initgraph (text mode,
-// nothing registered, default drawing state). For a fresh program run.
-void ResetGraphicsLibrary();
-
 // Writes the frame as a 640x480 RGB PNG (index 0 as Background); false on an
 // I/O error.
 bool WriteFramePng(const Frame& frame, const std::string& path);
