@@ -20,7 +20,18 @@ void InstallBackend(Backend* backend) { installed = backend; }
 
 Backend* InstalledBackend() { return installed; }
 
-// --- the press latch and the close request, for every backend ---------------------
+// --- the key queue, the press latch and the close request, for every backend -------
+
+bool Backend::PopKeyCode(std::uint8_t& code) {
+  if (keyCodes_.empty()) return false;
+  code = keyCodes_.front();
+  keyCodes_.pop_front();
+  return true;
+}
+
+void Backend::ReportKeyCodes(std::string_view codes) {
+  for (const char c : codes) keyCodes_.push_back(static_cast<std::uint8_t>(c));
+}
 
 MouseSample Backend::ReadMouse() const {
   MouseSample sample = mouse_;

@@ -5,12 +5,14 @@
 //
 // A new backend is one folder under src/platform/ with its own CMakeLists.txt,
 // a class derived from Backend, and (if it runs the program) a definition of
-// PlatformMain (platform/entry.h). It reports input as facts (a button went
-// down or up, the pointer moved, the user asked to close); the press latch and
-// the close flag the services read are kept once, here in Backend.
+// PlatformMain (platform/entry.h). It reports input as facts (key codes typed,
+// a button went down or up, the pointer moved, the user asked to close); the
+// key queue, the press latch and the close flag the services read are kept
+// once, here in Backend.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 // What adapter detection finds. The display backend answers it; tests can make
@@ -67,7 +69,7 @@ class Backend {
   // --- keyboard --------------------------------------------------------------
   // Next byte of the DOS key-code stream (an extended key gives 0, then its
   // scan code), or false when none is waiting. Does not pump.
-  virtual bool PopKeyCode(std::uint8_t& code) = 0;
+  bool PopKeyCode(std::uint8_t& code);
 
   // --- mouse -----------------------------------------------------------------
   virtual bool MouseAvailable() = 0;
@@ -96,6 +98,8 @@ class Backend {
 
  protected:
   // --- what a backend reports as it takes its events ---------------------------
+  // Bytes of the key-code stream, in the order typed.
+  void ReportKeyCodes(std::string_view codes);
   void ReportPointer(int x, int y);  // logical 640x480 pixels, already clamped
   void ReportButtonDown(std::uint16_t button);  // MouseSample::Buttons bits
   void ReportButtonUp(std::uint16_t button);
@@ -103,8 +107,11 @@ class Backend {
   // The mouse as it is now, without presses not yet reported.
   MouseSample MouseHeld() const { return mouse_; }
   bool CloseRequestPending() const { return closeRequested_; }
+  // Key-code bytes reported and not yet popped.
+  std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }
 
  private:
+  std::deque<std::uint8_t> keyCodes_;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
   bool closeRequested_ = false;

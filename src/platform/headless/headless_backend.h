@@ -104,7 +104,6 @@ class HeadlessBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
@@ -120,7 +119,6 @@ class HeadlessBackend : public Backend {
   Options options_;
   std::uint64_t nowUs_ = 0;
   std::deque<Step> script_;  // sorted by atUs, pushing order among equals
-  std::deque<std::uint8_t> keyBuffer_;
   bool displayOpen_ = false;
   bool pointerVisible_ = false;
   std::uint32_t idlePolls_ = 0;

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -62,7 +62,6 @@ class SdlBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
@@ -162,8 +161,6 @@ class SdlBackend : public Backend {
     std::uint64_t idleGeneration = 0;
     int idleStreak = 0;
     KeyTranslator keys;
-    std::string keyBuffer;
-    std::size_t keyRead = 0;
     bool closeRequested = false;  // stays set: the program is ending
   } events_;
 

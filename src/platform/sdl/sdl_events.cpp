@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <thread>
 
 #include "platform/graphics/surface.h"
@@ -143,7 +144,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case KeyAction::None:
           break;
       }
-      events_.keyBuffer += codes;
+      ReportKeyCodes(codes);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -166,16 +167,6 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
-}
-
-bool SdlBackend::PopKeyCode(std::uint8_t& code) {
-  if (events_.keyRead >= events_.keyBuffer.size()) return false;
-  code = static_cast<std::uint8_t>(events_.keyBuffer[events_.keyRead++]);
-  if (events_.keyRead == events_.keyBuffer.size()) {
-    events_.keyBuffer.clear();
-    events_.keyRead = 0;
-  }
-  return true;
 }
 
 bool SdlBackend::MouseAvailable() { return options_.mouse; }

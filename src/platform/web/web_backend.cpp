@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/graphics/surface.h"
 
@@ -55,7 +56,9 @@ std::uint64_t WebBackend::RealUs() const {
 
 WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
   idleStreak_ = 0;
-  const WebKeyResult result = TranslateWebKey(press, keyBuffer_);
+  std::string codes;
+  const WebKeyResult result = TranslateWebKey(press, codes);
+  ReportKeyCodes(codes);
   if (result.action == WebKeyAction::ToggleFullScreen) kelmory_page_toggle_full_screen();
   return result;
 }
@@ -170,16 +173,6 @@ void WebBackend::Idle() {
 }
 
 // --- keyboard and mouse ---------------------------------------------------------------------
-
-bool WebBackend::PopKeyCode(std::uint8_t& code) {
-  if (keyRead_ >= keyBuffer_.size()) return false;
-  code = static_cast<std::uint8_t>(keyBuffer_[keyRead_++]);
-  if (keyRead_ == keyBuffer_.size()) {
-    keyBuffer_.clear();
-    keyRead_ = 0;
-  }
-  return true;
-}
 
 bool WebBackend::MouseAvailable() { return true; }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -38,7 +38,6 @@ class WebBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
   bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
   void WarpPointer(int x, int y) override;
@@ -73,9 +72,6 @@ class WebBackend : public Backend {
   std::uint64_t presentedGeneration_ = 0;
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
-
-  std::string keyBuffer_;
-  std::size_t keyRead_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
