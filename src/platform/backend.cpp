@@ -1,7 +1,10 @@
 #include "platform/backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/graphics/surface.h"
 
 namespace {
 Backend* installed = nullptr;
@@ -39,7 +42,23 @@ MouseSample Backend::ReadMouse() const {
   return sample;
 }
 
-void Backend::MouseStatusTaken() { pressedSinceStatus_ = 0; }
+MouseSample Backend::TakeMouseStatus() {
+  const MouseSample status = ReadMouse();
+  pressedSinceStatus_ = 0;
+  heldAtStatus_ = mouse_;
+  return status;
+}
+
+bool Backend::MouseChangedSinceStatus() const {
+  const MouseSample now = ReadMouse();
+  return now.Buttons != heldAtStatus_.Buttons || now.X != heldAtStatus_.X ||
+         now.Y != heldAtStatus_.Y;
+}
+
+void Backend::WarpPointer(int x, int y) {
+  ReportPointer(x, y);
+  PointerPlaced();
+}
 
 bool Backend::TakeCloseRequest() {
   const bool requested = closeRequested_;
@@ -48,8 +67,8 @@ bool Backend::TakeCloseRequest() {
 }
 
 void Backend::ReportPointer(int x, int y) {
-  mouse_.X = x;
-  mouse_.Y = y;
+  mouse_.X = std::clamp(x, 0, ScreenWidth - 1);
+  mouse_.Y = std::clamp(y, 0, ScreenHeight - 1);
 }
 
 void Backend::ReportButtonDown(std::uint16_t button) {

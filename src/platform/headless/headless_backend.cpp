@@ -5,7 +5,9 @@
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(Options options) : options_(options) {}
+HeadlessBackend::HeadlessBackend(Options options) : options_(options) {
+  if (!options_.mouse) ReportNoMouse();
+}
 
 // --- the script ------------------------------------------------------------------
 
@@ -133,11 +135,7 @@ void HeadlessBackend::Idle() {
   if (++idlePolls_ >= options_.maxIdlePolls) throw ScriptExhausted{nowUs_};
 }
 
-bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
-
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
-
-void HeadlessBackend::WarpPointer(int x, int y) { ReportPointer(x, y); }
 
 void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   tones_.push_back(ToneEvent{atUs, hz});

@@ -62,9 +62,8 @@ class SdlBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
-  void WarpPointer(int x, int y) override;
+  void PointerPlaced() override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;

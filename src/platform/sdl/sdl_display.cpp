@@ -260,8 +260,7 @@ void SdlBackend::SetPointerVisible(bool visible) {
   if (display_.videoOk) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlBackend::WarpPointer(int x, int y) {
-  ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
+void SdlBackend::PointerPlaced() {
   // Only a window the user is working in takes the system pointer.
   SDL_Window* window = display_.window;
   if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;

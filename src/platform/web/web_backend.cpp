@@ -65,7 +65,7 @@ WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
 
 void WebBackend::PointerMoved(int x, int y) {
   idleStreak_ = 0;
-  ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
+  ReportPointer(x, y);
 }
 
 void WebBackend::ButtonsChanged(std::uint16_t held) {
@@ -174,12 +174,11 @@ void WebBackend::Idle() {
 
 // --- keyboard and mouse ---------------------------------------------------------------------
 
-bool WebBackend::MouseAvailable() { return true; }
-
 void WebBackend::SetPointerVisible(bool visible) { kelmory_page_pointer_visible(visible ? 1 : 0); }
 
-// A page cannot move the system pointer: only the logical position moves.
-void WebBackend::WarpPointer(int x, int y) { PointerMoved(x, y); }
+// A page cannot move the system pointer: only the logical position moves,
+// which counts as input for the idle back-off.
+void WebBackend::PointerPlaced() { idleStreak_ = 0; }
 
 // --- speaker --------------------------------------------------------------------------------
 
