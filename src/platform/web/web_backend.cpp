@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/graphics/surface.h"
@@ -82,7 +81,7 @@ Adapter WebBackend::DetectAdapter() { return Adapter::Vga; }
 
 bool WebBackend::OpenDisplay() {
   if (displayOpen_) return true;
-  rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight * 4, 0);
+  rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   kelmory_page_open_display();
   displayOpen_ = true;
   presentedOnce_ = false;
@@ -102,20 +101,9 @@ bool WebBackend::FrameOutdated() const {
 
 void WebBackend::Present() {
   const Frame& frame = CurrentFrame();
-  // The canvas takes R, G, B, A bytes: the 16 colours as those four bytes,
-  // index 0 as the background.
-  std::uint8_t colours[16][4];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = EgaPalette[i == 0 ? frame.Background & 0x0F : i];
-    colours[i][0] = static_cast<std::uint8_t>(rgb >> 16);
-    colours[i][1] = static_cast<std::uint8_t>(rgb >> 8);
-    colours[i][2] = static_cast<std::uint8_t>(rgb);
-    colours[i][3] = 255;
-  }
-  const std::uint8_t* in = &frame.Pixels[0][0];
-  std::uint8_t* out = rgba_.data();
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i, out += 4) std::memcpy(out, colours[in[i] & 0x0F], 4);
-  kelmory_page_present(rgba_.data());
+  // The canvas takes R, G, B, A bytes.
+  ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
+  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   presentedGeneration_ = frame.Generation;
   presentedOnce_ = true;
   lastPresentUs_ = RealUs();

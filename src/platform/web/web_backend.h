@@ -67,7 +67,7 @@ class WebBackend : public Backend {
   int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
 
   bool displayOpen_ = false;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
   std::uint64_t presentedGeneration_ = 0;
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
