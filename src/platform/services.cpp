@@ -69,11 +69,19 @@ bool TakeWaitingKey(Backend& backend) {
 
 }  // namespace
 
+// --- display ------------------------------------------------------------------
+
+void HandOverFrame() {
+  const PixelRect changed = TakeFrameChanges();
+  if (!changed.Empty()) CurrentBackend().PresentFrame(CurrentFrame(), changed);
+}
+
 // --- keyboard -----------------------------------------------------------------
 
 bool KeyWaiting() {
   Backend& backend = CurrentBackend();
   if (State().peekedKey) return true;
+  HandOverFrame();
   backend.Pump();
   CheckCloseRequest(backend);
   if (TakeWaitingKey(backend)) return true;
@@ -97,6 +105,7 @@ void WaitMs(std::uint16_t ms) {
   Backend& backend = CurrentBackend();
   const std::uint64_t start = backend.NowUs();
   const std::uint64_t length = std::uint64_t{ms} * 1000;
+  HandOverFrame();
   backend.Wait(ms);
   CheckCloseRequest(backend);
   // A backend cuts a wait short when the user asks to quit. If the program
@@ -111,11 +120,13 @@ void WaitMs(std::uint16_t ms) {
 
 void ToneOn(std::uint16_t hz) {
   Backend& backend = CurrentBackend();
+  HandOverFrame();
   backend.SetTone(hz, backend.NowUs());
 }
 
 void ToneOff() {
   Backend& backend = CurrentBackend();
+  HandOverFrame();
   backend.SetTone(0, backend.NowUs());
 }
 
@@ -204,6 +215,7 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
     // The status call is how the program polls the mouse: take events first,
     // and yield when nothing changed since the last answer. What arrives
     // while yielding is in this answer already.
+    HandOverFrame();
     backend.Pump();
     CheckCloseRequest(backend);
     if (!backend.MouseChangedSinceStatus()) {

@@ -91,6 +91,8 @@ class HeadlessBackend : public Backend {
   MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
   // Writes the current frame as PNG.
   bool SnapshotPng(const std::string& path) const;
+  // The changed parts of the frames handed over, in order.
+  const std::vector<PixelRect>& FrameChanges() const;
   // Key-code bytes delivered but not yet read by the program.
   std::size_t BufferedKeyCodes() const;
   // Idle polls in a row without input so far (reset by every delivered step).
@@ -100,6 +102,7 @@ class HeadlessBackend : public Backend {
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Pump() override;
@@ -122,6 +125,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t idlePolls_ = 0;
   std::vector<ToneEvent> tones_;
   std::vector<WaitEvent> waits_;
+  std::vector<PixelRect> frameChanges_;
   std::string console_;
   std::vector<ConsoleColourEvent> colours_;
   std::uint32_t clears_ = 0;

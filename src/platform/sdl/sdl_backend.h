@@ -58,6 +58,7 @@ class SdlBackend : public Backend {
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Pump() override;
@@ -81,7 +82,7 @@ class SdlBackend : public Backend {
   std::uint64_t PresentDueUs() const;
   // Window pixels to frame pixels, where the renderer does not map them.
   void ToFramePixels(int& x, int& y) const;
-  // True when the window shows an older frame than the program has drawn.
+  // True when the window shows an older frame than the one handed over.
   bool FrameOutdated() const;
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
@@ -93,18 +94,20 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<std::uint32_t> pixels;
-    // Without the renderer: the window surface drawn into, how the frame is
-    // fitted into it, and what it shows.
+    // Without the renderer: the window surface drawn into and how the frame
+    // is fitted into it.
     SDL_Surface* surface = nullptr;
     bool surfaceStale = true;  // the window changed size: draw it all afresh
     FrameScaler scaler;
     std::uint32_t surfaceColours[16] = {};
-    std::vector<std::uint8_t> shown;  // the frame's palette indices as shown
-    int shownBackground = -1;
     bool shownAnything = false;  // since the window opened
     bool fullScreen = false;
     bool pointerVisible = false;
-    std::uint64_t presentedGeneration = 0;
+    // The frame handed over (none yet: nothing to show), the part of it not
+    // shown yet, and how many times a changed frame was handed over.
+    const Frame* frame = nullptr;
+    PixelRect unshown;
+    std::uint64_t handedOver = 0;
     bool mustPresent = false;
     std::uint64_t lastPresentUs = 0;  // real time
     std::uint64_t presents = 0;
@@ -157,7 +160,7 @@ class SdlBackend : public Backend {
     // presents, waits and tones count as something, and a changed frame.
     std::uint64_t activity = 0;
     std::uint64_t idleActivity = 0;
-    std::uint64_t idleGeneration = 0;
+    std::uint64_t idleHandedOver = 0;
     int idleStreak = 0;
     KeyTranslator keys;
     bool closeRequested = false;  // stays set: the program is ending

@@ -34,6 +34,7 @@ class WebBackend : public Backend {
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Pump() override;
@@ -68,7 +69,8 @@ class WebBackend : public Backend {
 
   bool displayOpen_ = false;
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
-  std::uint64_t presentedGeneration_ = 0;
+  const Frame* frame_ = nullptr;     // none handed over yet: nothing to show
+  bool frameChanged_ = false;        // since it was last shown
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
 
