@@ -80,38 +80,43 @@ class HeadlessBackend : public Backend {
   // frame as it stands: the moment a person would see it.
   std::function<void(HeadlessBackend&, std::uint32_t ms)> OnWait;
 
-  // --- what happened -------------------------------------------------------------
-  const std::vector<ToneEvent>& Tones() const;
+  // --- each device, and what happened on it ----------------------------------------
+  // The virtual clock: waits advance it, idle polls skip to the next step.
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
   const std::vector<WaitEvent>& Waits() const;
-  const std::string& ConsoleOutput() const;
-  const std::vector<ConsoleColourEvent>& ConsoleColourLog() const;
-  std::uint32_t ConsoleClears() const;
-  bool DisplayOpen() const;
-  bool PointerVisible() const;
-  MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
-  // Writes the current frame as PNG.
-  bool SnapshotPng(const std::string& path) const;
-  // The changed parts of the frames handed over, in order.
-  const std::vector<PixelRect>& FrameChanges() const;
-  // Key-code bytes delivered but not yet read by the program.
-  std::size_t BufferedKeyCodes() const;
+  void Pump() override;
+  void Idle() override;
   // Idle polls in a row without input so far (reset by every delivered step).
   std::uint32_t IdlePollsInARow() const;
+  // Key-code bytes delivered but not yet read by the program.
+  std::size_t BufferedKeyCodes() const;
+  MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
 
-  // --- Backend --------------------------------------------------------------------
+  // The display: the adapter found, open or not, the frames handed over.
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  bool DisplayOpen() const;
   void PresentFrame(const Frame& frame, const PixelRect& changed) override;
-  std::uint64_t NowUs() override;
-  void Wait(std::uint32_t ms) override;
-  void Pump() override;
-  void Idle() override;
+  // The changed parts of the frames handed over, in order.
+  const std::vector<PixelRect>& FrameChanges() const;
+  // Writes the current frame as PNG.
+  bool SnapshotPng(const std::string& path) const;
   void SetPointerVisible(bool visible) override;
+  bool PointerVisible() const;
+
+  // The speaker.
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  const std::vector<ToneEvent>& Tones() const;
+
+  // The console.
   void ConsoleText(std::string_view bytes) override;
+  const std::string& ConsoleOutput() const;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  const std::vector<ConsoleColourEvent>& ConsoleColourLog() const;
   void ConsoleClearScreen() override;
+  std::uint32_t ConsoleClears() const;
 
  private:
   // Delivers every step due at the virtual time `until`.

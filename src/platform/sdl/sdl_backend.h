@@ -45,33 +45,42 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Takes one SDL event (public so that tests can feed events directly).
-  void HandleEvent(const SDL_Event& event);
-  bool FullScreen() const { return display_.fullScreen; }
-  SDL_Window* Window() const { return display_.window; }
-  bool AudioOpen() const { return audio_.device != 0; }
-  std::uint64_t Presents() const { return display_.presents; }
-  // Lets queued sound play out (up to `maxMs`) before the device is closed.
-  void DrainAudio(std::uint32_t maxMs);
+  // Backend's calls and the backend's own, by the file that holds them.
 
-  // --- Backend ---------------------------------------------------------------
+  // --- the window: sdl_display.cpp ---------------------------------------------
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  bool FullScreen() const { return display_.fullScreen; }
+  SDL_Window* Window() const { return display_.window; }
   void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+  std::uint64_t Presents() const { return display_.presents; }
+  void SetPointerVisible(bool visible) override;
+
+  // --- the clocks: sdl_clock.cpp -------------------------------------------------
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
-  void Pump() override;
   void Idle() override;
-  void SetPointerVisible(bool visible) override;
-  void PointerPlaced() override;
+
+  // --- input: sdl_events.cpp -----------------------------------------------------
+  void Pump() override;
+  // Takes one SDL event (public so that tests can feed events directly).
+  void HandleEvent(const SDL_Event& event);
+
+  // --- the speaker: sdl_audio.cpp --------------------------------------------------
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  bool AudioOpen() const { return audio_.device != 0; }
+  // Lets queued sound play out (up to `maxMs`) before the device is closed.
+  void DrainAudio(std::uint32_t maxMs);
+
+  // --- the console: sdl_backend.cpp --------------------------------------------------
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
 
  private:
   // --- display: sdl_display.cpp ----------------------------------------------
+  void PointerPlaced() override;
   void Present();
   void PresentThroughRenderer(const Frame& frame);
   // False when the window has no surface to draw into.
