@@ -1,10 +1,13 @@
 // The PC keyboard's codes that every backend's key translation produces: the
 // keys without a character, each with the scan codes it gives alone and with
-// Shift, Ctrl and Alt (as the keyboard BIOS reports them), and the Alt+letter
-// scan codes. A backend maps its own key names onto PcKey.
+// Shift, Ctrl and Alt (as the keyboard BIOS reports them), the Alt+letter
+// scan codes, and the characters of Enter, Esc, Backspace, Tab and
+// Ctrl+letter. A backend maps its own key names onto PcKey and PcCharKey.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/key_codes.h"
@@ -38,6 +41,23 @@ inline constexpr std::uint8_t AltLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 
                                                         31, 20, 22, 47, 17, 45, 21, 44};
 }  // namespace pc_keyboard_detail
 
+// One line of a backend's key table: its own name for a key, and what the key
+// is (a PcKey, a PcCharKey, another of its names).
+template <typename Name, typename Key>
+struct NamedKey {
+  Name name;
+  Key key;
+};
+
+// What `name` stands for in `table`, if it is there.
+template <typename Name, typename Key, std::size_t N>
+constexpr std::optional<Key> FindKey(const NamedKey<Name, Key> (&table)[N], const Name& name) {
+  for (const NamedKey<Name, Key>& k : table) {
+    if (k.name == name) return k.key;
+  }
+  return std::nullopt;
+}
+
 // Shift+Tab gives this scan code; Tab alone the character 9.
 constexpr std::uint8_t ShiftTabScanCode = 15;
 
@@ -57,4 +77,52 @@ constexpr std::uint8_t AltLetterScanCode(char letter) {
 inline void AppendExtended(std::string& codes, std::uint8_t scan) {
   codes.push_back(static_cast<char>(KeyExtended));
   codes.push_back(static_cast<char>(scan));
+}
+
+// `key` with the modifiers held, if that gives anything.
+inline void AppendPcKey(std::string& codes, PcKey key, bool shift, bool ctrl, bool alt) {
+  const std::uint8_t scan = ScanCodeOf(key, shift, ctrl, alt);
+  if (scan != 0) AppendExtended(codes, scan);
+}
+
+// The keys that give a control character of their own, whatever the layout.
+enum class PcCharKey : std::uint8_t { None, Enter, Escape, Backspace, Tab };
+
+// With Ctrl (and not Alt) held: Ctrl+letter (`letter` 'a'..'z', 0 for none)
+// gives 1..26, Ctrl+Enter a line feed and Ctrl+Backspace DEL; other keys
+// give nothing.
+inline void AppendCtrlKey(std::string& codes, char letter, PcCharKey key) {
+  if (letter != 0) {
+    codes.push_back(static_cast<char>(letter - 'a' + 1));
+  } else if (key == PcCharKey::Enter) {
+    codes.push_back(static_cast<char>(KeyCtrlEnter));
+  } else if (key == PcCharKey::Backspace) {
+    codes.push_back(static_cast<char>(KeyCtrlBackspace));
+  }
+}
+
+// Without Ctrl: Enter, Esc, Backspace and Tab give their characters, and
+// Shift+Tab its scan code. False for PcCharKey::None (nothing appended).
+inline bool AppendCharKey(std::string& codes, PcCharKey key, bool shift) {
+  switch (key) {
+    case PcCharKey::Enter:
+      codes.push_back(static_cast<char>(KeyEnter));
+      return true;
+    case PcCharKey::Escape:
+      codes.push_back(static_cast<char>(KeyEsc));
+      return true;
+    case PcCharKey::Backspace:
+      codes.push_back(static_cast<char>(KeyBackspace));
+      return true;
+    case PcCharKey::Tab:
+      if (shift) {
+        AppendExtended(codes, ShiftTabScanCode);
+      } else {
+        codes.push_back(static_cast<char>(KeyTab));
+      }
+      return true;
+    case PcCharKey::None:
+      break;
+  }
+  return false;
 }

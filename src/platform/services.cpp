@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
-#include "platform/surface.h"
 
 ExitRoutine ExitHook = nullptr;
 
@@ -33,7 +33,6 @@ struct PlatformState {
   std::uint8_t textBackground = 0;
   std::mt19937 random;          // default seed until SeedRandom
   int runDepth = 0;             // > 0 while RunProgram runs a program
-  MouseSample lastMouse;        // what the last mouse status call saw
 };
 
 PlatformState& State() {
@@ -70,11 +69,19 @@ bool TakeWaitingKey(Backend& backend) {
 
 }  // namespace
 
+// --- display ------------------------------------------------------------------
+
+void HandOverFrame() {
+  const PixelRect changed = TakeFrameChanges();
+  if (!changed.Empty()) CurrentBackend().PresentFrame(CurrentFrame(), changed);
+}
+
 // --- keyboard -----------------------------------------------------------------
 
 bool KeyWaiting() {
   Backend& backend = CurrentBackend();
   if (State().peekedKey) return true;
+  HandOverFrame();
   backend.Pump();
   CheckCloseRequest(backend);
   if (TakeWaitingKey(backend)) return true;
@@ -98,6 +105,7 @@ void WaitMs(std::uint16_t ms) {
   Backend& backend = CurrentBackend();
   const std::uint64_t start = backend.NowUs();
   const std::uint64_t length = std::uint64_t{ms} * 1000;
+  HandOverFrame();
   backend.Wait(ms);
   CheckCloseRequest(backend);
   // A backend cuts a wait short when the user asks to quit. If the program
@@ -112,11 +120,13 @@ void WaitMs(std::uint16_t ms) {
 
 void ToneOn(std::uint16_t hz) {
   Backend& backend = CurrentBackend();
+  HandOverFrame();
   backend.SetTone(hz, backend.NowUs());
 }
 
 void ToneOff() {
   Backend& backend = CurrentBackend();
+  HandOverFrame();
   backend.SetTone(0, backend.NowUs());
 }
 
@@ -205,17 +215,13 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
     // The status call is how the program polls the mouse: take events first,
     // and yield when nothing changed since the last answer. What arrives
     // while yielding is in this answer already.
+    HandOverFrame();
     backend.Pump();
     CheckCloseRequest(backend);
-    const MouseSample now = backend.ReadMouse();
-    const MouseSample& last = State().lastMouse;
-    if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
+    if (!backend.MouseChangedSinceStatus()) {
       backend.Idle();
       CheckCloseRequest(backend);
     }
-    MouseDriverInterrupt(regs);
-    State().lastMouse = backend.ReadMouse();
-    return;
   }
   MouseDriverInterrupt(regs);
 }

@@ -1,18 +1,14 @@
 #include "platform/sdl/keymap.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc_keyboard.h"
 
 namespace {
 
 // The keys without a character, by their SDL name.
-struct ExtendedKey {
-  SDL_Keycode key;
-  PcKey pc;
-};
-
-constexpr ExtendedKey ExtendedKeys[] = {
+constexpr NamedKey<SDL_Keycode, PcKey> ExtendedKeys[] = {
     {SDLK_UP, PcKey::Up},           {SDLK_DOWN, PcKey::Down},
     {SDLK_LEFT, PcKey::Left},       {SDLK_RIGHT, PcKey::Right},
     {SDLK_HOME, PcKey::Home},       {SDLK_END, PcKey::End},
@@ -26,13 +22,15 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {SDLK_F12, PcKey::F12},
 };
 
-// The keypad's second meaning while Num Lock is off.
-struct KeypadKey {
-  SDL_Keycode keypad;
-  SDL_Keycode as;
+// The keys with a control character of their own.
+constexpr NamedKey<SDL_Keycode, PcCharKey> CharKeys[] = {
+    {SDLK_RETURN, PcCharKey::Enter},   {SDLK_KP_ENTER, PcCharKey::Enter},
+    {SDLK_ESCAPE, PcCharKey::Escape},  {SDLK_BACKSPACE, PcCharKey::Backspace},
+    {SDLK_TAB, PcCharKey::Tab},
 };
 
-constexpr KeypadKey KeypadKeys[] = {
+// The keypad's second meaning while Num Lock is off.
+constexpr NamedKey<SDL_Keycode, SDL_Keycode> KeypadKeys[] = {
     {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
     {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
     {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
@@ -75,65 +73,34 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
   // Right Alt is AltGr on many layouts: it types characters, so only the left
   // one counts as Alt.
   const bool alt = (mod & KMOD_LALT) != 0;
-  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  const PcCharKey charKey = FindKey(CharKeys, sym).value_or(PcCharKey::None);
+  const bool enter = charKey == PcCharKey::Enter;
 
   if (sym == SDLK_F11 || (enter && (mod & KMOD_ALT) != 0)) {
     return key.repeat ? KeyAction::None : KeyAction::ToggleFullScreen;
   }
 
-  if ((mod & KMOD_NUM) == 0) {
-    for (const KeypadKey& k : KeypadKeys) {
-      if (k.keypad == sym) {
-        sym = k.as;
-        break;
-      }
-    }
-  }
+  if ((mod & KMOD_NUM) == 0) sym = FindKey(KeypadKeys, sym).value_or(sym);
 
-  for (const ExtendedKey& k : ExtendedKeys) {
-    if (k.key != sym) continue;
-    const std::uint8_t scan = ScanCodeOf(k.pc, shift, ctrl, alt);
-    if (scan != 0) AppendExtended(codes, scan);
+  if (const std::optional<PcKey> pc = FindKey(ExtendedKeys, sym)) {
+    AppendPcKey(codes, *pc, shift, ctrl, alt);
     return KeyAction::None;
   }
 
+  const char letter = sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>('a' + (sym - SDLK_a)) : 0;
   if (ctrl && !alt) {
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-      if (sym == SDLK_c) return KeyAction::Close;
-      codes.push_back(static_cast<char>(sym - SDLK_a + 1));
-      return KeyAction::None;
-    }
-    if (enter) codes.push_back(10);
-    if (sym == SDLK_BACKSPACE) codes.push_back(127);
+    if (letter == 'c') return KeyAction::Close;
+    AppendCtrlKey(codes, letter, charKey);
     return KeyAction::None;
   }
 
-  if (alt && !ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    AppendExtended(codes, AltLetterScanCode(static_cast<char>('a' + (sym - SDLK_a))));
+  if (alt && !ctrl && letter != 0) {
+    AppendExtended(codes, AltLetterScanCode(letter));
     dropNextText_ = true;
     return KeyAction::None;
   }
 
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      codes.push_back(13);
-      break;
-    case SDLK_ESCAPE:
-      codes.push_back(27);
-      break;
-    case SDLK_BACKSPACE:
-      codes.push_back(8);
-      break;
-    case SDLK_TAB:
-      if (shift) {
-        AppendExtended(codes, ShiftTabScanCode);
-      } else {
-        codes.push_back(9);
-      }
-      break;
-    default:
-      break;  // characters arrive as text input
-  }
+  // Other characters arrive as text input.
+  AppendCharKey(codes, charKey, shift);
   return KeyAction::None;
 }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -23,32 +23,35 @@ class WebBackend : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
   static WebBackend* Running() { return running_; }
 
-  // What the page reports (called from its event handlers while the program
-  // is suspended).
+  // --- input: what the page reports (called from its event handlers while
+  // the program is suspended), and the pointer's look --------------------------
   WebKeyResult KeyDown(const WebKeyPress& press);
   void PointerMoved(int x, int y);
   // The buttons held now (MouseSample bits); the change is reported as presses
   // and releases.
   void ButtonsChanged(std::uint16_t held);
+  void SetPointerVisible(bool visible) override;
 
-  // --- Backend ---------------------------------------------------------------
+  // --- the canvas ----------------------------------------------------------------
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+
+  // --- time: the program's clock, and the page's turns ----------------------------
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
-  bool MouseAvailable() override;
-  void SetPointerVisible(bool visible) override;
-  void WarpPointer(int x, int y) override;
+
+  // --- the speaker and the console text --------------------------------------------
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
 
  private:
+  void PointerPlaced() override;
   std::uint64_t RealUs() const;
   // Hands control to the page for up to `ms` milliseconds; input ends it
   // early when `wakeOnInput`.
@@ -62,13 +65,11 @@ class WebBackend : public Backend {
   int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
 
   bool displayOpen_ = false;
-  std::vector<std::uint8_t> rgba_;
-  std::uint64_t presentedGeneration_ = 0;
+  std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
+  const Frame* frame_ = nullptr;     // none handed over yet: nothing to show
+  bool frameChanged_ = false;        // since it was last shown
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
-
-  std::string keyBuffer_;
-  std::size_t keyRead_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };

@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/entry.h"
-#include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
 
@@ -14,7 +13,6 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
   int code = 0;
   {
     WebBackend backend;
-    KeepMouseDriverCallLog(false);
     code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
   }
   kelmory_page_ended(code);

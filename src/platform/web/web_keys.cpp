@@ -1,6 +1,7 @@
 #include "platform/web/web_keys.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc_keyboard.h"
 
@@ -8,12 +9,7 @@ namespace {
 
 // The keys without a character, by their DOM `key` name. The keypad with Num
 // Lock off reports these same names.
-struct ExtendedKey {
-  std::string_view key;
-  PcKey pc;
-};
-
-constexpr ExtendedKey ExtendedKeys[] = {
+constexpr NamedKey<std::string_view, PcKey> ExtendedKeys[] = {
     {"ArrowUp", PcKey::Up},      {"ArrowDown", PcKey::Down},
     {"ArrowLeft", PcKey::Left},  {"ArrowRight", PcKey::Right},
     {"Home", PcKey::Home},       {"End", PcKey::End},
@@ -25,6 +21,12 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {"F7", PcKey::F7},           {"F8", PcKey::F8},
     {"F9", PcKey::F9},           {"F10", PcKey::F10},
     {"F12", PcKey::F12},
+};
+
+// The keys with a control character of their own.
+constexpr NamedKey<std::string_view, PcCharKey> CharKeys[] = {
+    {"Enter", PcCharKey::Enter},         {"Escape", PcCharKey::Escape},
+    {"Backspace", PcCharKey::Backspace}, {"Tab", PcCharKey::Tab},
 };
 
 // Keys the browser itself answers, which the page leaves to it.
@@ -64,29 +66,22 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
   // Ctrl and the system key make the browser's shortcuts (copy, reload, ...).
   if (press.meta || (press.ctrl && !press.alt)) result.browserKeeps = true;
 
-  const bool enter = press.key == "Enter";
+  const PcCharKey charKey = FindKey(CharKeys, press.key).value_or(PcCharKey::None);
+  const bool enter = charKey == PcCharKey::Enter;
   if (enter && press.alt) {
     if (!press.repeat) result.action = WebKeyAction::ToggleFullScreen;
     return result;
   }
   if (press.meta) return result;
 
-  for (const ExtendedKey& k : ExtendedKeys) {
-    if (k.key != press.key) continue;
-    const std::uint8_t scan = ScanCodeOf(k.pc, press.shift, press.ctrl, press.alt);
-    if (scan != 0) AppendExtended(codes, scan);
+  if (const std::optional<PcKey> pc = FindKey(ExtendedKeys, press.key)) {
+    AppendPcKey(codes, *pc, press.shift, press.ctrl, press.alt);
     return result;
   }
 
   const char letter = Letter(press);
   if (press.ctrl && !press.alt) {
-    if (letter != 0) {
-      codes.push_back(static_cast<char>(letter - 'a' + 1));
-    } else if (enter) {
-      codes.push_back(10);
-    } else if (press.key == "Backspace") {
-      codes.push_back(127);
-    }
+    AppendCtrlKey(codes, letter, charKey);
     return result;
   }
   if (press.alt && !press.ctrl) {
@@ -94,21 +89,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
     return result;
   }
 
-  if (enter) {
-    codes.push_back(13);
-  } else if (press.key == "Escape") {
-    codes.push_back(27);
-  } else if (press.key == "Backspace") {
-    codes.push_back(8);
-  } else if (press.key == "Tab") {
-    if (press.shift) {
-      AppendExtended(codes, ShiftTabScanCode);
-    } else {
-      codes.push_back(9);
-    }
-  } else if (const char c = Printable(press.key); c != 0) {
-    // Ctrl+Alt is AltGr on many layouts: it types characters.
-    codes.push_back(c);
-  }
+  if (AppendCharKey(codes, charKey, press.shift)) return result;
+  // Ctrl+Alt is AltGr on many layouts: it types characters.
+  if (const char c = Printable(press.key); c != 0) codes.push_back(c);
   return result;
 }

@@ -1,5 +1,5 @@
 // Start-up, result codes and the screen-wide state of the graphics library.
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/backend.h"
-#include "platform/graph_data.h"
-#include "platform/graph_internal.h"
+#include "platform/graphics/graph_data.h"
+#include "platform/graphics/graph_internal.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void SetBackground(std::uint8_t colour) {
   Frame& frame = graph_internal::MutableFrame();
   if (frame.Background != colour) {
     frame.Background = colour;
-    ++frame.Generation;
+    graph_internal::FrameChanged(WholeScreen);
   }
 }
 
@@ -101,7 +101,7 @@ void ResetGraphicsLibrary() {
   Frame& frame = graph_internal::MutableFrame();
   std::memset(frame.Pixels, 0, sizeof frame.Pixels);
   frame.Background = 0;
-  ++frame.Generation;
+  graph_internal::FrameChanged(WholeScreen);
 }
 
 int registerbgidriver(const DriverData& driver) {
@@ -267,7 +267,7 @@ void cleardevice() {
   const std::uint8_t* first = &frame.Pixels[0][0];
   if (std::any_of(first, first + sizeof frame.Pixels, [](std::uint8_t p) { return p != 0; })) {
     std::memset(frame.Pixels, 0, sizeof frame.Pixels);
-    ++frame.Generation;
+    graph_internal::FrameChanged(WholeScreen);
   }
   library.drawing.x = library.drawing.y = 0;
 }
