@@ -102,6 +102,8 @@ class Backend {
   void ReportCloseRequest();
   // The mouse as it is now, without presses not yet reported.
   MouseSample MouseHeld() const { return mouse_; }
+  // The buttons pressed since the mouse driver last reported a status.
+  std::uint16_t PressedSinceStatus() const { return pressedSinceStatus_; }
   bool CloseRequestPending() const { return closeRequested_; }
 
  private:

@@ -33,6 +33,11 @@ void SdlBackend::WindowedSize(int& w, int& h) const {
 
 bool SdlBackend::OpenDisplay() {
   Display& d = display_;
+  if (text_ != nullptr) {
+    // Graphics mode again in the window that showed the text screen.
+    text_.reset();
+    d.mustPresent = true;
+  }
   if (d.window != nullptr) return true;
   if (!d.videoOk) return false;
   d.fullScreen = !options_.windowed;
@@ -63,13 +68,13 @@ bool SdlBackend::OpenDisplay() {
                                     SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     }
     if (d.texture == nullptr) {
-      CloseDisplay();
+      DestroyWindow();
       return false;
     }
     SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
     d.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   } else if (SDL_GetWindowSurface(d.window) == nullptr) {
-    CloseDisplay();
+    DestroyWindow();
     return false;
   }
   events_.displayFd = DisplayConnectionFd(d.window);
@@ -82,6 +87,12 @@ bool SdlBackend::OpenDisplay() {
 }
 
 void SdlBackend::CloseDisplay() {
+  if (ShowTextInWindow()) return;
+  DestroyWindow();
+}
+
+void SdlBackend::DestroyWindow() {
+  text_.reset();
   Display& d = display_;
   if (d.texture != nullptr) SDL_DestroyTexture(d.texture);
   if (d.renderer != nullptr) SDL_DestroyRenderer(d.renderer);
@@ -138,10 +149,14 @@ bool FrameBlank(const Frame& frame) {
 }
 }  // namespace
 
+const Frame& SdlBackend::ShownFrame() const {
+  return text_ != nullptr ? text_->Picture() : CurrentFrame();
+}
+
 void SdlBackend::Present() {
   Display& d = display_;
   if (d.window == nullptr) return;
-  const Frame& frame = CurrentFrame();
+  const Frame& frame = ShownFrame();
   if (!d.shownAnything && FrameBlank(frame)) {
     d.presentedGeneration = frame.Generation;
     d.mustPresent = false;
@@ -228,7 +243,7 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
 
 bool SdlBackend::FrameOutdated() const {
   return display_.window != nullptr &&
-         (display_.mustPresent || CurrentFrame().Generation != display_.presentedGeneration);
+         (display_.mustPresent || ShownFrame().Generation != display_.presentedGeneration);
 }
 
 std::uint64_t SdlBackend::PresentDueUs() const {
