@@ -5,7 +5,9 @@ set -euo pipefail
 
 need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev)
 case "${1:-run}" in
-  run|package|test) need+=(libsdl2-dev) ;;
+  # The desktop build: SDL2, and the console font its text screen is made
+  # from at build time (the program does not need the package to run).
+  run|package|test) need+=(libsdl2-dev console-setup-linux) ;;
   # The browser edition: Debian's emscripten (its optimiser runs on node), and
   # for its tests Chromium driven by Selenium.
   web) need+=(emscripten nodejs node-acorn python3) ;;

@@ -27,6 +27,9 @@ constexpr const char* Usage =
     "Environment:\n"
     "  KELMORY_WINDOWED=1   start in a window instead of full screen\n"
     "  KELMORY_NO_MOUSE=1   play with the keyboard alone\n"
+    "  KELMORY_TEXT_WINDOW=1|0  1: at the end the window shows the farewell page\n"
+    "                       until a key or click; 0: it closes (default: 1 when\n"
+    "                       standard output is not a terminal)\n"
     "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
     "\n"
     "Exit status: 0 when the game ends normally, 1 without a usable display.\n";

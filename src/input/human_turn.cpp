@@ -24,6 +24,11 @@ std::int16_t LastPointerY = 0;
 // records where it rests, so a pointer left over the board does not snatch
 // the highlight from a keyboard player at the start of every turn.
 bool PointerUnknown = true;
+// No button has been seen up yet in this turn. The click that ended the
+// prompt before the turn may still be held when the turn begins; like a
+// question, the turn takes a button only after it has been let go, so that
+// such a click does not place a piece at once.
+bool AwaitingRelease = true;
 
 void ClickSound() { Beep(524, 7); }
 
@@ -69,6 +74,10 @@ void PollMouse() {
   std::int16_t y = 0;
   std::int16_t x = 0;
   Mouse.MouseStatus(buttons, y, x);
+  if (AwaitingRelease) {
+    if (buttons == 0) AwaitingRelease = false;
+    buttons = 0;
+  }
   if (PointerUnknown) {
     LastPointerX = x;
     LastPointerY = y;
@@ -122,6 +131,7 @@ void HumanTurn() {
   if (!HumanCanMove) return;
 
   PointerUnknown = true;
+  AwaitingRelease = true;
   for (;;) {
     SelectionDone = false;
     LastKey = 0;

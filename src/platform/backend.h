@@ -128,6 +128,8 @@ class Backend {
   virtual void PointerPlaced() {}
   // The mouse as it is now, without presses not yet reported.
   MouseSample MouseHeld() const { return mouse_; }
+  // The buttons pressed since the mouse driver last reported a status.
+  std::uint16_t PressedSinceStatus() const { return pressedSinceStatus_; }
   bool CloseRequestPending() const { return closeRequested_; }
   // Key-code bytes reported and not yet popped.
   std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }

@@ -15,6 +15,10 @@
 
 set -u
 
+# The program's output goes to a file, not a terminal, which would keep its
+# farewell page up in the window until a key; a test that wants that says so.
+export KELMORY_TEXT_WINDOW=0
+
 KEL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelmory-e2e.XXXXXX")
 KEL_XVFB_PID=""
 KEL_WM_PID=""

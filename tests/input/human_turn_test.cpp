@@ -369,6 +369,34 @@ TEST_F(HumanTurnTest, ButtonHeldOverARefusedSquareRepeatsTheMessageOncePerAttemp
   EXPECT_EQ(clicks, 4);
 }
 
+// The click that ended the prompt before the turn, still held when the turn
+// begins: like a question, the turn takes a button only once it has been let
+// go, and the next press is the choice.
+TEST_F(HumanTurnTest, AButtonHeldFromBeforeTheTurnChoosesNothingUntilPressedAgain) {
+  MouseOver({2, 2}, 1, 0);  // down before the turn begins
+  ThenMouse({2, 2}, 0);
+  ThenClick({4, 4});
+  TurnSetup setup;
+  setup.cursor = {5, 1};
+  setup.sound = true;
+  ASSERT_TRUE(RunTurn(setup));
+  EXPECT_THAT(HumanPieces(), ElementsAre(Square{4, 4}));
+  EXPECT_THAT(messages, IsEmpty());
+  ASSERT_EQ(io.Tones().size(), 2u) << "one click sound, for the new press";
+  EXPECT_EQ(io.Tones()[0].hz, 524);
+}
+
+TEST_F(HumanTurnTest, KeysAndThePointerWorkWhileAButtonFromBeforeIsStillHeld) {
+  MouseOver({2, 2}, 1, 0);  // down before the turn begins, never let go
+  ThenMouse({1, 4}, 1);     // moved over another square, still held
+  ThenKeys(Up + "\r");
+  TurnSetup setup;
+  setup.cursor = {5, 1};
+  ASSERT_TRUE(RunTurn(setup));
+  EXPECT_THAT(HumanPieces(), ElementsAre(Square{1, 3}));
+  EXPECT_EQ(io.MouseNow().Buttons, 1) << "the button was down all the turn";
+}
+
 TEST_F(HumanTurnTest, EscWithAButtonDownInTheSamePollCountsAsEsc) {
   // A poll reads the keyboard, then the mouse. The Esc and the press are
   // given while the mouse is being read, so that both arrive with the next

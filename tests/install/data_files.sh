@@ -32,7 +32,7 @@ if [ -z "$warnings" ]; then echo "PASS: manual page formats without warnings"; e
   echo "FAIL: manual page warnings: $warnings"; fail=1; fi
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$man" 2>/dev/null)
 for want in NAME SYNOPSIS EASY "KEYS AND MOUSE" ENVIRONMENT KELMORY_WINDOWED KELMORY_NO_MOUSE \
-            "EXIT STATUS" FILES "kelmory $version"; do
+            KELMORY_TEXT_WINDOW "EXIT STATUS" FILES "kelmory $version"; do
   grep -qF -- "$want" <<<"$page" || { echo "FAIL: the manual page lacks '$want'"; fail=1; }
 done
 exit $fail

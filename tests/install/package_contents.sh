@@ -20,6 +20,10 @@ names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for lib in libsdl2-2.0-0 libstdc++6 libc6; do
   grep -qxF "$lib" <<<"$names" || { echo "FAIL: Depends lacks $lib: $depends"; fail=1; }
 done
+# The fonts are compiled in at build time: their packages are not needed to run.
+for data in hershey-fonts-data console-setup-linux; do
+  grep -qxF "$data" <<<"$names" && { echo "FAIL: Depends names the build-time font data $data"; fail=1; }
+done
 [ -n "$(field Description)" ] || { echo "FAIL: no description"; fail=1; }
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort)

@@ -163,6 +163,25 @@ class Browser:
             builder.pointer_action.context_click()
         builder.perform()
 
+    def pointer_down(self, x, y):
+        """The left button pressed over logical pixel (x, y), and kept down."""
+        vx, vy = self.to_viewport(x, y)
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(vx, vy).pointer_down()
+        builder.perform()
+
+    def pointer_move(self, x, y):
+        """The pointer moved over logical pixel (x, y); buttons stay as they are."""
+        vx, vy = self.to_viewport(x, y)
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(vx, vy)
+        builder.perform()
+
+    def pointer_up(self):
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.pointer_up()
+        builder.perform()
+
     def tap(self, x, y):
         """A finger put down and lifted at once."""
         vx, vy = self.to_viewport(x, y)

@@ -5,7 +5,9 @@ One browser plays one session as a user would, each step a case: the
 address's ?easy, the page's frame and keys, the sound question answered by
 key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
-a touch long press as No, Esc with N and Y, the farewell text. Prints one line
+a touch long press as No, Esc with N and Y, the farewell text. Then a second
+run: a tied first battle, and the click that ends the next-battle prompt held
+into battle 2, where it places nothing until a new click. Prints one line
 a case and "N passed, N failed"; the exit status is 1 when a case failed.
 
 Usage: web_test.py <site-folder>
@@ -21,6 +23,12 @@ from kelmory_browser import (Browser, Keys, Server, tones, square_x, square_y,  
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
+RESULT_LINE = (100, 403, 440, 20)  # a battle's result
+
+# A first battle against the easy computer (which always takes the first of
+# its best squares, so the line is the same every time) that ends in a tie:
+# the human's squares; the computer answers (2,1) (5,3) (2,3) (3,5) (5,1) (2,5).
+TIE_LINE = [(3, 2), (4, 4), (1, 4), (1, 2), (4, 2), (5, 5)]
 
 TITLE_TUNE = [(330, 525, 75), (330, 525, 75), (370, 525, 75), (312, 787, 75), (330, 262, 37),
               (370, 525, 75), (416, 525, 75), (416, 525, 75), (440, 525, 75), (416, 787, 75),
@@ -230,6 +238,59 @@ class Session:
         self.check(len(beeps) == 6, f"{len(beeps)} beeps of {BEEP[1] * per_ms:.0f} samples: {after}")
         self.check(len(after) == 9, f"other sounds: {after}")
 
+    def highlight_by_pointer(self, col, row, what):
+        """Moves the pointer over a square, a pixel this way and that, until
+        the highlight follows it there: the human's turn polls the mouse."""
+        step = [0]
+
+        def follows():
+            step[0] += 1
+            self.b.pointer_move(square_x(col) + step[0] % 3 * 4, square_y(row))
+            return self.b.colour_at(square_edge_x(col), square_y(row)) == WHITE
+        self.b.wait(follows, 5, what)
+
+    def case_tied_battle_typed_ahead(self):
+        """A new run at ?easy: a tied first battle, its moves typed ahead at once, ends at the next-battle prompt."""
+        self.b.driver.get(self.server.url("?easy"))
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.b.keys("n")
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        self.b.keys("y")
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
+        keys, col, row = [], 3, 3
+        for c, r in TIE_LINE:
+            keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
+            keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
+            keys.append(Keys.ENTER)
+            col, row = c, r
+        self.b.keys(*keys)
+        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) > 50, 30, "the end of battle 1")
+        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) > 100, 10, "the next-battle prompt")
+        for c, r in TIE_LINE:
+            self.check(self.b.colour_at(square_x(c), square_y(r)) == BLUE, f"no piece on {(c, r)}: not the planned battle")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+
+    def case_held_prompt_click_places_nothing(self):
+        """A click that ends the prompt, still held: the human's turn of battle 2 places nothing; the highlight follows the pointer."""
+        self.b.pointer_down(square_x(1), square_y(1))
+        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, "battle 2")
+        self.highlight_by_pointer(2, 1, "the highlight following the held pointer to (2, 1)")
+        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "the button held from the prompt placed a piece")
+        self.check(self.b.count_colour(*BOARD, RED) == 0, "the computer moved: the turn ended")
+
+    def case_release_then_click_places(self):
+        """Letting go of that button places nothing; the next click places the piece."""
+        self.b.pointer_up()
+        self.highlight_by_pointer(2, 2, "the highlight following the pointer to (2, 2)")
+        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "letting go of the button placed a piece")
+        self.b.click(square_x(2), square_y(2))
+        self.b.wait_colour(square_x(2), square_y(2), BLUE, 3, "the piece on (2, 2)")
+        self.check(self.b.colour_at(square_x(1), square_y(1)) != BLUE, "a piece on the held button's square")
+
     def case_esc_y_farewell(self):
         """Esc and Y end the program: the farewell page as text in its colours, the canvas gone."""
         self.quit_question()
@@ -261,7 +322,8 @@ class Session:
             "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions", "case_tap_is_yes",
             "case_keys_do_not_scroll", "case_refused_move", "case_move_by_key", "case_move_by_click",
             "case_right_button_is_no", "case_touch_long_press_is_no", "case_esc_n", "case_full_screen",
-            "case_clicks_and_beeps_exact", "case_esc_y_farewell")]
+            "case_clicks_and_beeps_exact", "case_esc_y_farewell", "case_tied_battle_typed_ahead",
+            "case_held_prompt_click_places_nothing", "case_release_then_click_places")]
         broken = None
         for case in cases:
             name = case.__name__[len("case_"):]

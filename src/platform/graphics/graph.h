@@ -157,7 +157,7 @@ enum TextJustify { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2, BOTTOM_TEXT =
 enum Bar3dTop { TOPOFF = 0, TOPON = 1 };
 
 // The built-in display driver and fonts, registered from memory (their
-// layout is in platform/graph_data.h).
+// layout is in platform/graphics/graph_data.h).
 struct DriverData;
 struct StrokedFontData;
 extern const DriverData& EgaVgaDriver;

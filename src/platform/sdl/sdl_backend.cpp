@@ -2,6 +2,8 @@
 
 #include "platform/sdl/close_signals.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -32,7 +34,15 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
   options.mouse = !EnvironmentFlag("KELMORY_NO_MOUSE");
   const char* drawing = std::getenv("KELMORY_DRAWING");
   options.renderer = drawing != nullptr && std::strcmp(drawing, "renderer") == 0;
+  options.textWindow =
+      TextWindowWanted(std::getenv("KELMORY_TEXT_WINDOW"), isatty(options.consoleFd) == 1);
   return options;
+}
+
+bool SdlBackend::TextWindowWanted(const char* setting, bool consoleIsTerminal) {
+  if (setting != nullptr && std::strcmp(setting, "1") == 0) return true;
+  if (setting != nullptr && std::strcmp(setting, "0") == 0) return false;
+  return !consoleIsTerminal;
 }
 
 SdlBackend::SdlBackend(Options options) : options_(options), console_(options.consoleFd) {
@@ -62,7 +72,7 @@ SdlBackend::~SdlBackend() {
   ReleaseAudio();
   if (audio_.device != 0) SDL_CloseAudioDevice(audio_.device);
   audio_.device = 0;
-  CloseDisplay();
+  DestroyWindow();
   SDL_Quit();
   RemoveCloseSignals();
   console_.Finish();
@@ -70,8 +80,25 @@ SdlBackend::~SdlBackend() {
 
 // --- console -------------------------------------------------------------------------------------
 
-void SdlBackend::ConsoleText(std::string_view bytes) { console_.Text(bytes); }
+// Standard output always has the console; the window too once it shows the
+// text screen.
+void SdlBackend::ConsoleText(std::string_view bytes) {
+  console_.Text(bytes);
+  if (text_ != nullptr) {
+    text_->Write(bytes);
+    TextChanged();
+  }
+}
 
-void SdlBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) { console_.Colours(fg, bg); }
+void SdlBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
+  console_.Colours(fg, bg);
+  if (text_ != nullptr) text_->Colours(fg, bg);
+}
 
-void SdlBackend::ConsoleClearScreen() { console_.Clear(); }
+void SdlBackend::ConsoleClearScreen() {
+  console_.Clear();
+  if (text_ != nullptr) {
+    text_->Clear();
+    TextChanged();
+  }
+}

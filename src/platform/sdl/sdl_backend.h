@@ -5,7 +5,8 @@
 // One class, its code split by job: sdl_display.cpp (window, drawing,
 // presenting), sdl_clock.cpp (the clocks and waiting), sdl_events.cpp (SDL
 // events, keys, mouse), sdl_audio.cpp (the speaker), sdl_backend.cpp (start,
-// end, console) and sdl_entry.cpp (the desktop program's entry).
+// end, console), sdl_text_window.cpp (the console shown in the window) and
+// sdl_entry.cpp (the desktop program's entry).
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include "platform/program_clock.h"
 #include "platform/sdl/console.h"
 #include "platform/sdl/keymap.h"
+#include "platform/text_screen.h"
 #include "platform/tone_renderer.h"
 
 class SdlBackend : public Backend {
@@ -36,10 +38,19 @@ class SdlBackend : public Backend {
     // into the window surface.
     bool renderer = false;
     int consoleFd = 1;
+    // Leaving graphics mode keeps the window, which shows the text console
+    // from then on (as well as the console going to consoleFd), until
+    // HoldTextScreen lets it go.
+    bool textWindow = false;
   };
 
-  // Reads KELMORY_WINDOWED=1, KELMORY_NO_MOUSE=1 and KELMORY_DRAWING=renderer.
+  // Reads KELMORY_WINDOWED=1, KELMORY_NO_MOUSE=1, KELMORY_DRAWING=renderer
+  // and KELMORY_TEXT_WINDOW (see TextWindowWanted).
   static Options OptionsFromEnvironment();
+  // KELMORY_TEXT_WINDOW=1 or 0 (`setting`) chooses the text window or not;
+  // otherwise it is wanted when the console is no terminal, where nobody
+  // would see what the program writes there (started from a desktop menu).
+  static bool TextWindowWanted(const char* setting, bool consoleIsTerminal);
 
   explicit SdlBackend(Options options);
   ~SdlBackend() override;
@@ -49,6 +60,15 @@ class SdlBackend : public Backend {
   // Backend's calls and the backend's own, by the file that holds them.
 
   // --- the window: sdl_display.cpp ---------------------------------------------
+  // The text screen the window shows since graphics mode ended, or nullptr.
+  const TextScreen* ShownText() const { return text_.get(); }
+  // How HoldTextScreen ended.
+  enum class TextDismissal { NotShown, Key, Button, Close };
+  // Keeps showing the text screen until a key, a mouse button or a close
+  // request (window closed, Ctrl+C, SIGTERM); returns at once when no text
+  // screen is shown or a close was requested already. Keys typed and buttons
+  // held before it do not end it.
+  TextDismissal HoldTextScreen();
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
@@ -97,6 +117,12 @@ class SdlBackend : public Backend {
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
   void WindowedSize(int& w, int& h) const;
+  void DestroyWindow();
+  // What the window is to show: the graphics frame handed over (none yet:
+  // nullptr), or the text screen.
+  const Frame* ShownFrame() const;
+  // The text screen changed: all of it is to be shown again.
+  void TextChanged();
 
   struct Display {
     bool videoOk = false;
@@ -182,4 +208,10 @@ class SdlBackend : public Backend {
   // --- start, end, console: sdl_backend.cpp --------------------------------------
   Options options_;
   TerminalConsole console_;
+
+  // --- the console in the window: sdl_text_window.cpp ----------------------------
+  // Graphics mode ends: with a window open and the text window wanted, the
+  // window stays and shows a blank text screen. False otherwise.
+  bool ShowTextInWindow();
+  std::unique_ptr<TextScreen> text_;
 };

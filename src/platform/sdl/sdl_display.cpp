@@ -33,6 +33,12 @@ void SdlBackend::WindowedSize(int& w, int& h) const {
 
 bool SdlBackend::OpenDisplay() {
   Display& d = display_;
+  if (text_ != nullptr) {
+    // Graphics mode again in the window that showed the text screen.
+    text_.reset();
+    d.unshown = WholeScreen;
+    d.mustPresent = true;
+  }
   if (d.window != nullptr) return true;
   if (!d.videoOk) return false;
   d.fullScreen = !options_.windowed;
@@ -63,13 +69,13 @@ bool SdlBackend::OpenDisplay() {
                                     SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     }
     if (d.texture == nullptr) {
-      CloseDisplay();
+      DestroyWindow();
       return false;
     }
     SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
     d.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   } else if (SDL_GetWindowSurface(d.window) == nullptr) {
-    CloseDisplay();
+    DestroyWindow();
     return false;
   }
   events_.displayFd = DisplayConnectionFd(d.window);
@@ -82,6 +88,12 @@ bool SdlBackend::OpenDisplay() {
 }
 
 void SdlBackend::CloseDisplay() {
+  if (ShowTextInWindow()) return;
+  DestroyWindow();
+}
+
+void SdlBackend::DestroyWindow() {
+  text_.reset();
   Display& d = display_;
   if (d.texture != nullptr) SDL_DestroyTexture(d.texture);
   if (d.renderer != nullptr) SDL_DestroyRenderer(d.renderer);
@@ -141,19 +153,25 @@ bool FrameBlank(const Frame& frame) {
 void SdlBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
   Display& d = display_;
   d.frame = &frame;
-  d.unshown = d.unshown.United(changed);
+  // While the text screen is shown, the graphics frame waits for graphics mode.
+  if (text_ == nullptr) d.unshown = d.unshown.United(changed);
   ++d.handedOver;
 }
+
+const Frame* SdlBackend::ShownFrame() const { return text_ != nullptr ? &text_->Picture() : display_.frame; }
+
+void SdlBackend::TextChanged() { display_.unshown = WholeScreen; }
 
 void SdlBackend::Present() {
   Display& d = display_;
   if (d.window == nullptr) return;
-  if (d.frame == nullptr || (!d.shownAnything && FrameBlank(*d.frame))) {
+  const Frame* shown = ShownFrame();
+  if (shown == nullptr || (!d.shownAnything && FrameBlank(*shown))) {
     d.unshown = {};
     d.mustPresent = false;
     return;
   }
-  const Frame& frame = *d.frame;
+  const Frame& frame = *shown;
   if (d.renderer != nullptr) {
     PresentThroughRenderer(frame);
   } else if (!PresentToSurface(frame)) {

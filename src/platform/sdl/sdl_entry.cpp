@@ -7,6 +7,9 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
   SdlBackend backend(SdlBackend::OptionsFromEnvironment());
   const int code =
       RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
+  // A last page on the text screen in the window stays until the user has
+  // seen it (a key, a button or closing the window).
+  backend.HoldTextScreen();
   backend.DrainAudio(1000);
   return code;
 }

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The farewell page in the window. Started with its output going to a file
+# (no terminal, as from a desktop menu), the game keeps its window after a
+# confirmed quit and shows the page there as an 80x25 text screen in 8x16
+# glyphs: checked pixel by pixel in a few cells against the glyphs made at
+# build time, the white thanks row, the light-grey rows and the address
+# indent, in a window and full screen. A key, a click or closing the window
+# then ends the program with code 0. With a terminal for its output (a pty
+# through script(1)), or with KELMORY_TEXT_WINDOW=0, the window closes after
+# the quit as before; KELMORY_TEXT_WINDOW=1 keeps it even with a terminal.
+#
+# Usage: e2e_farewell_window.sh <kelmory-binary> <build-dir> [case]
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+GLYPHS="$2/tools/generated/text_glyphs.cpp"
+[ -f "$GLYPHS" ] || kel_fail "no generated glyphs at $GLYPHS"
+
+# The text screen in the 640x480 frame: 8x16 cells from y 40 down.
+TOP=40
+cell_x() { echo $((8 * $1)); }
+cell_y() { echo $((TOP + 16 * $1)); }
+
+# quit_to_page: from the sound question to a confirmed quit (Esc, Y).
+quit_to_page() {
+  kel_to_human_turn
+  kel_keys Escape
+  kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "the quit question did not come"
+  kel_keys y
+}
+
+# wait_page: until the window shows the white thanks row (a pixel of the
+# top bar of its 'T', glyph row 2).
+wait_page() {
+  kel_wait_pixel 3 $(($(cell_y 1) + 2)) "$(kel_colour 15)" "${1:-5}" ||
+    kel_fail "the window does not show the farewell page"
+}
+
+# glyph_rows CHAR INK: the glyph made at build time, 16 rows of INK and '.'.
+glyph_rows() {
+  awk -v c="$1" -v ink="$2" '
+    function hex(h, d) {
+      d = "0123456789abcdef"; h = tolower(substr(h, 3))
+      return (index(d, substr(h, 1, 1)) - 1) * 16 + index(d, substr(h, 2, 1)) - 1
+    }
+    $0 ~ ("// " c "$") {
+      line = $0; sub(/\/\/.*/, "", line); gsub(/[{} ]/, "", line); split(line, b, ",")
+      for (i = 1; i <= 16; i++) {
+        v = hex(b[i]); s = ""
+        for (bit = 128; bit >= 1; bit = int(bit / 2)) s = s ((int(v / bit) % 2) ? ink : ".")
+        print s
+      }
+      exit
+    }' "$GLYPHS"
+}
+
+# cell_rows SHOT COLUMN ROW: what the window shows in a text cell, one
+# character a logical pixel: W white, g light grey, . black, ? other.
+cell_rows() {
+  local size x0 y0 x1 y1
+  size=$(kel_geometry)
+  read -r x0 y0 x1 y1 <<<"$(echo "$size" | awk -v x="$(cell_x "$2")" -v y="$(cell_y "$3")" '{
+    s = $1 / 640; if ($2 / 480 < s) s = $2 / 480
+    ox = ($1 - 640 * s) / 2; oy = ($2 - 480 * s) / 2
+    printf "%d %d %d %d\n", ox + x * s, oy + y * s, ox + (x + 8) * s, oy + (y + 16) * s }')"
+  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -sample '8x16!' -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 {
+      c = "?"
+      if (index($0, "#FFFFFF")) c = "W"; else if (index($0, "#AAAAAA")) c = "g"; else if (index($0, "#000000")) c = "."
+      row[$2] = row[$2] c
+    } END { for (y = 0; y < 16; y++) print row[y] }'
+}
+
+# check_cell SHOT COLUMN ROW CHAR INK: the cell shows exactly CHAR's glyph.
+check_cell() {
+  local want got
+  want=$(glyph_rows "$4" "$5")
+  got=$(cell_rows "$1" "$2" "$3")
+  [ -n "$want" ] || kel_fail "no glyph for '$4' in $GLYPHS"
+  [ "$got" = "$want" ] || kel_fail "cell $2,$3 is not '$4' in $5:
+$(paste <(echo "$want") <(echo "$got"))"
+  kel_log "cell $2,$3: '$4', pixel for pixel"
+}
+
+# count_in SHOT X Y W H COLOUR: pixels of a palette colour in a logical
+# rectangle of a screenshot (as kel_count_colour, without a screenshot each).
+count_in() {
+  local a b x0 y0 x1 y1 hex
+  a=$(kel_to_window "$2" "$3")
+  b=$(kel_to_window $(($2 + $4)) $(($3 + $5)))
+  read -r x0 y0 <<<"$a"
+  read -r x1 y1 <<<"$b"
+  # shellcheck disable=SC2046
+  hex=$(printf '#%02X%02X%02X' $(kel_colour "$6"))
+  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
+    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# check_page: the page as the window shows it now.
+check_page() {
+  local shot="$KEL_TMP/page.png" n
+  kel_screenshot "$shot" || kel_fail "screenshot"
+  check_cell "$shot" 0 1 T W      # "Thank you ...", white
+  check_cell "$shot" 6 1 y W
+  check_cell "$shot" 0 4 T g      # "The board game ...", light grey
+  check_cell "$shot" 29 17 K g    # the first address row, after its indent
+  # The thanks row is white only; the notices are light grey only.
+  n=$(count_in "$shot" 0 "$(cell_y 1)" 240 16 15)
+  [ "$n" -ge 200 ] || kel_fail "the thanks row has $n white pixels"
+  n=$(count_in "$shot" 0 "$(cell_y 1)" 640 16 7)
+  [ "$n" = 0 ] || kel_fail "the thanks row has $n light-grey pixels"
+  n=$(count_in "$shot" 0 "$(cell_y 4)" 640 48 7)
+  [ "$n" -ge 1000 ] || kel_fail "rows 5 to 7 have $n light-grey pixels"
+  n=$(count_in "$shot" 0 "$(cell_y 4)" 640 48 15)
+  [ "$n" = 0 ] || kel_fail "rows 5 to 7 have $n white pixels"
+  # The address rows: 29 blank columns, then text.
+  # (A rectangle reaches half a pixel past its edges: 231 stops short of column 30.)
+  n=$(($(count_in "$shot" 0 "$(cell_y 17)" 231 47 7) + $(count_in "$shot" 0 "$(cell_y 17)" 231 47 15)))
+  [ "$n" = 0 ] || kel_fail "the address indent is not blank ($n pixels of text)"
+  n=$(count_in "$shot" 232 "$(cell_y 17)" 112 48 7)
+  [ "$n" -ge 300 ] || kel_fail "the address rows have $n light-grey pixels"
+  # Nothing above the first row or below the last.
+  n=$(($(count_in "$shot" 0 0 640 "$TOP" 7) + $(count_in "$shot" 0 0 640 "$TOP" 15)))
+  [ "$n" = 0 ] || kel_fail "the band above the text is not blank ($n pixels of text)"
+  kill -0 "$KEL_APP_PID" 2>/dev/null || kel_fail "the program ended with the page up"
+}
+
+# A key ends the page; full screen and back on the way (Alt+Enter).
+case_page_until_key() {
+  kel_setup_windowed
+  unset KELMORY_TEXT_WINDOW
+  kel_start_game "$GAME"
+  quit_to_page
+  wait_page
+  kel_wait_output "Thank you for playing Kelmory!" || kel_fail "the page is not on standard output"
+  check_page
+  kel_keys alt+Return
+  local until
+  until=$(kel_deadline 5)
+  until [ "$(kel_geometry)" = "1280 1024" ]; do
+    kel_before "$until" || kel_fail "Alt+Enter did not make the page full screen: $(kel_geometry)"
+    sleep 0.05
+  done
+  wait_page
+  check_page
+  kel_keys alt+Return
+  until=$(kel_deadline 5)
+  until [ "$(kel_geometry)" = "1280 960" ]; do
+    kel_before "$until" || kel_fail "Alt+Enter did not bring the window back: $(kel_geometry)"
+    sleep 0.05
+  done
+  wait_page
+  kel_keys space
+  kel_expect_farewell "a key on the page"
+}
+
+case_page_until_click() {
+  kel_setup_windowed
+  unset KELMORY_TEXT_WINDOW
+  kel_start_game "$GAME"
+  quit_to_page
+  wait_page
+  # Not kel_click: the window is gone as soon as the button goes down, so
+  # the pointer ends over whatever was behind it.
+  local p
+  p=$(kel_to_window 320 240)
+  # shellcheck disable=SC2086
+  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click 1 || kel_fail "the click"
+  kel_expect_farewell "a click on the page"
+}
+
+case_page_until_close() {
+  kel_setup_windowed
+  unset KELMORY_TEXT_WINDOW
+  kel_start_game "$GAME"
+  quit_to_page
+  wait_page
+  kel_close_window || kel_fail "the window did not close"
+  kel_check_farewell "the page's window closed"
+}
+
+case_setting_off_closes_the_window() {
+  kel_setup_windowed
+  export KELMORY_TEXT_WINDOW=0
+  kel_start_game "$GAME"
+  quit_to_page
+  kel_expect_farewell "KELMORY_TEXT_WINDOW=0"
+}
+
+# start_on_terminal: the game with its output on a pseudo-terminal of
+# script(1), which copies it to the output file.
+start_on_terminal() {
+  kel_launch script -qec "$GAME" /dev/null
+  kel_follow_child
+  kel_await_game
+}
+
+# script's own exit code is the game's.
+wait_terminal_exit() {
+  KEL_APP_PID=$KEL_WRAPPER_PID
+  kel_wait_exit "$1" || kel_fail "the game did not end ($2)"
+  [ "$KEL_EXIT_CODE" = 0 ] || kel_fail "exit code $KEL_EXIT_CODE ($2)"
+  grep -qF "Thank you for playing Kelmory!" "$KEL_APP_OUT" || kel_fail "no farewell page on the terminal ($2)"
+  kel_log "$2: farewell page, exit code 0"
+}
+
+case_terminal_closes_the_window() {
+  kel_setup_windowed
+  unset KELMORY_TEXT_WINDOW
+  start_on_terminal
+  quit_to_page
+  wait_terminal_exit 10 "on a terminal"
+}
+
+case_setting_on_keeps_the_window_with_a_terminal() {
+  kel_setup_windowed
+  export KELMORY_TEXT_WINDOW=1
+  start_on_terminal
+  quit_to_page
+  wait_page
+  kel_keys Return
+  wait_terminal_exit 10 "KELMORY_TEXT_WINDOW=1 on a terminal"
+}
+
+kel_run_cases "$@"

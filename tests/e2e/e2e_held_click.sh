@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A click that ends the next-battle prompt, with the human opening the next
+# battle: the button is still down when the human's turn begins. The turn
+# takes it for no choice, not even once let go; moving the pointer still
+# moves the highlight; the next click places the piece.
+#
+# Battle 1 is a line of play of the easy computer (which always takes the
+# first of its best squares, so the line is the same every time) that ends in
+# a tie, so that the match goes on to battle 2. The human's moves are typed
+# ahead in one go: the turn reads them as it comes.
+#
+# Usage: e2e_held_click.sh <kelmory-binary> <build-dir>
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+
+square_x() { echo $((186 + 62 * ($1 - 1) + 16)); }
+square_y() { echo $((93 + 62 * ($1 - 1) + 16)); }
+square_edge_x() { echo $((186 + 62 * ($1 - 1))); }
+BOARD="180 80 300 300"
+BOTTOM_LINE="100 445 440 34"
+RESULT_LINE="100 403 440 20"
+
+# The human's squares of the tied battle (the computer answers (2,1) (5,3)
+# (2,3) (3,5) (5,1) (2,5); 6 pieces each).
+TIE_LINE="3,2 4,4 1,4 1,2 4,2 5,5"
+
+# keys_for_line: arrow keys from the centre to each square in turn, and Enter.
+keys_for_line() {
+  local col=3 row=3 square c r
+  for square in $TIE_LINE; do
+    c=${square%,*}
+    r=${square#*,}
+    while [ "$col" -lt "$c" ]; do echo Right; col=$((col + 1)); done
+    while [ "$col" -gt "$c" ]; do echo Left; col=$((col - 1)); done
+    while [ "$row" -lt "$r" ]; do echo Down; row=$((row + 1)); done
+    while [ "$row" -gt "$r" ]; do echo Up; row=$((row - 1)); done
+    echo Return
+  done
+}
+
+# pointer SQUARE-COL SQUARE-ROW [DX]: the pointer over a square, without a
+# click (a button held stays held).
+pointer() {
+  local p
+  p=$(kel_to_window $(($(square_x "$1") + ${3:-0})) "$(square_y "$2")")
+  # shellcheck disable=SC2086
+  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p
+}
+
+# highlight_by_pointer COL ROW: moves the pointer over the square, a pixel
+# this way and that, until the highlight has followed it there: the turn is
+# then polling the mouse.
+highlight_by_pointer() {
+  local until i=0
+  until=$(kel_deadline 10)
+  while kel_before "$until"; do
+    pointer "$1" "$2" $((i % 3 * 4)) || return 1
+    i=$((i + 1))
+    [ "$(kel_logical_pixel "$(square_edge_x "$1")" "$(square_y "$2")")" = "$(kel_colour 15)" ] && return 0
+  done
+  kel_log "the highlight did not follow the pointer to ($1, $2)"
+  return 1
+}
+
+kel_setup_windowed
+kel_start_game "$GAME" EASY
+kel_to_human_turn
+
+# --- battle 1, a tie ---------------------------------------------------------------
+# shellcheck disable=SC2046
+kel_keys $(keys_for_line)
+# shellcheck disable=SC2086
+kel_wait_colour $RESULT_LINE 15 100 30 || kel_fail "battle 1 did not end"
+# shellcheck disable=SC2086
+kel_wait_colour $BOTTOM_LINE 2 100 10 || kel_fail "no next-battle prompt"
+# shellcheck disable=SC2086
+[ "$(kel_count_colour $BOARD 1)" -ge 2000 ] || kel_fail "battle 1 did not go as planned"
+
+# --- the prompt ended by a button that stays down ------------------------------------
+p=$(kel_to_window "$(square_x 1)" "$(square_y 1)")
+# shellcheck disable=SC2086
+timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p mousedown 1 || kel_fail "mouse down"
+# shellcheck disable=SC2086
+kel_wait_colour $RESULT_LINE 15 0 10 || kel_fail "battle 2 did not begin"
+# The turn polls with the button down: the highlight follows the pointer.
+highlight_by_pointer 2 1 || kel_fail "the human's turn of battle 2 did not come"
+# shellcheck disable=SC2086
+n=$(kel_count_colour $BOARD 1)
+[ "$n" = 0 ] || kel_fail "the button held from the prompt placed a piece ($n blue pixels)"
+# shellcheck disable=SC2086
+[ "$(kel_count_colour $BOARD 4)" = 0 ] || kel_fail "the computer moved: the turn ended"
+
+# --- let go: still no choice; the next click is -------------------------------------------
+timeout 10 xdotool mouseup 1 || kel_fail "mouse up"
+highlight_by_pointer 2 2 || kel_fail "the turn stopped polling after the release"
+# shellcheck disable=SC2086
+n=$(kel_count_colour $BOARD 1)
+[ "$n" = 0 ] || kel_fail "letting go of the button placed a piece ($n blue pixels)"
+timeout 10 xdotool click 1 || kel_fail "click"
+kel_wait_pixel "$(square_x 2)" "$(square_y 2)" "$(kel_colour 1)" 5 || kel_fail "the next click placed no piece on (2, 2)"
+# shellcheck disable=SC2086
+n=$(kel_count_colour $BOARD 1)
+kel_log "the click placed its piece ($n blue pixels)"
+[ "$(kel_logical_pixel "$(square_x 1)" "$(square_y 1)")" != "$(kel_colour 1)" ] ||
+  kel_fail "the held button's square (1, 1) is blue"
+
+# --- the end ---------------------------------------------------------------------------
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+kel_keys y
+kel_expect_farewell "Esc and Y in battle 2"
+kel_log "PASS"
