@@ -137,6 +137,17 @@ class Browser:
             "return window.kelmory.idle && window.kelmory.idleCount > arguments[0]", count),
             timeout, what)
 
+    # --- sound ------------------------------------------------------------------
+    def start_recording(self):
+        """Taps the speaker from the audio's start (or from now, if it runs
+        already): every sample, for `recording`."""
+        self.js("kelmory.record()")
+
+    def recording(self):
+        """What the tap has received so far: {sampleRate, runs: [[value, count],
+        ...]}, the samples as 16-bit values, run-length encoded; or None."""
+        return self.js("return kelmory.recording")
+
     # --- input ------------------------------------------------------------------
     def keys(self, *keys):
         actions = ActionChains(self.driver)
