@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|package|test|web|web-test
 set -euo pipefail
 
-need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev)
+need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev zlib1g-dev)
 case "${1:-run}" in
   run|package|test) need+=(libsdl2-dev) ;;
   # The browser edition: Debian's emscripten (its optimiser runs on node), and
