@@ -17,7 +17,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
-	run-release run-sanitize run-web clean install uninstall package web build-web test-web
+	run-release run-sanitize run-web clean install uninstall package web build-web test-web lint-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -97,13 +97,19 @@ web: build-web
 	@echo "Kelmory in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
 
-# The browser tests: Debian's Chromium, headless, on the page served from
-# 127.0.0.1; they print "N passed, N failed".
+# The browser tests: the page's JavaScript through Debian's ESLint, then
+# Debian's Chromium, headless, on the page served from 127.0.0.1; they print
+# "N passed, N failed".
 test-web: build-web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory run-web
 
-run-web:
+WEB_JS = src/platform/web/page.js src/platform/web/speaker.js \
+	tests/web/page_probe.js tests/web/recorder_worklet.js
+lint-web:
+	NODE_PATH=/usr/share/nodejs eslint --format unix --no-eslintrc --config tests/web/eslint.json $(WEB_JS)
+
+run-web: lint-web
 	/usr/bin/python3 tests/web/web_test.py build/web
 
 clean:

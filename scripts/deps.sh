@@ -7,9 +7,9 @@ need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev zlib1g-dev)
 case "${1:-run}" in
   run|package|test) need+=(libsdl2-dev) ;;
   # The browser edition: Debian's emscripten (its optimiser runs on node), and
-  # for its tests Chromium driven by Selenium.
+  # for its tests ESLint, and Chromium driven by Selenium.
   web) need+=(emscripten nodejs node-acorn python3) ;;
-  web-test) need+=(chromium chromium-driver python3-selenium) ;;
+  web-test) need+=(eslint chromium chromium-driver python3-selenium) ;;
 esac
 # Making the Debian package: dpkg-shlibdeps computes its dependencies.
 if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then

@@ -2,11 +2,15 @@
 shared by the browser tests and the figures script.
 
 The page is served from 127.0.0.1 on a free port; Chromium runs headless with
-a fresh profile. Waiting is always on something the page shows or counts,
-polled at short intervals, never a fixed sleep.
+a fresh profile. Every page it opens gets the tests' probe first
+(page_probe.js with recorder_worklet.js), which counts what the page does in
+`kelmoryProbe`; the site itself has no such code. Waiting is always on
+something the page shows or counts, polled at short intervals, never a fixed
+sleep.
 """
 import functools
 import http.server
+import json
 import os
 import shutil
 import socketserver
@@ -25,6 +29,7 @@ from selenium.webdriver.common.keys import Keys
 
 CHROMIUM = os.environ.get("KELMORY_CHROMIUM", "/usr/lib/chromium/chromium")
 CHROMEDRIVER = os.environ.get("KELMORY_CHROMEDRIVER", "/usr/bin/chromedriver")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The 16 colours of the frame, 0xRRGGBB.
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -63,6 +68,15 @@ class Server:
         self.httpd.server_close()
 
 
+def probe_source():
+    """The probe as put into each page: the recorder worklet's source, then the probe."""
+    with open(os.path.join(HERE, "recorder_worklet.js"), encoding="utf-8") as f:
+        recorder = f.read()
+    with open(os.path.join(HERE, "page_probe.js"), encoding="utf-8") as f:
+        probe = f.read()
+    return f"const KelmoryRecorderSource = {json.dumps(recorder)};\n{probe}"
+
+
 class Browser:
     """One headless Chromium with a fresh profile."""
 
@@ -80,6 +94,11 @@ class Browser:
                      f"--user-data-dir={self.profile}"):
             options.add_argument(flag)
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.add_probe()
+
+    def add_probe(self):
+        """Puts the probe into every page this tab opens from now on."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe_source()})
 
     def close(self):
         try:
@@ -129,12 +148,12 @@ class Browser:
                          what or f"colour {colour} at ({x}, {y})")
 
     def idle_count(self):
-        return self.js("return window.kelmory ? window.kelmory.idleCount : 0")
+        return self.js("return kelmoryProbe.idleCount")
 
     def wait_idle_after(self, count, timeout=5.0, what="the program waiting for input"):
         """Until the program has started waiting for input since `count`."""
         return self.wait(lambda: self.js(
-            "return window.kelmory.idle && window.kelmory.idleCount > arguments[0]", count),
+            "return kelmoryProbe.idle && kelmoryProbe.idleCount > arguments[0]", count),
             timeout, what)
 
     # --- input ------------------------------------------------------------------

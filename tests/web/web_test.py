@@ -60,7 +60,7 @@ class Session:
         self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
         # Its flash is over once the program waits for input again.
         n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1 if self.b.js("return kelmory.idle") else n, 5)
+        self.b.wait_idle_after(n - 1 if self.b.js("return kelmoryProbe.idle") else n, 5)
         return self.b.count_colour(*BOARD, RED)
 
     # --- the cases, in the order a user meets them --------------------------------
@@ -77,12 +77,12 @@ class Session:
         """The sound question comes, and Y typed on the keyboard answers it."""
         self.b.wait_colour(5, 5, GREEN, 3, "the sound question")
         self.b.wait_idle_after(0, 3)
-        self.b.js("kelmory.record()")
+        self.b.js("kelmoryProbe.record()")
         before = self.answer_pixels(14)
         self.b.keys("y")
         self.b.wait(lambda: self.answer_pixels(14) > before + 50, 2, "the answer Yes")
         self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
-        self.check(self.b.js("return kelmory.audio !== null && kelmory.audio.context.state === 'running'"),
+        self.check(self.b.js("return kelmoryProbe.audio !== null && kelmoryProbe.audio.context.state === 'running'"),
                    "the audio context did not start with the key")
 
     def case_frame_fills_window(self):
@@ -109,7 +109,7 @@ class Session:
     def case_title_tune_exact(self):
         """The title tune, taken from the audio graph, is exact to the sample."""
         self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
-        rec = self.b.js("return kelmory.recording")
+        rec = self.b.js("return kelmoryProbe.recording")
         self.check(rec is not None and rec["runs"], "nothing recorded")
         self.rate = rec["sampleRate"]
         found = tones(rec)[:16]
@@ -125,7 +125,7 @@ class Session:
 
     def case_audio_suspended_in_silence(self):
         """The audio context is suspended after about a second of silence."""
-        self.b.wait("kelmory.audio.context.state === 'suspended'", 3, "the audio context suspended")
+        self.b.wait("kelmoryProbe.audio.context.state === 'suspended'", 3, "the audio context suspended")
 
     def case_instructions(self):
         """The instructions page, and a key leads on to the first-move question."""
@@ -142,7 +142,7 @@ class Session:
         before = self.answer_pixels(11)
         self.b.tap(320, 300)
         self.b.wait(lambda: self.answer_pixels(11) > before + 50, 2, "the answer Yes")
-        self.check(self.b.js("return kelmory.longPresses") == 0, "the tap was taken for a long press")
+        self.check(self.b.js("return kelmoryProbe.longPresses") == 0, "the tap was taken for a long press")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
         self.b.wait_colour(square_x(3), square_y(3), DARK_GREY, 5, "the empty centre square")
@@ -190,7 +190,7 @@ class Session:
         self.quit_question()
         self.b.touch_down(320, 300)
         try:
-            self.b.wait("kelmory.longPresses === 1", 3, "the long press")
+            self.b.wait("kelmoryProbe.longPresses === 1", 3, "the long press")
             self.b.wait_colour(5, 5, BLACK, 3, "the game screen while the finger is down")
         finally:
             self.b.touch_up()
@@ -208,13 +208,13 @@ class Session:
         self.b.wait("document.fullscreenElement !== null", 3, "full screen")
         self.b.key_chord(Keys.ALT, Keys.ENTER)
         self.b.wait("document.fullscreenElement === null", 3, "the end of full screen")
-        self.check(self.b.js("return kelmory.fullScreenRequests") == 2, "not two toggles")
+        self.check(self.b.js("return kelmoryProbe.fullScreenRequests") == 2, "not two toggles")
 
     def case_clicks_and_beeps_exact(self):
         """Every Enter and click sounds 7 ms, every answer and computer move beeps 10 ms, to the sample."""
         # The recorder hands its samples over in batches: until all are in.
         after = self.b.wait(lambda: (lambda t: t if len(t) >= 9 else None)(
-            tones(self.b.js("return kelmory.recording"))[16:]), 5, "the recorded clicks and beeps")
+            tones(self.b.js("return kelmoryProbe.recording"))[16:]), 5, "the recorded clicks and beeps")
         per_ms = self.rate / 1000
 
         def near(t, hz): return abs(t[2] - hz) <= 3
@@ -230,12 +230,12 @@ class Session:
         """Esc and Y end the program: the farewell page as text in its colours, the canvas gone."""
         self.quit_question()
         self.b.keys("y")
-        self.b.wait("kelmory.ended", 5, "the program's end")
+        self.b.wait("kelmoryProbe.ended", 5, "the program's end")
         page = self.b.js("""
             const box = document.getElementById('console');
             return {canvas: document.getElementById('screen') !== null,
                     visible: getComputedStyle(box).display !== 'none',
-                    text: box.textContent, code: kelmory.exitCode,
+                    text: box.textContent, code: kelmoryProbe.exitCode,
                     spans: Array.from(box.children).map(s => [s.textContent, getComputedStyle(s).color])};""")
         self.check(not page["canvas"], "the canvas is still there")
         self.check(page["visible"], "the farewell page is not shown")

@@ -1,7 +1,6 @@
 // The PC speaker as an AudioWorklet: a square wave whose pitch changes at
 // time-stamped moments, each placed at the frame its time stamp gives, so a
 // tone lasts exactly as long in the sound as between the program's calls.
-// Also the recorder the browser tests tap the sound with.
 
 const Amplitude = 6000 / 32768;
 // Fade in and out over this many frames, so that starting and stopping do not
@@ -98,27 +97,4 @@ class KelmorySpeaker extends AudioWorkletProcessor {
   }
 }
 
-// Copies what reaches it, with the frame number it starts at, to the page in
-// batches.
-class KelmoryRecorder extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.batch = [];
-    this.batchFrame = 0;
-  }
-
-  process(inputs) {
-    const input = inputs[0] && inputs[0][0];
-    const block = input ? input.slice() : new Float32Array(128);
-    if (this.batch.length === 0) this.batchFrame = currentFrame;
-    this.batch.push(block);
-    if (this.batch.length >= 16) {
-      this.port.postMessage({frame: this.batchFrame, blocks: this.batch});
-      this.batch = [];
-    }
-    return true;
-  }
-}
-
 registerProcessor('kelmory-speaker', KelmorySpeaker);
-registerProcessor('kelmory-recorder', KelmoryRecorder);
