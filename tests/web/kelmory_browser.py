@@ -17,6 +17,7 @@ import socketserver
 import tempfile
 import threading
 import time
+import traceback
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -100,6 +101,11 @@ class Browser:
         """Puts the probe into every page this tab opens from now on."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe_source()})
 
+    def new_tab(self):
+        """Opens a tab, with the probe, and switches to it."""
+        self.driver.switch_to.new_window("tab")
+        self.add_probe()
+
     def close(self):
         try:
             self.driver.quit()
@@ -120,6 +126,19 @@ class Browser:
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{what} did not come within {timeout} s")
             time.sleep(0.01)
+
+    def workers(self):
+        """The states of the site's service workers, and whether one serves the page."""
+        return self.js("""
+            return navigator.serviceWorker.getRegistration().then((r) => r ? {
+              active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,
+              installing: r.installing && r.installing.state,
+              controlled: navigator.serviceWorker.controller !== null} : null);""")
+
+    def wait_worker_active(self, timeout=10.0):
+        """Until the site's service worker is in charge, the site in its cache."""
+        return self.wait(lambda: (lambda w: w if w and w["active"] == "activated" else None)(self.workers()),
+                         timeout, "the service worker in charge")
 
     # --- what the page shows -------------------------------------------------
     def colour_at(self, x, y):
@@ -203,6 +222,40 @@ class Browser:
         builder.perform()
 
 
+class Story:
+    """Cases told in order, each a step of one user's story on one browser:
+    the first that fails stops the story, and the cases after it count as
+    failed, "not reached". `results` holds (name, passed, detail)."""
+
+    def __init__(self):
+        self.results = []
+
+    def check(self, condition, message):
+        if not condition:
+            raise AssertionError(message)
+
+    def run(self, names):
+        """Runs the methods case_<name> for each name; prints a line a case."""
+        broken = None
+        for name in names:
+            case = getattr(self, "case_" + name)
+            if broken is not None:
+                self.results.append((name, False, f"not reached ({broken} failed)"))
+                print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
+                continue
+            try:
+                case()
+                self.results.append((name, True, ""))
+            except Exception as error:  # one failed step stops the story
+                detail = "".join(traceback.format_exception_only(type(error), error)).strip()
+                detail = detail.split("\nStacktrace:")[0]  # the driver's, of no use here
+                self.results.append((name, False, detail))
+                broken = name
+            status = "PASS" if self.results[-1][1] else "FAIL"
+            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
+                  flush=True)
+
+
 def tones(recording):
     """The sounding stretches of a recording: (start, samples, Hz). A stretch
     is counted between its half-amplitude points, where its length is exact;
@@ -237,7 +290,7 @@ def tones(recording):
     return result
 
 
-__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException", "tones",
+__all__ = ["Browser", "Server", "Story", "Keys", "PALETTE", "TimeoutException", "tones",
            "square_x", "square_y", "square_edge_x",
            "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GREY",
            "DARK_GREY", "LIGHT_RED", "WHITE"]

@@ -5,17 +5,19 @@ One browser plays one session as a user would, each step a case: the
 address's ?easy, the page's frame and keys, the sound question answered by
 key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
-a touch long press as No, Esc with N and Y, the farewell text. Prints one line
-a case and "N passed, N failed"; the exit status is 1 when a case failed.
+a touch long press as No, Esc with N and Y, the farewell text. Then the site
+as a web app (site_test.py): installable, played offline, a new build taking
+over. Prints one line a case and "N passed, N failed"; the exit status is 1
+when a case failed.
 
 Usage: web_test.py <site-folder>
 """
 import os
 import sys
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelmory_browser import (Browser, Keys, Server, tones, square_x, square_y,  # noqa: E402
+import site_test  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE)
 
@@ -30,15 +32,11 @@ CLICK = (524, 7)
 BEEP = (350, 10)
 
 
-class Session:
+class Session(Story):
     def __init__(self, browser, server):
+        super().__init__()
         self.b = browser
         self.server = server
-        self.results = []
-
-    def check(self, condition, message):
-        if not condition:
-            raise AssertionError(message)
 
     def answer_pixels(self, colour):
         """Pixels of a question's text colour in its answer box."""
@@ -77,6 +75,10 @@ class Session:
         """The sound question comes, and Y typed on the keyboard answers it."""
         self.b.wait_colour(5, 5, GREEN, 3, "the sound question")
         self.b.wait_idle_after(0, 3)
+        # A first visit also fetches the whole site once more, for the
+        # browser's offline copy: the tune is taken once that is done, as a
+        # user reading the question would meet it.
+        self.b.wait_worker_active()
         self.b.js("kelmoryProbe.record()")
         before = self.answer_pixels(14)
         self.b.keys("y")
@@ -252,29 +254,11 @@ class Session:
         self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
 
     def run(self):
-        cases = [getattr(self, name) for name in (
-            "case_easy_address", "case_sound_question_by_key", "case_frame_fills_window",
-            "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions", "case_tap_is_yes",
-            "case_keys_do_not_scroll", "case_refused_move", "case_move_by_key", "case_move_by_click",
-            "case_right_button_is_no", "case_touch_long_press_is_no", "case_esc_n", "case_full_screen",
-            "case_clicks_and_beeps_exact", "case_esc_y_farewell")]
-        broken = None
-        for case in cases:
-            name = case.__name__[len("case_"):]
-            if broken is not None:
-                self.results.append((name, False, f"not reached ({broken} failed)"))
-                print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
-                continue
-            try:
-                case()
-                self.results.append((name, True, ""))
-            except Exception as error:  # one failed step stops the session's story
-                detail = "".join(traceback.format_exception_only(type(error), error)).strip()
-                self.results.append((name, False, detail))
-                broken = name
-            status = "PASS" if self.results[-1][1] else "FAIL"
-            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
-                  flush=True)
+        super().run(["easy_address", "sound_question_by_key", "frame_fills_window",
+                     "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
+                     "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
+                     "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
+                     "clicks_and_beeps_exact", "esc_y_farewell"])
 
 
 def main():
@@ -289,8 +273,9 @@ def main():
     finally:
         browser.close()
         server.close()
-    passed = sum(1 for _, ok, _ in session.results if ok)
-    failed = len(session.results) - passed
+    results = session.results + site_test.run(sys.argv[1])
+    passed = sum(1 for _, ok, _ in results if ok)
+    failed = len(results) - passed
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 

@@ -1,9 +1,9 @@
-// The page's side of the browser backend: the canvas, input, the speaker and
-// the text console. Runs before the program (emcc's --pre-js); the backend's
-// calls land in `KelmoryPage`. The code is a class,
+// The page's side of the browser backend: the canvas, input, the speaker, the
+// text console and the start of a new version. Runs before the program (emcc's
+// --pre-js); the backend's calls land in `KelmoryPage`. The code is a class,
 // whose body is strict mode code (the optimiser drops a 'use strict' line),
 // beside its constants.
-/* global Module, HEAPU8, stringToUTF8 */
+/* global Module, HEAPU8, stringToUTF8, addRunDependency, removeRunDependency */
 /* exported KelmoryPage */
 
 const KelmoryPage = (() => {
@@ -34,6 +34,7 @@ const KelmoryPage = (() => {
       };
       this.listen();
       Module.arguments = Page.commandLine(window.location.search);
+      Module.preRun = [].concat(Module.preRun || [], () => this.beforeProgram());
     }
 
     // The page address's query is the command line: "?easy" is the argument EASY.
@@ -68,6 +69,41 @@ const KelmoryPage = (() => {
 
     wakeProgram() {
       if (this.wake !== null) this.wake();
+    }
+
+    // --- a new version ----------------------------------------------------------
+    // The service worker keeps one build's files for offline play. A newer
+    // build it has fetched waits until a page starts: the program is held
+    // until this page knows whether the new build takes over, and if it does,
+    // the page loads again as that build. So a version never changes in the
+    // middle of a game.
+    beforeProgram() {
+      if (!('serviceWorker' in navigator)) return;  // plain HTTP: no offline copy
+      addRunDependency('kelmory-version');
+      this.newVersionTakesOver().catch(() => false).then((reloading) => {
+        if (reloading) {
+          window.location.reload();
+          return;
+        }
+        removeRunDependency('kelmory-version');
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+      });
+    }
+
+    // True when a waiting new version has become the active one.
+    async newVersionTakesOver() {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const waiting = registration ? registration.waiting : null;
+      if (waiting === null) return false;
+      // It declines while another page still runs the old version.
+      return new Promise((resolve) => {
+        const answer = new MessageChannel();
+        answer.port1.onmessage = () => resolve(false);
+        waiting.addEventListener('statechange', () => {
+          if (waiting.state === 'activated' || waiting.state === 'redundant') resolve(waiting.state === 'activated');
+        });
+        waiting.postMessage('start', [answer.port2]);
+      });
     }
 
     // --- sound ----------------------------------------------------------------
