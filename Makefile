@@ -8,6 +8,7 @@
 #                            edition's tests in headless Chromium
 #   make web                 builds the browser edition into build/web/ and serves
 #                            it on http://127.0.0.1:8000/
+#   make web-dist            packs it for a web host: build/kelmory-web-<version>.tar.gz
 #   make install [PREFIX=/usr/local] [DESTDIR=]   builds and installs the game
 #   make uninstall           removes what the last `make install` installed
 #   make package             builds build/kelmory_<version>_<arch>.deb
@@ -17,7 +18,8 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
-	run-release run-sanitize run-web clean install uninstall package web build-web test-web lint-web
+	run-release run-sanitize run-web clean install uninstall package web build-web test-web \
+	web-dist lint-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -96,6 +98,12 @@ build-web:
 web: build-web
 	@echo "Kelmory in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
+
+# The site with a gzip and a brotli copy of each file, for any static host.
+VERSION = $(shell sed -n 's/^project.Kelmory VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+web-dist: build-web
+	@scripts/deps.sh web-dist
+	scripts/web_dist.sh build/web build/kelmory-web-$(VERSION).tar.gz
 
 # The browser tests: the page's JavaScript through Debian's ESLint, then
 # Debian's Chromium, headless, on the page served from 127.0.0.1; they print

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/deps.sh run|package|test|web|web-test
+# Usage: scripts/deps.sh run|package|test|web|web-test|web-dist
 set -euo pipefail
 
 need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev zlib1g-dev)
 case "${1:-run}" in
   run|package|test) need+=(libsdl2-dev) ;;
-  # The browser edition: Debian's emscripten (its optimiser runs on node), and
-  # for its tests ESLint, and Chromium driven by Selenium.
+  # The browser edition: Debian's emscripten (its optimiser runs on node);
+  # for its tests ESLint, and Chromium driven by Selenium; for its archive
+  # brotli beside gzip.
   web) need+=(emscripten nodejs node-acorn python3) ;;
-  web-test) need+=(eslint chromium chromium-driver python3-selenium) ;;
+  web-test) need+=(eslint chromium chromium-driver python3-selenium brotli) ;;
+  web-dist) need+=(brotli) ;;
 esac
 # Making the Debian package: dpkg-shlibdeps computes its dependencies.
 if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then

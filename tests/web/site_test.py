@@ -16,14 +16,19 @@ from a temporary folder, which the story changes as a host would:
 service worker written anew by the build's own generator; the page shows
 which build each file it runs came from.
 
-And the site's files: none of the tests' code in them.
+And the site's files: none of the tests' code in them; and the archive for
+web hosts (scripts/web_dist.sh): every file of the site, each with a gzip and
+a brotli copy that unpack to it, and nothing else.
 """
+import gzip
 import json
 import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
+import tarfile
 import tempfile
 
 from selenium.common.exceptions import WebDriverException
@@ -321,8 +326,33 @@ class SiteFiles(Story):
                          b"window.kelmory="):
                 self.check(mark not in content, f"{name} has {mark.decode()}")
 
+    def case_web_dist_archive(self):
+        """The archive for hosts: one folder, each site file with a gzip and a brotli copy of it, nothing else."""
+        work = tempfile.mkdtemp(prefix="kelmory-dist-")
+        try:
+            archive = os.path.join(work, "kelmory-web-test.tar.gz")
+            subprocess.run([os.path.join(REPO, "scripts", "web_dist.sh"), self.site, archive],
+                           check=True, stdout=subprocess.DEVNULL)
+            with tarfile.open(archive) as tar:
+                members = {m.name: m for m in tar.getmembers()}
+                files = sorted(os.listdir(self.site))
+                want = {"kelmory-web-test"} | {f"kelmory-web-test/{f}{ext}" for f in files for ext in ("", ".gz", ".br")}
+                self.check(set(members) == want, f"unexpected: {sorted(set(members) ^ want)}")
+                for name in files:
+                    with open(os.path.join(self.site, name), "rb") as f:
+                        original = f.read()
+                    inside = f"kelmory-web-test/{name}"
+                    self.check(tar.extractfile(inside).read() == original, f"{name} differs")
+                    self.check(gzip.decompress(tar.extractfile(inside + ".gz").read()) == original,
+                               f"{name}.gz does not unpack to it")
+                    unpacked = subprocess.run(["brotli", "-d", "-c"], input=tar.extractfile(inside + ".br").read(),
+                                              stdout=subprocess.PIPE, check=True).stdout
+                    self.check(unpacked == original, f"{name}.br does not unpack to it")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
     def run(self):
-        super().run(["no_test_code"])
+        super().run(["no_test_code", "web_dist_archive"])
 
 
 def run(site):
