@@ -8,6 +8,7 @@
 #                            edition's tests in headless Chromium
 #   make web                 builds the browser edition into build/web/ and serves
 #                            it on http://127.0.0.1:8000/
+#   make web-dist            packs it for a web host: build/kelmory-web-<version>.tar.gz
 #   make install [PREFIX=/usr/local] [DESTDIR=]   builds and installs the game
 #   make uninstall           removes what the last `make install` installed
 #   make package             builds build/kelmory_<version>_<arch>.deb
@@ -17,7 +18,8 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
-	run-release run-sanitize run-web clean install uninstall package web build-web test-web
+	run-release run-sanitize run-web clean install uninstall package web build-web test-web \
+	web-dist lint-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -97,13 +99,25 @@ web: build-web
 	@echo "Kelmory in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory build/web
 
-# The browser tests: Debian's Chromium, headless, on the page served from
-# 127.0.0.1; they print "N passed, N failed".
+# The site with a gzip and a brotli copy of each file, for any static host.
+VERSION = $(shell sed -n 's/^project.Kelmory VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+web-dist: build-web
+	@scripts/deps.sh web-dist
+	scripts/web_dist.sh build/web build/kelmory-web-$(VERSION).tar.gz
+
+# The browser tests: the page's JavaScript through Debian's ESLint, then
+# Debian's Chromium, headless, on the page served from 127.0.0.1; they print
+# "N passed, N failed".
 test-web: build-web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory run-web
 
-run-web:
+WEB_JS = src/platform/web/page.js src/platform/web/speaker.js src/platform/web/sw.js \
+	tests/web/page_probe.js tests/web/recorder_worklet.js
+lint-web:
+	NODE_PATH=/usr/share/nodejs eslint --format unix --no-eslintrc --config tests/web/eslint.json $(WEB_JS)
+
+run-web: lint-web
 	/usr/bin/python3 tests/web/web_test.py build/web
 
 clean:

@@ -46,7 +46,7 @@ def first_frames(server, launches):
         b = Browser()
         try:
             b.driver.get(server.url())
-            times.append(b.wait("window.kelmory && kelmory.firstFrameMs", 10, "the first frame"))
+            times.append(b.wait("kelmoryProbe.firstFrameMs", 10, "the first frame"))
         finally:
             b.close()
     print(f"navigation -> first frame: median {statistics.median(times):.0f} ms, "
@@ -132,18 +132,18 @@ def blank_page_cpu(b, seconds):
 
 def to_human_turn(b, sound):
     b.wait_colour(5, 5, GREEN, 5, "the sound question")
-    b.wait("kelmory.idle", 5)
+    b.wait("kelmoryProbe.idle", 5)
     if sound:
-        b.js("kelmory.record()")
+        b.js("kelmoryProbe.record()")
     b.keys("y" if sound else "n")
     b.wait_colour(620, 240, BLUE, 30, "the instructions")
-    b.wait("kelmory.idle", 5)
+    b.wait("kelmoryProbe.idle", 5)
     b.keys(" ")
     b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
-    b.wait("kelmory.idle", 5)
+    b.wait("kelmoryProbe.idle", 5)
     b.keys("y")
     b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the human's turn")
-    b.wait("kelmory.idle", 5)
+    b.wait("kelmoryProbe.idle", 5)
 
 
 def waiting_and_latency(server, presses):
@@ -153,19 +153,19 @@ def waiting_and_latency(server, presses):
         to_human_turn(b, sound=False)
         # The answer's key started the audio context; it is suspended after a
         # second of silence.
-        b.wait("kelmory.audio === null || kelmory.audio.context.state === 'suspended'", 5)
+        b.wait("kelmoryProbe.audio === null || kelmoryProbe.audio.context.state === 'suspended'", 5)
         # Steady waiting: the browser's own work after the page's start and
         # the audio's suspension is over first.
         time.sleep(5)
         seconds = 60
         report_cpu("CPU while waiting in the human's turn", b, seconds)
-        b.js("kelmory.keyToFrameMs = []")
+        b.js("kelmoryProbe.keyToFrameMs = []")
         for i in range(presses):
-            n = b.js("return kelmory.keyToFrameMs.length")
+            n = b.js("return kelmoryProbe.keyToFrameMs.length")
             b.keys(Keys.ARROW_RIGHT if i % 2 == 0 else Keys.ARROW_LEFT)
-            b.wait(lambda: b.js("return kelmory.keyToFrameMs.length") > n, 3, "the changed frame")
-            b.wait("kelmory.idle", 3)
-        lat = sorted(b.js("return kelmory.keyToFrameMs"))
+            b.wait(lambda: b.js("return kelmoryProbe.keyToFrameMs.length") > n, 3, "the changed frame")
+            b.wait("kelmoryProbe.idle", 3)
+        lat = sorted(b.js("return kelmoryProbe.keyToFrameMs"))
         p90 = lat[int(0.9 * (len(lat) - 1))]
         print(f"arrow key -> changed frame in the page: median {statistics.median(lat):.2f} ms, "
               f"p90 {p90:.2f} ms, max {lat[-1]:.2f} ms ({len(lat)} presses)")
@@ -181,9 +181,9 @@ def tone_lengths(server):
         to_human_turn(b, sound=True)
         b.keys(Keys.ARROW_UP, Keys.ENTER)  # the click of Enter, then the computer's move and beep
         b.wait(lambda: b.count_colour(180, 80, 300, 300, RED) > 500, 5, "the computer's move")
-        b.wait("kelmory.idle", 5)
+        b.wait("kelmoryProbe.idle", 5)
         # The recorder hands its samples over in batches: until all are in.
-        rec = b.wait(lambda: (lambda r: r if len(tones(r)) >= 19 else None)(b.js("return kelmory.recording")),
+        rec = b.wait(lambda: (lambda r: r if len(tones(r)) >= 19 else None)(b.js("return kelmoryProbe.recording")),
                      5, "the recorded sounds")
     finally:
         b.close()

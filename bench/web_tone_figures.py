@@ -42,9 +42,9 @@ ROWS = ("quiet", "busy", "stall-60", "stall-150")
 # title tune counted.
 TONE_LOG = """
 window.kelmoryBench = {tones: [], sounds: 0, clicks: 0, game: 0, stalls: []};
-const log = window.kelmoryBench, tone = kelmory.tone;
+const log = window.kelmoryBench, tone = KelmoryPage.tone.bind(KelmoryPage);
 let last = 0;
-kelmory.tone = function (hz, atUs) {
+KelmoryPage.tone = function (hz, atUs) {
   log.tones.push([atUs, hz, performance.now()]);
   if (hz !== 0 && last === 0) {
     ++log.sounds;
@@ -100,7 +100,7 @@ def play(server, row, sounds, stalls):
     b = Browser()
     try:
         b.driver.get(server.url())
-        b.wait("window.kelmory && kelmory.idle", 10, "the sound question")
+        b.wait("window.kelmoryProbe && kelmoryProbe.idle", 10, "the sound question")
         b.js(TONE_LOG)
         b.start_recording()
         stall_ms = int(row.split("-")[1]) if row.startswith("stall-") else 0
@@ -127,7 +127,7 @@ def play(server, row, sounds, stalls):
         else:
             raise TimeoutError(f"{row}: Esc did not bring the quit question")
         b.keys("y")
-        b.wait("kelmory.ended", 10, "the program's end")
+        b.wait("kelmoryProbe.ended", 10, "the program's end")
         # The tap hands its samples over in batches: until as many sounds are
         # in as were asked for, or none has come for 3 s (some were never made).
         asked = b.js("return kelmoryBench.tones")

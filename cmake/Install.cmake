@@ -13,9 +13,8 @@ if(NOT TARGET kelmory OR EMSCRIPTEN)
   return()
 endif()
 
-# The icon, drawn at build time by the game's own graphics library.
-add_executable(kelmory_icongen ${PROJECT_SOURCE_DIR}/tools/icongen.cpp)
-target_link_libraries(kelmory_icongen PRIVATE kelmory_platform)
+# The icon, drawn at build time by the game's own graphics library
+# (tools/CMakeLists.txt).
 set(KELMORY_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)
 set(icon_files)

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/deps.sh run|package|test|web|web-test
+# Usage: scripts/deps.sh run|package|test|web|web-test|web-dist
 set -euo pipefail
 
-need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev)
+need=(cmake make g++ pkg-config hershey-fonts-data libstb-dev zlib1g-dev)
 case "${1:-run}" in
   # The desktop build: SDL2, and the console font its text screen is made
   # from at build time (the program does not need the package to run).
   run|package|test) need+=(libsdl2-dev console-setup-linux) ;;
-  # The browser edition: Debian's emscripten (its optimiser runs on node), and
-  # for its tests Chromium driven by Selenium.
+  # The browser edition: Debian's emscripten (its optimiser runs on node);
+  # for its tests ESLint, and Chromium driven by Selenium; for its archive
+  # brotli beside gzip.
   web) need+=(emscripten nodejs node-acorn python3) ;;
-  web-test) need+=(chromium chromium-driver python3-selenium) ;;
+  web-test) need+=(eslint chromium chromium-driver python3-selenium brotli) ;;
+  web-dist) need+=(brotli) ;;
 esac
 # Making the Debian package: dpkg-shlibdeps computes its dependencies.
 if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then

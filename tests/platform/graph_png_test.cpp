@@ -86,6 +86,36 @@ TEST_F(PngTest, WritesACornerWithOneColourSeeThrough) {
   stbi_image_free(rgba);
 }
 
+TEST_F(PngTest, WritesACornerScaledUpWithNothingSeeThrough) {
+  setbkcolor(1);
+  setfillstyle(1, 4);
+  bar(1, 0, 1, 0);
+  setfillstyle(1, 14);
+  bar(2, 1, 2, 1);
+  const std::string path = TempPng();
+  ASSERT_TRUE(WriteFrameCornerPng(CurrentFrame(), path, 3, 2, -1, 3));
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  std::filesystem::remove(path);
+  ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(w, 9);
+  EXPECT_EQ(h, 6);
+  const auto at = [&](int x, int y) {
+    const unsigned char* p = rgba + 4 * (y * 9 + x);
+    return (static_cast<unsigned>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  // Each frame pixel is a 3x3 block: its edges fall on multiples of 3.
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      const unsigned want = x / 3 == 1 && y / 3 == 0   ? 0xFFAA0000u
+                            : x / 3 == 2 && y / 3 == 1 ? 0xFFFFFF55u
+                                                       : 0xFF0000AAu;
+      EXPECT_EQ(at(x, y), want) << "at (" << x << ", " << y << ")";
+    }
+  }
+  stbi_image_free(rgba);
+}
+
 TEST_F(PngTest, ReportsAFileThatCannotBeWritten) {
   EXPECT_FALSE(WriteFramePng(CurrentFrame(), "/nonexistent-folder/kelmory/frame.png"));
 }

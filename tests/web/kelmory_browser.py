@@ -2,17 +2,22 @@
 shared by the browser tests and the figures script.
 
 The page is served from 127.0.0.1 on a free port; Chromium runs headless with
-a fresh profile. Waiting is always on something the page shows or counts,
-polled at short intervals, never a fixed sleep.
+a fresh profile. Every page it opens gets the tests' probe first
+(page_probe.js with recorder_worklet.js), which counts what the page does in
+`kelmoryProbe`; the site itself has no such code. Waiting is always on
+something the page shows or counts, polled at short intervals, never a fixed
+sleep.
 """
 import functools
 import http.server
+import json
 import os
 import shutil
 import socketserver
 import tempfile
 import threading
 import time
+import traceback
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -25,6 +30,7 @@ from selenium.webdriver.common.keys import Keys
 
 CHROMIUM = os.environ.get("KELMORY_CHROMIUM", "/usr/lib/chromium/chromium")
 CHROMEDRIVER = os.environ.get("KELMORY_CHROMEDRIVER", "/usr/bin/chromedriver")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The 16 colours of the frame, 0xRRGGBB.
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -63,6 +69,15 @@ class Server:
         self.httpd.server_close()
 
 
+def probe_source():
+    """The probe as put into each page: the recorder worklet's source, then the probe."""
+    with open(os.path.join(HERE, "recorder_worklet.js"), encoding="utf-8") as f:
+        recorder = f.read()
+    with open(os.path.join(HERE, "page_probe.js"), encoding="utf-8") as f:
+        probe = f.read()
+    return f"const KelmoryRecorderSource = {json.dumps(recorder)};\n{probe}"
+
+
 class Browser:
     """One headless Chromium with a fresh profile."""
 
@@ -80,6 +95,16 @@ class Browser:
                      f"--user-data-dir={self.profile}"):
             options.add_argument(flag)
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.add_probe()
+
+    def add_probe(self):
+        """Puts the probe into every page this tab opens from now on."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe_source()})
+
+    def new_tab(self):
+        """Opens a tab, with the probe, and switches to it."""
+        self.driver.switch_to.new_window("tab")
+        self.add_probe()
 
     def close(self):
         try:
@@ -101,6 +126,19 @@ class Browser:
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{what} did not come within {timeout} s")
             time.sleep(0.01)
+
+    def workers(self):
+        """The states of the site's service workers, and whether one serves the page."""
+        return self.js("""
+            return navigator.serviceWorker.getRegistration().then((r) => r ? {
+              active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,
+              installing: r.installing && r.installing.state,
+              controlled: navigator.serviceWorker.controller !== null} : null);""")
+
+    def wait_worker_active(self, timeout=10.0):
+        """Until the site's service worker is in charge, the site in its cache."""
+        return self.wait(lambda: (lambda w: w if w and w["active"] == "activated" else None)(self.workers()),
+                         timeout, "the service worker in charge")
 
     # --- what the page shows -------------------------------------------------
     def colour_at(self, x, y):
@@ -129,24 +167,24 @@ class Browser:
                          what or f"colour {colour} at ({x}, {y})")
 
     def idle_count(self):
-        return self.js("return window.kelmory ? window.kelmory.idleCount : 0")
+        return self.js("return kelmoryProbe.idleCount")
 
     def wait_idle_after(self, count, timeout=5.0, what="the program waiting for input"):
         """Until the program has started waiting for input since `count`."""
         return self.wait(lambda: self.js(
-            "return window.kelmory.idle && window.kelmory.idleCount > arguments[0]", count),
+            "return kelmoryProbe.idle && kelmoryProbe.idleCount > arguments[0]", count),
             timeout, what)
 
     # --- sound ------------------------------------------------------------------
     def start_recording(self):
         """Taps the speaker from the audio's start (or from now, if it runs
         already): every sample, for `recording`."""
-        self.js("kelmory.record()")
+        self.js("kelmoryProbe.record()")
 
     def recording(self):
         """What the tap has received so far: {sampleRate, runs: [[value, count],
         ...]}, the samples as 16-bit values, run-length encoded; or None."""
-        return self.js("return kelmory.recording")
+        return self.js("return kelmoryProbe.recording")
 
     # --- input ------------------------------------------------------------------
     def keys(self, *keys):
@@ -214,6 +252,40 @@ class Browser:
         builder.perform()
 
 
+class Story:
+    """Cases told in order, each a step of one user's story on one browser:
+    the first that fails stops the story, and the cases after it count as
+    failed, "not reached". `results` holds (name, passed, detail)."""
+
+    def __init__(self):
+        self.results = []
+
+    def check(self, condition, message):
+        if not condition:
+            raise AssertionError(message)
+
+    def run(self, names):
+        """Runs the methods case_<name> for each name; prints a line a case."""
+        broken = None
+        for name in names:
+            case = getattr(self, "case_" + name)
+            if broken is not None:
+                self.results.append((name, False, f"not reached ({broken} failed)"))
+                print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
+                continue
+            try:
+                case()
+                self.results.append((name, True, ""))
+            except Exception as error:  # one failed step stops the story
+                detail = "".join(traceback.format_exception_only(type(error), error)).strip()
+                detail = detail.split("\nStacktrace:")[0]  # the driver's, of no use here
+                self.results.append((name, False, detail))
+                broken = name
+            status = "PASS" if self.results[-1][1] else "FAIL"
+            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
+                  flush=True)
+
+
 def tones(recording, include_sounding=False):
     """The sounding stretches of a recording: (start, samples, Hz). A stretch
     is counted between its half-amplitude points, where its length is exact;
@@ -250,7 +322,7 @@ def tones(recording, include_sounding=False):
     return result
 
 
-__all__ = ["Browser", "Server", "Keys", "PALETTE", "TimeoutException", "tones",
+__all__ = ["Browser", "Server", "Story", "Keys", "PALETTE", "TimeoutException", "tones",
            "square_x", "square_y", "square_edge_x",
            "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GREY",
            "DARK_GREY", "LIGHT_RED", "WHITE"]

@@ -22,9 +22,9 @@ def settled(b, timeout=30):
     mark = [None]
 
     def quiet():
-        if b.js("return kelmory.ended"):
+        if b.js("return kelmoryProbe.ended"):
             return True
-        frames, idles, idle = b.js("return [kelmory.frames, kelmory.idleCount, kelmory.idle]")
+        frames, idles, idle = b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
         if mark[0] is None or mark[0][0] != frames:
             mark[0] = (frames, idles, time.monotonic())
             return False
@@ -90,7 +90,7 @@ def main():
         last_end = None
         for _ in range(400):
             settled(b)
-            if b.js("return kelmory.ended"):
+            if b.js("return kelmoryProbe.ended"):
                 shot("farewell")
                 print(b.js("return document.getElementById('console').textContent"))
                 break
@@ -138,7 +138,7 @@ def main():
                     settled(b)
                     shot(f"after-move-{moves_by_key + moves_by_click}")
         print(f"moves by key: {moves_by_key}, by click: {moves_by_click}, game over seen: {seen_game_over}")
-        return 0 if seen_game_over and b.js("return kelmory.ended") else 1
+        return 0 if seen_game_over and b.js("return kelmoryProbe.ended") else 1
     finally:
         b.close()
         if server is not None:

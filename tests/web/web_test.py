@@ -7,17 +7,19 @@ key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
 a touch long press as No, Esc with N and Y, the farewell text. Then a second
 run: a tied first battle, and the click that ends the next-battle prompt held
-into battle 2, where it places nothing until a new click. Prints one line
-a case and "N passed, N failed"; the exit status is 1 when a case failed.
+into battle 2, where it places nothing until a new click. Then the site as a
+web app (site_test.py): installable, played offline, a new build taking
+over. Prints one line a case and "N passed, N failed"; the exit status is 1
+when a case failed.
 
 Usage: web_test.py <site-folder>
 """
 import os
 import sys
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelmory_browser import (Browser, Keys, Server, tones, square_x, square_y,  # noqa: E402
+import site_test  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE)
 
@@ -38,15 +40,11 @@ CLICK = (524, 7)
 BEEP = (350, 10)
 
 
-class Session:
+class Session(Story):
     def __init__(self, browser, server):
+        super().__init__()
         self.b = browser
         self.server = server
-        self.results = []
-
-    def check(self, condition, message):
-        if not condition:
-            raise AssertionError(message)
 
     def answer_pixels(self, colour):
         """Pixels of a question's text colour in its answer box."""
@@ -68,7 +66,7 @@ class Session:
         self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
         # Its flash is over once the program waits for input again.
         n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1 if self.b.js("return kelmory.idle") else n, 5)
+        self.b.wait_idle_after(n - 1 if self.b.js("return kelmoryProbe.idle") else n, 5)
         return self.b.count_colour(*BOARD, RED)
 
     # --- the cases, in the order a user meets them --------------------------------
@@ -85,12 +83,16 @@ class Session:
         """The sound question comes, and Y typed on the keyboard answers it."""
         self.b.wait_colour(5, 5, GREEN, 3, "the sound question")
         self.b.wait_idle_after(0, 3)
-        self.b.js("kelmory.record()")
+        # A first visit also fetches the whole site once more, for the
+        # browser's offline copy: the tune is taken once that is done, as a
+        # user reading the question would meet it.
+        self.b.wait_worker_active()
+        self.b.js("kelmoryProbe.record()")
         before = self.answer_pixels(14)
         self.b.keys("y")
         self.b.wait(lambda: self.answer_pixels(14) > before + 50, 2, "the answer Yes")
         self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
-        self.check(self.b.js("return kelmory.audio !== null && kelmory.audio.context.state === 'running'"),
+        self.check(self.b.js("return kelmoryProbe.audio !== null && kelmoryProbe.audio.context.state === 'running'"),
                    "the audio context did not start with the key")
 
     def case_frame_fills_window(self):
@@ -120,7 +122,7 @@ class Session:
         # The program runs ahead of what is heard while sound plays (up to a
         # quarter of a second): the last note may still be sounding.
         rec = self.b.wait(lambda: (lambda r: r if r and len(tones(r)) >= 16 else None)(
-            self.b.js("return kelmory.recording")), 5, "the whole tune recorded")
+            self.b.js("return kelmoryProbe.recording")), 5, "the whole tune recorded")
         self.rate = rec["sampleRate"]
         found = tones(rec)[:16]
         self.check(len(found) == 16, f"{len(found)} notes recorded")
@@ -137,7 +139,7 @@ class Session:
 
     def case_audio_suspended_in_silence(self):
         """The audio context is suspended after about a second of silence."""
-        self.b.wait("kelmory.audio.context.state === 'suspended'", 3, "the audio context suspended")
+        self.b.wait("kelmoryProbe.audio.context.state === 'suspended'", 3, "the audio context suspended")
 
     def case_instructions(self):
         """The instructions page, and a key leads on to the first-move question."""
@@ -154,7 +156,7 @@ class Session:
         before = self.answer_pixels(11)
         self.b.tap(320, 300)
         self.b.wait(lambda: self.answer_pixels(11) > before + 50, 2, "the answer Yes")
-        self.check(self.b.js("return kelmory.longPresses") == 0, "the tap was taken for a long press")
+        self.check(self.b.js("return kelmoryProbe.longPresses") == 0, "the tap was taken for a long press")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
         self.b.wait_colour(square_x(3), square_y(3), DARK_GREY, 5, "the empty centre square")
@@ -202,7 +204,7 @@ class Session:
         self.quit_question()
         self.b.touch_down(320, 300)
         try:
-            self.b.wait("kelmory.longPresses === 1", 3, "the long press")
+            self.b.wait("kelmoryProbe.longPresses === 1", 3, "the long press")
             self.b.wait_colour(5, 5, BLACK, 3, "the game screen while the finger is down")
         finally:
             self.b.touch_up()
@@ -220,13 +222,13 @@ class Session:
         self.b.wait("document.fullscreenElement !== null", 3, "full screen")
         self.b.key_chord(Keys.ALT, Keys.ENTER)
         self.b.wait("document.fullscreenElement === null", 3, "the end of full screen")
-        self.check(self.b.js("return kelmory.fullScreenRequests") == 2, "not two toggles")
+        self.check(self.b.js("return kelmoryProbe.fullScreenRequests") == 2, "not two toggles")
 
     def case_clicks_and_beeps_exact(self):
         """Every Enter and click sounds 7 ms, every answer and computer move beeps 10 ms, to the sample."""
         # The recorder hands its samples over in batches: until all are in.
         after = self.b.wait(lambda: (lambda t: t if len(t) >= 9 else None)(
-            tones(self.b.js("return kelmory.recording"))[16:]), 5, "the recorded clicks and beeps")
+            tones(self.b.js("return kelmoryProbe.recording"))[16:]), 5, "the recorded clicks and beeps")
         per_ms = self.rate / 1000
 
         def near(t, hz): return abs(t[2] - hz) <= 3
@@ -295,12 +297,12 @@ class Session:
         """Esc and Y end the program: the farewell page as text in its colours, the canvas gone."""
         self.quit_question()
         self.b.keys("y")
-        self.b.wait("kelmory.ended", 5, "the program's end")
+        self.b.wait("kelmoryProbe.ended", 5, "the program's end")
         page = self.b.js("""
             const box = document.getElementById('console');
             return {canvas: document.getElementById('screen') !== null,
                     visible: getComputedStyle(box).display !== 'none',
-                    text: box.textContent, code: kelmory.exitCode,
+                    text: box.textContent, code: kelmoryProbe.exitCode,
                     spans: Array.from(box.children).map(s => [s.textContent, getComputedStyle(s).color])};""")
         self.check(not page["canvas"], "the canvas is still there")
         self.check(page["visible"], "the farewell page is not shown")
@@ -317,30 +319,12 @@ class Session:
         self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
 
     def run(self):
-        cases = [getattr(self, name) for name in (
-            "case_easy_address", "case_sound_question_by_key", "case_frame_fills_window",
-            "case_title_tune_exact", "case_audio_suspended_in_silence", "case_instructions", "case_tap_is_yes",
-            "case_keys_do_not_scroll", "case_refused_move", "case_move_by_key", "case_move_by_click",
-            "case_right_button_is_no", "case_touch_long_press_is_no", "case_esc_n", "case_full_screen",
-            "case_clicks_and_beeps_exact", "case_esc_y_farewell", "case_tied_battle_typed_ahead",
-            "case_held_prompt_click_places_nothing", "case_release_then_click_places")]
-        broken = None
-        for case in cases:
-            name = case.__name__[len("case_"):]
-            if broken is not None:
-                self.results.append((name, False, f"not reached ({broken} failed)"))
-                print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
-                continue
-            try:
-                case()
-                self.results.append((name, True, ""))
-            except Exception as error:  # one failed step stops the session's story
-                detail = "".join(traceback.format_exception_only(type(error), error)).strip()
-                self.results.append((name, False, detail))
-                broken = name
-            status = "PASS" if self.results[-1][1] else "FAIL"
-            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
-                  flush=True)
+        super().run(["easy_address", "sound_question_by_key", "frame_fills_window",
+                     "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
+                     "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
+                     "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
+                     "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
+                     "held_prompt_click_places_nothing", "release_then_click_places"])
 
 
 def main():
@@ -355,8 +339,9 @@ def main():
     finally:
         browser.close()
         server.close()
-    passed = sum(1 for _, ok, _ in session.results if ok)
-    failed = len(session.results) - passed
+    results = session.results + site_test.run(sys.argv[1])
+    passed = sum(1 for _, ok, _ in results if ok)
+    failed = len(results) - passed
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 

@@ -50,6 +50,7 @@ void ConvertFrame(const Frame& frame, std::uint32_t* out, PixelLayout layout = P
 bool WriteFramePng(const Frame& frame, const std::string& path);
 
 // Writes the frame's top left width x height corner as an RGBA PNG in which
-// the palette index `transparent` is see-through and every other is opaque.
+// the palette index `transparent` is see-through and every other is opaque
+// (-1: none is), each frame pixel `scale` x `scale` pixels of the image.
 bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height,
-                         int transparent);
+                         int transparent, int scale = 1);

@@ -7,7 +7,6 @@
 // so a late program delays what follows and never changes a tone's length.
 // After taking messages it reports where it placed the burst, so that the
 // page can time the program's waits by what is played.
-// Also the recorder the browser tests tap the sound with.
 
 const Amplitude = 6000 / 32768;
 // Fade in and out over this many frames, so that starting and stopping do not
@@ -148,27 +147,4 @@ class KelmorySpeaker extends AudioWorkletProcessor {
   }
 }
 
-// Copies what reaches it, with the frame number it starts at, to the page in
-// batches.
-class KelmoryRecorder extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.batch = [];
-    this.batchFrame = 0;
-  }
-
-  process(inputs) {
-    const input = inputs[0] && inputs[0][0];
-    const block = input ? input.slice() : new Float32Array(128);
-    if (this.batch.length === 0) this.batchFrame = currentFrame;
-    this.batch.push(block);
-    if (this.batch.length >= 16) {
-      this.port.postMessage({frame: this.batchFrame, blocks: this.batch});
-      this.batch = [];
-    }
-    return true;
-  }
-}
-
 registerProcessor('kelmory-speaker', KelmorySpeaker);
-registerProcessor('kelmory-recorder', KelmoryRecorder);

@@ -13,7 +13,6 @@ EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });
 EM_JS(void, kelmory_page_open_display, (), { KelmoryPage.openDisplay(); });
 EM_JS(void, kelmory_page_close_display, (), { KelmoryPage.closeDisplay(); });
 EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryPage.present(rgba); });
-EM_JS(void, kelmory_page_idle, (), { KelmoryPage.idling(); });
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmoryPage.sleep(ms, wakeOnInput != 0); });
 EM_JS(void, kelmory_page_tone, (int hz, double atUs), { KelmoryPage.tone(hz, atUs); });
@@ -155,7 +154,6 @@ void WebBackend::Pump() {
 
 void WebBackend::Idle() {
   if (FrameOutdated()) Present();
-  kelmory_page_idle();
   const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
   ++idleStreak_;
   Sleep(ms, true);

@@ -1,0 +1,138 @@
+// The browser tests' view into the page. The test driver puts it into every
+// page it opens, before the page's own scripts (DevTools'
+// Page.addScriptToEvaluateOnNewDocument), with the recorder worklet's source
+// as `KelmoryRecorderSource`; nothing of it ships with the site.
+//
+// It reaches the page through emscripten's `Module` object, which the
+// program's script takes over when it finds one: a function run before the
+// program starts wraps the methods of `KelmoryPage` that the backend and the
+// page's own handlers call, and counts what they do in `window.kelmoryProbe`.
+/* global KelmoryPage, KelmoryRecorderSource */
+
+(() => {
+  'use strict';
+
+  let keyPressedAt = null;
+  let wantRecording = false;
+
+  const probe = {
+    idle: false,             // the program waits for input now
+    idleCount: 0,            // how often it started waiting
+    frames: 0,               // frames shown
+    firstFrameMs: null,      // performance.now() of the first frame
+    keyToFrameMs: [],        // key press to the next frame shown
+    ended: false,
+    exitCode: null,
+    fullScreenRequests: 0,
+    longPresses: 0,          // touches held long enough to be a right click
+    recording: null,         // {frame, sampleRate, runs: [[value, count], ...]} while recording
+    wasmModule: null,        // the program as compiled
+    // The page's sound: {context, speaker, ...} once started.
+    get audio() {
+      return typeof KelmoryPage === 'undefined' ? null : KelmoryPage.audio;
+    },
+    // Taps the speaker: every sample from the speaker's start (or from now,
+    // if it runs already), run-length encoded as 16-bit values.
+    record() {
+      wantRecording = true;
+      const audio = probe.audio;
+      if (audio !== null && audio.ready !== null) audio.ready.then(() => connectRecorder(audio));
+    },
+  };
+  window.kelmoryProbe = probe;
+
+  function connectRecorder(audio) {
+    if (probe.recording !== null || audio.speaker === null) return;
+    const recording = {frame: null, sampleRate: audio.context.sampleRate, runs: []};
+    probe.recording = recording;
+    const recorder = new AudioWorkletNode(audio.context, 'kelmory-recorder',
+                                          {numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [1]});
+    recorder.port.onmessage = (event) => {
+      if (recording.frame === null) recording.frame = event.data.frame;
+      const runs = recording.runs;
+      for (const block of event.data.blocks) {
+        for (const sample of block) {
+          const value = Math.round(sample * 32768);
+          const last = runs[runs.length - 1];
+          if (last !== undefined && last[0] === value) {
+            ++last[1];
+          } else {
+            runs.push([value, 1]);
+          }
+        }
+      }
+    };
+    audio.speaker.connect(recorder);
+    recorder.connect(audio.context.destination);
+  }
+
+  // The recorder joins every worklet before the page's own module, so that it
+  // can be connected the moment the speaker exists.
+  if (window.AudioWorklet) {
+    const recorderUrl = URL.createObjectURL(new Blob([KelmoryRecorderSource], {type: 'text/javascript'}));
+    const addModule = window.AudioWorklet.prototype.addModule;
+    window.AudioWorklet.prototype.addModule = function (url, options) {
+      return addModule.call(this, recorderUrl).then(() => addModule.call(this, url, options));
+    };
+  }
+
+  // The compiled program, whichever way it is instantiated.
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const instantiate = WebAssembly[name];
+    if (typeof instantiate !== 'function') continue;
+    WebAssembly[name] = (...args) => instantiate.apply(WebAssembly, args).then((result) => {
+      if (result.module instanceof WebAssembly.Module) probe.wasmModule = result.module;
+      return result;
+    });
+  }
+
+  window.addEventListener('keydown', (event) => {
+    keyPressedAt = event.timeStamp;
+  }, true);
+
+  // Calls `observe` after each call of the page's method `name`, with the
+  // call's arguments and result.
+  function after(page, name, observe) {
+    const method = page[name];
+    page[name] = function (...args) {
+      const result = method.apply(this, args);
+      observe(result, ...args);
+      return result;
+    };
+  }
+
+  function instrument() {
+    if (typeof KelmoryPage === 'undefined') return;
+    const page = KelmoryPage;
+    after(page, 'present', () => {
+      const now = performance.now();
+      if (probe.firstFrameMs === null) probe.firstFrameMs = now;
+      if (keyPressedAt !== null) {
+        probe.keyToFrameMs.push(now - keyPressedAt);
+        keyPressedAt = null;
+      }
+      ++probe.frames;
+    });
+    // Only a program waiting for input sleeps until input wakes it.
+    after(page, 'sleep', (finished, ms, wakeOnInput) => {
+      if (!wakeOnInput) return;
+      probe.idle = true;
+      ++probe.idleCount;
+      finished.then(() => {
+        probe.idle = false;
+      });
+    });
+    after(page, 'programEnded', (result, code) => {
+      probe.ended = true;
+      probe.exitCode = code;
+    });
+    after(page, 'toggleFullScreen', () => ++probe.fullScreenRequests);
+    after(page, 'longPress', () => ++probe.longPresses);
+    after(page, 'speakerReady', (result, audio) => {
+      if (wantRecording) connectRecorder(audio);
+    });
+  }
+
+  // The program's script takes this object over as its `Module`.
+  window.Module = {preRun: [instrument]};
+})();

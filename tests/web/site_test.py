@@ -1,0 +1,370 @@
+"""Browser tests of the site as a web app, in Debian's headless Chromium.
+
+Two stories, each with a fresh Chromium and its own copy of the site served
+from a temporary folder, which the story changes as a host would:
+
+- the installed app: Chromium finds the page installable, and after one visit
+  the page starts and plays to the first battle with the server gone and the
+  network cut;
+- a new build: put up over the one a browser keeps, it is refused while the
+  host has only part of it, waits while a page runs the old one (a second page
+  started meanwhile, and the first page's sound worklet fetched later, are
+  the old build's), and runs, every file of it, from the next start.
+
+"Build B" is the site with a mark added to each of its four program files
+(the page, the program's script, the program, the sound worklet) and its
+service worker written anew by the build's own generator; the page shows
+which build each file it runs came from.
+
+And the site's files: none of the tests' code in them; and the archive for
+web hosts (scripts/web_dist.sh): every file of the site, each with a gzip and
+a brotli copy that unpack to it, and nothing else.
+"""
+import gzip
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+from selenium.common.exceptions import WebDriverException
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO, "tools"))
+import swgen  # noqa: E402
+from kelmory_browser import (Browser, Server, Story, PALETTE, BLACK, BLUE, GREEN,  # noqa: E402
+                             GREY, MAGENTA, RED, WHITE, square_edge_x, square_y)
+
+# Where each of the four program files shows its build: 'A' when unmarked.
+BUILD_OF_FILES = """
+    const meta = document.querySelector('meta[name="kelmory-build"]');
+    const program = kelmoryProbe.wasmModule;
+    const marks = program ? WebAssembly.Module.customSections(program, 'kelmory-build') : [];
+    let speaker = null;
+    const audio = kelmoryProbe.audio;
+    if (audio !== null && audio.speaker !== null) {
+      try {
+        new AudioWorkletNode(audio.context, 'kelmory-build-b');
+        speaker = 'B';
+      } catch (e) {
+        speaker = 'A';
+      }
+    }
+    return {page: meta ? meta.content : 'A', script: window.kelmoryBuild || 'A',
+            program: program ? (marks.length ? new TextDecoder().decode(marks[0]) : 'A') : null,
+            speaker};"""
+
+# Asks for the site's service worker anew; window.kelmoryUpdate becomes the
+# new worker's end state: 'installed' (waiting) or 'redundant' (refused).
+UPDATE = """
+    window.kelmoryUpdate = null;
+    navigator.serviceWorker.getRegistration().then((registration) => {
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        const settle = () => {
+          if (worker.state === 'installed' || worker.state === 'redundant') window.kelmoryUpdate = worker.state;
+        };
+        worker.addEventListener('statechange', settle);
+        settle();
+      }, {once: true});
+      return registration.update();
+    }).catch((error) => {
+      window.kelmoryUpdate = window.kelmoryUpdate || 'update refused: ' + error;
+    });"""
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def cache_name(folder):
+    with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
+        return "kelmory-" + re.search(r'"version":"([0-9a-f]+)"', f.read()).group(1)
+
+
+def leb128(n):
+    out = bytearray()
+    while True:
+        byte, n = n & 0x7F, n >> 7
+        out.append(byte | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def make_build_b(site, folder):
+    """The site with a mark in each program file, and its service worker anew."""
+    shutil.copytree(site, folder)
+
+    def edit(name, change, mode=""):
+        path = os.path.join(folder, name)
+        with open(path, "r" + mode) as f:
+            content = f.read()
+        with open(path, "w" + mode) as f:
+            f.write(change(content))
+    edit("index.html", lambda t: t.replace("<title>", '<meta name="kelmory-build" content="B">\n<title>', 1))
+    edit("kelmory.js", lambda t: t + '\nvar kelmoryBuild = "B";\n')
+    # A custom section at the end of a module is valid and changes nothing it does.
+    name = b"kelmory-build"
+    payload = leb128(len(name)) + name + b"B"
+    edit("kelmory.wasm", lambda b: b + b"\x00" + leb128(len(payload)) + payload, "b")
+    edit("speaker.js", lambda t: t + "\nregisterProcessor('kelmory-build-b', class extends AudioWorkletProcessor {"
+                                     "\n  process() { return false; }\n});\n")
+    names = sorted(n for n in os.listdir(folder) if n != "sw.js")
+    edit("sw.js", lambda t: swgen.site_worker(t, folder, names))
+
+
+class SiteStory(Story):
+    """A story on its own copy of the site, served from a temporary folder."""
+
+    def __init__(self, site):
+        super().__init__()
+        self.site = site
+        self.work = tempfile.mkdtemp(prefix="kelmory-site-")
+        self.folder = os.path.join(self.work, "site")
+        shutil.copytree(site, self.folder)
+        self.server = Server(self.folder)
+        self.b = None
+
+    def close(self):
+        try:
+            if self.b is not None:
+                self.b.close()
+        finally:
+            self.stop_server()
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def stop_server(self):
+        if self.server is not None:
+            self.server.close()
+            self.server = None
+
+    def sound_question(self, what="the sound question"):
+        self.b.wait_colour(5, 5, GREEN, 5, what)
+        self.b.wait_idle_after(0, 3, what + " waiting for its answer")
+
+    def workers(self):
+        return self.b.workers()
+
+    def worker_active(self):
+        return self.b.wait_worker_active()
+
+    def caches(self):
+        return sorted(self.b.js("return caches.keys()"))
+
+    def builds(self):
+        return self.b.js(BUILD_OF_FILES)
+
+    def answer_sound_yes(self):
+        """Y to the sound question: the sound worklet is fetched now."""
+        self.b.keys("y")
+        self.b.wait("kelmoryProbe.audio !== null && kelmoryProbe.audio.speaker !== null", 5,
+                    "the sound worklet")
+
+
+class InstalledApp(SiteStory):
+    def case_installable(self):
+        """Chromium finds the page installable: a full manifest, with icons as named, and a service worker."""
+        self.b = Browser()
+        self.b.driver.get(self.server.url())
+        self.sound_question()
+        self.worker_active()
+        errors = self.b.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        self.check(errors == [], f"installability errors: {errors}")
+        manifest = self.b.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.check(manifest["errors"] == [], f"manifest errors: {manifest['errors']}")
+        data = json.loads(manifest["data"])
+        self.check(data["name"] == "Kelmory" and data["short_name"] == "Kelmory" and data["description"],
+                   f"names: {data}")
+        self.check(data["display"] in ("fullscreen", "standalone"), f"display {data['display']}")
+        for key in ("background_color", "theme_color"):
+            self.check(int(data[key].lstrip("#"), 16) in PALETTE, f"{key} {data[key]} is not the game's")
+        icons = {}
+        for icon in data["icons"]:
+            width, height = map(int, icon["sizes"].split("x"))
+            size = png_size(os.path.join(self.folder, icon["src"]))
+            self.check(size == (width, height), f"{icon['src']} is {size}, the manifest says {icon['sizes']}")
+            icons[icon.get("purpose", "any"), width] = icon["src"]
+        self.check({("any", 192), ("any", 512)} <= set(icons) and any(p == "maskable" for p, _ in icons),
+                   f"icons: {icons}")
+
+    def case_offline_start(self):
+        """With the server gone and the network cut, the page starts again from the browser's copy."""
+        self.stop_server()
+        self.b.driver.execute_cdp_cmd("Network.enable", {})
+        self.b.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.b.driver.refresh()
+        self.sound_question("the sound question offline")
+        self.check(self.b.js("return navigator.onLine") is False, "the browser is not offline")
+        self.check(self.workers()["controlled"], "the page is not served by the service worker")
+
+    def case_offline_plays_to_battle_one(self):
+        """Offline, with sound (its worklet from the copy too): title, instructions, and the first battle."""
+        n = self.b.idle_count()
+        self.answer_sound_yes()
+        self.b.wait_colour(319, 100, RED, 5, "the title")
+        self.check(self.b.js("return kelmoryProbe.audio.context.state") == "running", "no sound")
+        # The title reads no input: the next wait for it is the instructions'.
+        self.b.wait_idle_after(n, 20, "the instructions after the title tune")
+        self.check(self.b.count_colour(0, 0, 640, 480, BLUE) > 50000, "no instructions page")
+        n = self.b.idle_count()
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        self.b.wait_idle_after(n, 3)
+        self.b.keys("y")
+        self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
+        self.b.wait(lambda: self.b.count_colour(200, 0, 240, 45, GREY) > 100, 5, 'the heading "Battle #1"')
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the cursor on the centre square")
+
+    def run(self):
+        super().run(["installable", "offline_start", "offline_plays_to_battle_one"])
+
+
+class NewBuild(SiteStory):
+    def __init__(self, site):
+        super().__init__(site)
+        self.build_b = os.path.join(self.work, "build-b")
+        make_build_b(site, self.build_b)
+
+    def put_up(self, *names):
+        for name in names:
+            shutil.copy(os.path.join(self.build_b, name), os.path.join(self.folder, name))
+
+    def update(self):
+        self.b.js(UPDATE)
+        return self.b.wait("window.kelmoryUpdate", 15, "the new build's install")
+
+    def page_builds(self, want, what):
+        got = self.builds()
+        self.check(got == want, f"{what}: the files' builds are {got}")
+
+    def case_visit_keeps_build(self):
+        """After one visit the browser keeps the build, and the next start runs from it."""
+        self.b = Browser()
+        self.b.driver.get(self.server.url())
+        self.sound_question()
+        self.worker_active()
+        self.b.driver.refresh()
+        self.sound_question()
+        self.check(self.workers()["controlled"], "the page is not served by the service worker")
+        self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": None}, "the kept build")
+        self.check(self.caches() == [cache_name(self.site)], f"caches {self.caches()}")
+
+    def case_partial_build_refused(self):
+        """A host with half of a new build (its worker and script, not its program) is refused as a whole."""
+        self.put_up("sw.js", "kelmory.js")
+        state = self.update()
+        self.check(state == "redundant", f"the half build's worker ended {state}")
+        self.check(self.caches() == [cache_name(self.site)], f"caches {self.caches()}")
+        self.check(self.workers()["waiting"] is None, "a half build waits to take over")
+
+    def case_new_build_waits_while_a_page_runs(self):
+        """The whole new build is fetched and waits: a page started meanwhile, and the first page's sound, are the old build's."""
+        self.put_up(*os.listdir(self.build_b))
+        state = self.update()
+        self.check(state == "installed", f"the new build's worker ended {state}")
+        self.check(self.caches() == sorted([cache_name(self.site), cache_name(self.build_b)]),
+                   f"caches {self.caches()}")
+        first = self.b.driver.current_window_handle
+        self.b.new_tab()
+        try:
+            self.b.driver.get(self.server.url())
+            self.sound_question("the sound question in a second page")
+            self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": None}, "the second page")
+            self.check(self.workers()["waiting"] == "installed", "the new build took over beside a running page")
+        finally:
+            self.b.driver.close()
+            self.b.driver.switch_to.window(first)
+        self.answer_sound_yes()
+        self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": "A"}, "the first page")
+
+    def case_next_start_runs_new_build(self):
+        """At the next start the new build takes over: every file the page runs is its, and the old build's copy is gone."""
+        self.b.driver.refresh()
+
+        # The page loads again as the new build: until then, reading it may
+        # meet a page on its way out.
+        def marked():
+            try:
+                return self.b.js("return document.querySelector('meta[name=\"kelmory-build\"]') !== null")
+            except WebDriverException:
+                return False
+        self.b.wait(marked, 10, "the new build's page")
+        self.sound_question("the new build's sound question")
+        self.answer_sound_yes()
+        self.page_builds({"page": "B", "script": "B", "program": "B", "speaker": "B"}, "the next start")
+        workers = self.workers()
+        self.check(workers["active"] == "activated" and workers["waiting"] is None and workers["controlled"],
+                   f"workers {workers}")
+        self.check(self.caches() == [cache_name(self.build_b)], f"caches {self.caches()}")
+
+    def run(self):
+        super().run(["visit_keeps_build", "partial_build_refused", "new_build_waits_while_a_page_runs",
+                     "next_start_runs_new_build"])
+
+
+class SiteFiles(Story):
+    def __init__(self, site):
+        super().__init__()
+        self.site = site
+
+    def case_no_test_code(self):
+        """The site carries none of the tests' code: no probe, recorder or counters."""
+        for name in sorted(os.listdir(self.site)):
+            with open(os.path.join(self.site, name), "rb") as f:
+                content = f.read()
+            for mark in (b"kelmoryProbe", b"kelmory-recorder", b"KelmoryRecorder", b"idleCount", b"keyToFrameMs",
+                         b"window.kelmory="):
+                self.check(mark not in content, f"{name} has {mark.decode()}")
+
+    def case_web_dist_archive(self):
+        """The archive for hosts: one folder, each site file with a gzip and a brotli copy of it, nothing else."""
+        work = tempfile.mkdtemp(prefix="kelmory-dist-")
+        try:
+            archive = os.path.join(work, "kelmory-web-test.tar.gz")
+            subprocess.run([os.path.join(REPO, "scripts", "web_dist.sh"), self.site, archive],
+                           check=True, stdout=subprocess.DEVNULL)
+            with tarfile.open(archive) as tar:
+                members = {m.name: m for m in tar.getmembers()}
+                files = sorted(os.listdir(self.site))
+                want = {"kelmory-web-test"} | {f"kelmory-web-test/{f}{ext}" for f in files for ext in ("", ".gz", ".br")}
+                self.check(set(members) == want, f"unexpected: {sorted(set(members) ^ want)}")
+                for name in files:
+                    with open(os.path.join(self.site, name), "rb") as f:
+                        original = f.read()
+                    inside = f"kelmory-web-test/{name}"
+                    self.check(tar.extractfile(inside).read() == original, f"{name} differs")
+                    self.check(gzip.decompress(tar.extractfile(inside + ".gz").read()) == original,
+                               f"{name}.gz does not unpack to it")
+                    unpacked = subprocess.run(["brotli", "-d", "-c"], input=tar.extractfile(inside + ".br").read(),
+                                              stdout=subprocess.PIPE, check=True).stdout
+                    self.check(unpacked == original, f"{name}.br does not unpack to it")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def run(self):
+        super().run(["no_test_code", "web_dist_archive"])
+
+
+def run(site):
+    """Runs the stories on a copy of the site folder; returns their results."""
+    results = []
+    for story_type in (InstalledApp, NewBuild, SiteFiles):
+        story = story_type(site)
+        try:
+            story.run()
+        finally:
+            if isinstance(story, SiteStory):
+                story.close()
+        results += story.results
+    return results
+
