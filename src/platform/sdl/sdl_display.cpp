@@ -152,7 +152,7 @@ void SdlBackend::Present() {
   } else if (!PresentToSurface(frame)) {
     return;
   }
-  TracePresent(frame.Background);
+  TracePresent(frame.Background, frame.Generation);
   d.shownAnything = true;
   d.presentedGeneration = frame.Generation;
   d.mustPresent = false;
