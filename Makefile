@@ -27,12 +27,14 @@ build-run:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF
 	cmake --build build/release -j $(JOBS) --target kelmory
 
-# All builds first, then the suites at once: much of the end-to-end tests'
-# time is the program's own real time (a tune, a pause), which the other
-# suites fill. Each suite's output comes whole when it has finished.
+# All builds first, then every suite in one CTest run (tests/suite.sh): one
+# scheduler for the release, sanitizer and browser tests under one budget of
+# JOBS processors, the end-to-end tests and the browser counting two each.
+# Much of the end-to-end tests' time is the program's own real time (a tune,
+# a pause), which the other tests fill.
 test: build-test build-sanitize build-web
 	@scripts/deps.sh web-test
-	@$(MAKE) --no-print-directory -j3 --output-sync=target run-release run-sanitize run-web
+	@$(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
 
 # One part on its own.
 test-release: build-test
