@@ -32,10 +32,10 @@ build-run:
 # JOBS compiler jobs (make's job server, which CMake's makefiles share: one
 # build's links and generators do not leave the cores idle), then every
 # suite in one CTest run (tests/suite.sh): one scheduler for the release,
-# sanitizer and browser tests under one budget of JOBS processors, the
-# end-to-end tests and the browser counting two each. Much of the
-# end-to-end tests' time is the program's own real time (a tune, a pause),
-# which the other tests fill.
+# sanitizer and browser tests under one budget of JOBS tests at once, at
+# most half of them with an X server or Chromium. Much of the end-to-end
+# tests' time is the program's own real time (a tune, a pause), which the
+# other tests fill.
 test:
 	@scripts/deps.sh test
 	@scripts/deps.sh web

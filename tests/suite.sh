@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # make test's run of every suite at once: the release build's tests, the
 # sanitizer build's and the browser edition's session, in one CTest run, so
-# that one scheduler shares one budget among them: at most JOBS of CTest's
-# processors busy (-j), each test counting its PROCESSORS (two for one that
-# runs an X server or a browser, one otherwise). The longest tests start
-# first (CTest orders by the last run's times; COST on a first run), the
-# short ones fill the cores around them.
+# that one scheduler shares one budget among them: at most JOBS tests at
+# once (-j), and of them at most JOBS/2 that start an X server or Chromium
+# (each takes one of the "displays" of a resource file written here for
+# CTest). Such a test takes two cores while it starts and half a core on
+# average after; counted as two of -j instead (PROCESSORS 2), it waited
+# until no one-core test was left to run, for CTest starts whatever fits
+# in the cores just freed. The longest tests start first (CTest orders by
+# the last run's times; COST on a first run), the short ones fill the
+# cores around them.
 #
 # Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
 # The suite's folder gets a CTestTestfile.cmake naming the two builds and the
@@ -24,13 +28,19 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# One headless Chromium session (a browser and its renderer busy at a time).
+# One headless Chromium session.
 add_test(browser "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site")
-set_tests_properties(browser PROPERTIES LABELS "browser" PROCESSORS 2 TIMEOUT 300 COST 30)
+set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 300 COST 30
+                     RESOURCE_GROUPS "displays:1")
+EOT
+displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
+cat >resources.json <<EOT
+{"version": {"major": 1, "minor": 0},
+ "local": [{"displays": [{"id": "0", "slots": $displays}]}]}
 EOT
 
 status=0
-ctest --output-on-failure -j "$jobs" || status=$?
+ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
 # The browser session's own count of its cases.
 count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' Testing/Temporary/LastTest.log | tail -n 1 || true)
 echo "Browser tests: ${count:-no count (the session did not finish)}"
