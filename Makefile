@@ -19,7 +19,7 @@ DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
 	run-release run-sanitize run-web clean install uninstall package web build-web test-web \
-	web-dist lint-web
+	web-dist lint-web tree-test tree-sanitize tree-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -29,12 +29,21 @@ build-run:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF
 	cmake --build build/release -j $(JOBS) --target kelmory
 
-# All builds first, then the suites at once: much of the end-to-end tests'
-# time is the program's own real time (a tune, a pause), which the other
-# suites fill. Each suite's output comes whole when it has finished.
-test: build-test build-sanitize build-web
+# The packages first, then the three builds at once under one budget of
+# JOBS compiler jobs (make's job server, which CMake's makefiles share: one
+# build's links and generators do not leave the cores idle), then every
+# suite in one CTest run (tests/suite.sh): one scheduler for the release,
+# sanitizer and browser tests under one budget of JOBS tests at once, at
+# most half of them with an X server or Chromium. Much of the end-to-end
+# tests' time is the program's own real time (a tune, a pause), which the
+# other tests fill.
+test:
+	@scripts/deps.sh test
+	@scripts/deps.sh web
 	@scripts/deps.sh web-test
-	@$(MAKE) --no-print-directory -j3 --output-sync=target run-release run-sanitize run-web
+	@$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web
+	@$(MAKE) --no-print-directory lint-web
+	@$(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
 
 # One part on its own.
 test-release: build-test
@@ -55,14 +64,22 @@ run-sanitize:
 
 build-test:
 	@scripts/deps.sh test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DKELMORY_WERROR=ON
-	cmake --build build/test -j $(JOBS)
+	@$(MAKE) --no-print-directory -j$(JOBS) tree-test
 
 build-sanitize:
 	@scripts/deps.sh test
+	@$(MAKE) --no-print-directory -j$(JOBS) tree-sanitize
+
+# The builds themselves, run by a make with -j: "+" hands its job server to
+# CMake's makefiles.
+tree-test:
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DKELMORY_WERROR=ON
+	+cmake --build build/test
+
+tree-sanitize:
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORY_WERROR=ON \
 	  -DKELMORY_SANITIZE=ON -DKELMORY_BENCH=OFF
-	cmake --build build/sanitize -j $(JOBS)
+	+cmake --build build/sanitize
 
 # Installing asks for sudo only when the target folder is not writable.
 SUDO_UNLESS_WRITABLE = d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
@@ -90,10 +107,13 @@ package: build-run
 WEB_PORT ?= 8000
 build-web:
 	@scripts/deps.sh web
+	@$(MAKE) --no-print-directory -j$(JOBS) tree-web
+
+tree-web:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DKELMORY_BACKENDS=web -DKELMORY_PROGRAM_BACKEND=web -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF \
 	  -DKELMORY_WEB_DIR=$(CURDIR)/build/web
-	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS)
+	+NODE_PATH=/usr/share/nodejs cmake --build build/web-build
 
 web: build-web
 	@echo "Kelmory in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"

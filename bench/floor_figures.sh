@@ -104,7 +104,7 @@ for i in $(seq 1 "$LAUNCHES"); do
     export KELMORY_TRACE="$KEL_TMP/$v-$i.trace"
     t0=$(now_us)
     launch "$v"
-    wait_trace "$KELMORY_TRACE" '^present [0-9]* 2$' 15 || kel_fail "$v: no first screen"
+    wait_trace "$KELMORY_TRACE" '^present [0-9]* 2\b' 15 || kel_fail "$v: no first screen"
     # The resident set at the first screen, once the screen has settled.
     sleep 0.3
     vm_hwm "$KEL_APP_PID" >>"$KEL_TMP/$v.rss"

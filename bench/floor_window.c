@@ -8,7 +8,8 @@
  * "surface" draws into the window surface with framebuffer acceleration off;
  * "renderer" uses SDL's default renderer (OpenGL where there is one).
  * With KELMORY_TRACE=<file> the present is logged the way the game logs its
- * own: "present <microseconds since the epoch> 2" (2: green). */
+ * own: "present <microseconds since the epoch> 2" (2: green; the game adds
+ * its frame number, which no figure reads). */
 #include <SDL.h>
 
 #include <stdio.h>

@@ -58,7 +58,7 @@ for i in $(seq 1 "$LAUNCHES"); do
   export KELMORY_TRACE="$KEL_TMP/start-$i.trace"
   t0=$(now_us)
   kel_launch "$GAME"
-  wait_trace "$KELMORY_TRACE" '^present [0-9]* 2$' 15 || kel_fail "the sound question was not presented"
+  wait_trace "$KELMORY_TRACE" '^present [0-9]* 2\b' 15 || kel_fail "the sound question was not presented"
   awk -v t0="$t0" '$1 == "present" && !f { f = 1; print ($2 - t0) / 1000 }' "$KELMORY_TRACE" >>"$KEL_TMP/first"
   awk -v t0="$t0" '$1 == "present" && $3 == 2 && !q { q = 1; print ($2 - t0) / 1000 }' "$KELMORY_TRACE" >>"$KEL_TMP/question"
   kill -TERM "$KEL_APP_PID"

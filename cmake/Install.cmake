@@ -94,9 +94,9 @@ if(KELMORY_TESTS)
   string(REPLACE ";" " " icon_sizes "${KELMORY_ICON_SIZES}")
   set(install_tests ${PROJECT_SOURCE_DIR}/tests/install)
   # --help and --version of the real binary, with no display to open.
-  add_test(NAME install_cli
+  add_test(NAME ${KELMORY_TEST_PREFIX}install_cli
            COMMAND bash ${install_tests}/cli.sh $<TARGET_FILE:kelmory> ${PROJECT_VERSION})
-  set_tests_properties(install_cli PROPERTIES LABELS install TIMEOUT 60)
+  set_tests_properties(${KELMORY_TEST_PREFIX}install_cli PROPERTIES LABELS install TIMEOUT 60)
 
   # The installed tree and the package are release artefacts: not checked in
   # the sanitizer build, whose binary links the sanitizer runtimes.
@@ -114,7 +114,9 @@ if(KELMORY_TESTS)
 
     add_test(NAME package_build
              COMMAND bash ${install_tests}/package_build.sh ${PROJECT_BINARY_DIR} ${work}/package)
-    set_tests_properties(package_build PROPERTIES LABELS install TIMEOUT 300
+    # COST: started among the first on a first run, as the two checks of
+    # the package wait for it.
+    set_tests_properties(package_build PROPERTIES LABELS install TIMEOUT 300 COST 30
                          FIXTURES_SETUP debian_package)
     add_test(NAME package_contents
              COMMAND bash ${install_tests}/package_contents.sh ${work}/package ${PROJECT_VERSION}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game in a poor environment:
 # - no audio device (an audio driver that does not exist): sound answered yes,
-#   the title's tune passes in silence with its timing, a battle begins, Esc
+#   the title's tune passes in silence with its timing (timed by the
+#   program's own frame trace), a battle begins, Esc
 #   and Y end the program with the farewell page and code 0;
 # - a display smaller than 640x480 (Xvfb 600x400): the VGA line, code 1, no
 #   window;
@@ -24,13 +25,23 @@ case_no_audio_device() {
   kel_start_game "$GAME"
   kel_keys y
   kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title did not come"
-  local title_at held
-  title_at=$(kel_now)
-  # The tune's notes and pauses take 10.6 s, heard or not.
   kel_wait_pixel 620 240 "$(kel_colour 1)" 25 || kel_fail "the instructions did not follow the silent tune"
-  held=$(awk -v a="$title_at" -v b="$(kel_now)" 'BEGIN { printf "%.1f", b - a }')
+  # How long the title stayed, from the program's own trace (not from when
+  # a screenshot caught it): its first frame on blue, to the next new
+  # picture on blue, the instructions. A frame shown again keeps its number.
+  local held
+  held=$(awk '$1 == "present" && $3 == 1 {
+      if (title == "") { title = $2; frame = $4 } else if ($4 != frame) { printf "%.2f", ($2 - title) / 1e6; exit } }' \
+    "$KEL_TRACE")
+  [ -n "$held" ] || kel_fail "the trace has no title and instructions frames"
   kel_log "the title was held $held s"
-  awk -v h="$held" 'BEGIN { exit !(h > 9) }' || kel_fail "the title was held only $held s: the tune's timing was skipped"
+  # The tune's 32 waits (notes and pauses) take 10.647 s, heard or not. The
+  # clock makes up time lost in earlier waits by at most half of each wait,
+  # so the waits after the first note (10.122 s) last at least half that on
+  # any machine. A tune skipped holds the title for no time, sound taken as
+  # off for 3 s.
+  awk -v h="$held" 'BEGIN { exit !(h >= 5.061) }' ||
+    kel_fail "the title was held only $held s: the tune's timing was skipped"
   kel_instructions_to_turn
   kel_keys Escape
   kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"

@@ -25,6 +25,16 @@ KEL_WM_PID=""
 KEL_APP_PID=""
 KEL_WINDOW=""
 KEL_MAIN_SHELL=$BASHPID
+# The window's pixels are read by screen_probe, built beside the program's
+# tests (the scripts' first argument is the program in its build folder);
+# without it, from screenshots.
+KEL_PROBE="$(dirname -- "${1:-.}")/tests/e2e/screen_probe"
+[ -x "$KEL_PROBE" ] || KEL_PROBE=""
+
+# kel_nap SECONDS: sleeps without starting a process, as a read that times
+# out on a pipe nobody writes to: the waits poll many times a second.
+exec {KEL_NAP_FD}<> <(:)
+kel_nap() { read -r -t "$1" -u "$KEL_NAP_FD" _ || true; }
 
 kel_log() { echo "[e2e $(date +%H:%M:%S.%N | cut -c1-12)] $*" >&2; }
 
@@ -72,14 +82,18 @@ kel_run_cases() {
   kel_log "PASS"
 }
 
-# Seconds since the epoch with fractions, for deadlines.
-kel_now() { date +%s.%N; }
-kel_before() { awk -v a="$(kel_now)" -v b="$1" 'BEGIN { exit !(a < b) }'; }
-# A deadline SECONDS from now, stretched by KEL_PATIENCE (3 unless set): the
-# deadlines only bound how long a failing wait takes, and on a busy machine
-# (tests running in parallel on two cores) everything takes longer.
+# Seconds since the epoch with fractions, from bash's own clock (its six
+# digits of microseconds), so that a polling loop starts no process to read
+# the time.
+kel_now() { local t=$EPOCHREALTIME; echo "${t%[.,]*}.${t#*[.,]}"; }
+# kel_before DEADLINE: true while the deadline (from kel_deadline) is ahead.
+kel_before() { local t=$EPOCHREALTIME; (( ${t%[.,]*}${t#*[.,]} < $1 )); }
+# A deadline SECONDS from now, in microseconds since the epoch, stretched by
+# KEL_PATIENCE (3 unless set): the deadlines only bound how long a failing
+# wait takes, and on a busy machine everything takes longer.
 kel_deadline() {
-  awk -v a="$(kel_now)" -v s="$1" -v f="${KEL_PATIENCE:-3}" 'BEGIN { printf "%.3f", a + s * f }'
+  local t=$EPOCHREALTIME
+  awk -v a="${t%[.,]*}${t#*[.,]}" -v s="$1" -v f="${KEL_PATIENCE:-3}" 'BEGIN { printf "%.0f", a + s * f * 1e6 }'
 }
 
 # kel_start_xvfb [WIDTHxHEIGHTxDEPTH]: a private X server on a free display.
@@ -95,7 +109,7 @@ kel_start_xvfb() {
   while [ ! -s "$dfile" ]; do
     kill -0 "$KEL_XVFB_PID" 2>/dev/null || { cat "$KEL_TMP/xvfb.log" >&2; return 1; }
     kel_before "$until" || { kel_log "Xvfb did not start"; return 1; }
-    sleep 0.05
+    kel_nap 0.05
   done
   export DISPLAY=":$(tr -d '[:space:]' <"$dfile")"
   kel_log "Xvfb $KEL_XVFB_PID on $DISPLAY ($screen)"
@@ -122,7 +136,7 @@ kel_start_wm() {
   until [ -n "$(timeout 5 xdotool search --classname openbox 2>/dev/null)" ]; do
     kill -0 "$KEL_WM_PID" 2>/dev/null || { kel_log "openbox did not start"; return 1; }
     kel_before "$until" || { kel_log "openbox did not come up"; return 1; }
-    sleep 0.05
+    kel_nap 0.05
   done
   sleep 0.5
 }
@@ -157,7 +171,7 @@ kel_wait_line() {
   until=$(kel_deadline "$4")
   until grep -q "$1" -- "$2" "$3"; do
     kel_before "$until" || { kel_log "$5"; return 1; }
-    sleep 0.02
+    kel_nap 0.02
   done
 }
 
@@ -169,7 +183,7 @@ kel_wait_exit() {
   until=$(kel_deadline "${1:-10}")
   while kill -0 "$KEL_APP_PID" 2>/dev/null; do
     kel_before "$until" || { kel_log "program still running"; return 1; }
-    sleep 0.05
+    kel_nap 0.05
   done
   KEL_EXIT_CODE=0
   wait "$KEL_APP_PID" || KEL_EXIT_CODE=$?
@@ -230,7 +244,7 @@ kel_follow_child() {
   until=$(kel_deadline 10)
   while KEL_APP_PID=$(pgrep -P "$KEL_WRAPPER_PID" | head -n 1); [ -z "$KEL_APP_PID" ]; do
     kel_before "$until" || kel_fail "the game did not start under its wrapper"
-    sleep 0.05
+    kel_nap 0.05
   done
 }
 
@@ -302,7 +316,7 @@ kel_find_window() {
       same=0
       last=$id
     fi
-    sleep 0.05
+    kel_nap 0.05
   done
   kel_log "no stable window for process $KEL_APP_PID"
   return 1
@@ -316,7 +330,7 @@ kel_focus() {
     timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
       timeout 5 xdotool windowfocus --sync "$w" >/dev/null 2>&1
     [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
-    sleep 0.1
+    kel_nap 0.1
   done
   kel_log "window $w does not take the focus"
   return 1
@@ -369,6 +383,10 @@ kel_pixel() {
 
 # kel_logical_pixel X Y: the colour of logical pixel X Y on the screen now.
 kel_logical_pixel() {
+  if [ -n "$KEL_PROBE" ]; then
+    timeout 10 "$KEL_PROBE" "$KEL_WINDOW" pixel "$1" "$2"
+    return
+  fi
   local p shot="$KEL_TMP/pixel.png"
   p=$(kel_to_window "$1" "$2")
   kel_screenshot "$shot" || return 1
@@ -376,15 +394,39 @@ kel_logical_pixel() {
   kel_pixel "$shot" $p
 }
 
-# kel_wait_pixel X Y "R G B" [SECONDS]: polls screenshots until logical pixel
-# X Y shows the colour.
+# kel_presents: how many frames the launched program has presented (its
+# trace), or nothing when it has no trace.
+kel_presents() {
+  [ -n "${KEL_TRACE:-}" ] && [ -f "$KEL_TRACE" ] || return 0
+  grep -c '^present ' "$KEL_TRACE"
+}
+
+# kel_next_frame COUNT DEADLINE: waits, up to the deadline, until the program
+# has presented more than COUNT frames (from kel_presents before the last
+# look at the screen): the window's picture changes only when it presents,
+# so one screenshot per new frame sees every change. A look once a second
+# all the same, for a picture that changed without a present (a display
+# that had not yet shown the one counted).
+kel_next_frame() {
+  [ -n "$1" ] || { kel_nap 0.05; return 0; }
+  local t=$EPOCHREALTIME again
+  again=$((${t%[.,]*}${t#*[.,]} + 1000000))
+  while kel_before "$2" && kel_before "$again"; do
+    [ "$(kel_presents)" -gt "$1" ] && return 0
+    kel_nap 0.02
+  done
+}
+
+# kel_wait_pixel X Y "R G B" [SECONDS]: looks at the screen until logical
+# pixel X Y shows the colour, again after each frame the program presents.
 kel_wait_pixel() {
-  local until seen=""
+  local until seen="" shown
   until=$(kel_deadline "${4:-5}")
   while kel_before "$until"; do
+    shown=$(kel_presents)
     seen=$(kel_logical_pixel "$1" "$2")
     [ "$seen" = "$3" ] && return 0
-    sleep 0.05
+    kel_next_frame "$shown" "$until"
   done
   kel_log "pixel $1,$2 is '$seen', not '$3'"
   return 1
@@ -393,6 +435,11 @@ kel_wait_pixel() {
 # kel_count_colour X Y W H COLOUR: pixels of a palette colour in a logical
 # rectangle of the window, now.
 kel_count_colour() {
+  if [ -n "$KEL_PROBE" ]; then
+    # shellcheck disable=SC2046
+    timeout 10 "$KEL_PROBE" "$KEL_WINDOW" count "$1" "$2" "$3" "$4" $(kel_colour "$5")
+    return
+  fi
   local shot="$KEL_TMP/count.png" a b x0 y0 x1 y1 hex
   kel_screenshot "$shot" || return 1
   a=$(kel_to_window "$1" "$2")
@@ -406,14 +453,15 @@ kel_count_colour() {
 }
 
 # kel_wait_colour X Y W H COLOUR MIN [SECONDS]: until at least MIN such pixels
-# show (MIN 0: until none does).
+# show (MIN 0: until none does), looking again after each new frame.
 kel_wait_colour() {
-  local until n=""
+  local until n="" shown
   until=$(kel_deadline "${7:-5}")
   while kel_before "$until"; do
+    shown=$(kel_presents)
     n=$(kel_count_colour "$1" "$2" "$3" "$4" "$5")
     if [ "$6" = 0 ]; then [ "$n" = 0 ] && return 0; elif [ "$n" -ge "$6" ]; then return 0; fi
-    sleep 0.05
+    kel_next_frame "$shown" "$until"
   done
   kel_log "colour $5 in $1,$2 ${3}x$4: $n pixels"
   return 1

@@ -23,12 +23,17 @@ namespace {
 
 constexpr std::uint8_t SoundQuestionBackground = 2;
 
+using Args = std::vector<std::string>;
+
+// The arguments are made when the case runs: GoogleTest makes and copies
+// every case's parameter in each test process at start-up (one process per
+// case), and the largest command line here is 3 MB.
 struct CommandLine {
   const char* name;
-  std::vector<std::string> args;
+  Args (*args)();
   bool easy;
   friend void PrintTo(const CommandLine& c, std::ostream* os) {
-    *os << c.name << " (" << c.args.size() << " arguments)";
+    *os << c.name << " (" << c.args().size() << " arguments)";
   }
 };
 
@@ -44,8 +49,8 @@ std::string AllHighBytes() {
   return s;
 }
 
-std::vector<std::string> Many(std::string first, std::string rest, std::size_t count) {
-  std::vector<std::string> args(count, rest);
+Args Many(std::string first, std::string rest, std::size_t count) {
+  Args args(count, rest);
   args[0] = std::move(first);
   return args;
 }
@@ -59,7 +64,7 @@ struct Outcome {
   std::string console;
 };
 
-Outcome RunUpToTheSoundQuestion(const std::vector<std::string>& args) {
+Outcome RunUpToTheSoundQuestion(const Args& args) {
   Outcome out;
   HeadlessBackend io;
   io.OnWait = [&](HeadlessBackend&, std::uint32_t ms) {
@@ -82,7 +87,7 @@ class LevelArgument : public ::testing::TestWithParam<CommandLine> {};
 
 TEST_P(LevelArgument, StartsAsUsualAndPicksTheLevelByTheExactRule) {
   const CommandLine& c = GetParam();
-  const Outcome out = RunUpToTheSoundQuestion(c.args);
+  const Outcome out = RunUpToTheSoundQuestion(c.args());
 
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_TRUE(out.reachedSoundQuestion);
@@ -102,41 +107,44 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, LevelArgument,
     ::testing::Values(
         // The word itself, in any case, first of any number of arguments.
-        CommandLine{"UpperCase", {"EASY"}, true},
-        CommandLine{"LowerCase", {"easy"}, true},
-        CommandLine{"Capitalised", {"Easy"}, true},
-        CommandLine{"Mixed", {"eAsY"}, true},
-        CommandLine{"FollowedByOthers", {"easy", "whatever"}, true},
+        CommandLine{"UpperCase", [] { return Args{"EASY"}; }, true},
+        CommandLine{"LowerCase", [] { return Args{"easy"}; }, true},
+        CommandLine{"Capitalised", [] { return Args{"Easy"}; }, true},
+        CommandLine{"Mixed", [] { return Args{"eAsY"}; }, true},
+        CommandLine{"FollowedByOthers", [] { return Args{"easy", "whatever"}; }, true},
         // Anything else, however close.
-        CommandLine{"Longer", {"EASY2"}, false},
-        CommandLine{"Shorter", {"EAS"}, false},
-        CommandLine{"Slashed", {"/EASY"}, false},
-        CommandLine{"TrailingBlank", {"EASY "}, false},
-        CommandLine{"SecondArgument", {"hard", "EASY"}, false},
-        CommandLine{"ThreeHundredEs", {std::string(300, 'E')}, false},
+        CommandLine{"Longer", [] { return Args{"EASY2"}; }, false},
+        CommandLine{"Shorter", [] { return Args{"EAS"}; }, false},
+        CommandLine{"Slashed", [] { return Args{"/EASY"}; }, false},
+        CommandLine{"TrailingBlank", [] { return Args{"EASY "}; }, false},
+        CommandLine{"SecondArgument", [] { return Args{"hard", "EASY"}; }, false},
+        CommandLine{"ThreeHundredEs", [] { return Args{std::string(300, 'E')}; }, false},
         // Hostile command lines.
-        CommandLine{"NoArgument", {}, false},
-        CommandLine{"EmptyArgument", {""}, false},
-        CommandLine{"EmptyThenEasy", {"", "EASY"}, false},
-        CommandLine{"TenThousandLetters", {std::string(10000, 'a')}, false},
-        CommandLine{"EasyRepeatedToTenThousand", {Repeat("EASY", 2500)}, false},
-        CommandLine{"EasyThenTenThousandBlanks", {"easy" + std::string(9996, ' ')}, false},
-        CommandLine{"TenThousandThenEasy", {std::string(10000, 'x'), "easy"}, false},
-        CommandLine{"AllBytesFrom128", {AllHighBytes()}, false},
+        CommandLine{"NoArgument", [] { return Args{}; }, false},
+        CommandLine{"EmptyArgument", [] { return Args{""}; }, false},
+        CommandLine{"EmptyThenEasy", [] { return Args{"", "EASY"}; }, false},
+        CommandLine{"TenThousandLetters", [] { return Args{std::string(10000, 'a')}; }, false},
+        CommandLine{"EasyRepeatedToTenThousand", [] { return Args{Repeat("EASY", 2500)}; }, false},
+        CommandLine{"EasyThenTenThousandBlanks", [] { return Args{"easy" + std::string(9996, ' ')}; },
+                    false},
+        CommandLine{"TenThousandThenEasy", [] { return Args{std::string(10000, 'x'), "easy"}; }, false},
+        CommandLine{"AllBytesFrom128", [] { return Args{AllHighBytes()}; }, false},
         // "easy" with the top bit of every byte set: equal only to a program
         // that drops that bit.
-        CommandLine{"EasyWithTopBitsSet", {"\xe5\xe1\xf3\xf9"}, false},
-        CommandLine{"EasyFollowedByAHighByte", {"EASY\xa0"}, false},
-        CommandLine{"LatinCapitalEAcute", {"\xc9" "ASY"}, false},
+        CommandLine{"EasyWithTopBitsSet", [] { return Args{"\xe5\xe1\xf3\xf9"}; }, false},
+        CommandLine{"EasyFollowedByAHighByte", [] { return Args{"EASY\xa0"}; }, false},
+        CommandLine{"LatinCapitalEAcute", [] { return Args{"\xc9" "ASY"}; }, false},
         // U+017F, the long s, upper-cases to S in Unicode, not here.
-        CommandLine{"LongSInUtf8", {"EA\xc5\xbfY"}, false},
-        CommandLine{"TrailingNewline", {"EASY\n"}, false},
-        CommandLine{"LeadingTab", {"\tEASY"}, false},
-        CommandLine{"ControlCharacterInside", {"EA\x01SY"}, false},
-        CommandLine{"EasyAmongHighBytes", {"easy", AllHighBytes(), std::string(10000, '\xff')}, true},
-        CommandLine{"FiveHundredArgumentsEasyFirst", Many("eAsY", "x", 500), true},
-        CommandLine{"FiveHundredArgumentsEasyLater", Many("x", "EASY", 500), false},
-        CommandLine{"ThreeHundredLongArguments", Many(std::string(10000, 'e'), std::string(10000, 'z'), 300), false}),
+        CommandLine{"LongSInUtf8", [] { return Args{"EA\xc5\xbfY"}; }, false},
+        CommandLine{"TrailingNewline", [] { return Args{"EASY\n"}; }, false},
+        CommandLine{"LeadingTab", [] { return Args{"\tEASY"}; }, false},
+        CommandLine{"ControlCharacterInside", [] { return Args{"EA\x01SY"}; }, false},
+        CommandLine{"EasyAmongHighBytes",
+                    [] { return Args{"easy", AllHighBytes(), std::string(10000, '\xff')}; }, true},
+        CommandLine{"FiveHundredArgumentsEasyFirst", [] { return Many("eAsY", "x", 500); }, true},
+        CommandLine{"FiveHundredArgumentsEasyLater", [] { return Many("x", "EASY", 500); }, false},
+        CommandLine{"ThreeHundredLongArguments",
+                    [] { return Many(std::string(10000, 'e'), std::string(10000, 'z'), 300); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,9 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
 
+# How much longer than written a wait may take before it fails (see wait).
+PATIENCE = float(os.environ.get("KEL_PATIENCE", "3"))
+
 CHROMIUM = os.environ.get("KELMORY_CHROMIUM", "/usr/lib/chromium/chromium")
 CHROMEDRIVER = os.environ.get("KELMORY_CHROMEDRIVER", "/usr/bin/chromedriver")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -117,14 +120,18 @@ class Browser:
 
     def wait(self, condition, timeout=5.0, what="condition"):
         """Polls `condition` (a JavaScript expression, or a callable) until it
-        is true; returns its value or raises TimeoutError naming `what`."""
+        is true; returns its value or raises TimeoutError naming `what`.
+        The timeout only bounds how long a failing wait takes: on a busy
+        machine everything takes longer, so it is stretched by KEL_PATIENCE
+        (3 unless set), as the end-to-end scripts' deadlines are."""
+        timeout *= PATIENCE
         deadline = time.monotonic() + timeout
         while True:
             value = condition() if callable(condition) else self.js("return " + condition)
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise TimeoutError(f"{what} did not come within {timeout} s")
+                raise TimeoutError(f"{what} did not come within {timeout:g} s")
             time.sleep(0.01)
 
     def workers(self):

@@ -22,10 +22,11 @@ long long EpochUs() {
 
 }  // namespace
 
-void TracePresent(std::uint8_t background) {
+void TracePresent(std::uint8_t background, std::uint64_t frame) {
   std::FILE* file = TraceFile();
   if (file == nullptr) return;
-  std::fprintf(file, "present %lld %u\n", EpochUs(), static_cast<unsigned>(background));
+  std::fprintf(file, "present %lld %u %llu\n", EpochUs(), static_cast<unsigned>(background),
+               static_cast<unsigned long long>(frame));
   std::fflush(file);
 }
 

@@ -1,16 +1,18 @@
 // An opt-in trace for measuring the desktop program from outside: with
 // KELMORY_TRACE=<file> set, every presented frame, every key press taken
 // from the window and every tone change appends one line to the file,
-//   present <microseconds since the epoch> <background colour of the frame>
+//   present <microseconds since the epoch> <background colour> <frame number>
 //   key <microseconds since the epoch>
 //   tone <time stamp on the program's clock, microseconds> <Hz, 0: silence>
 // so that a script can time start-up and key-to-screen latency against its own
-// clock, and check the tone stamps the program asked for. Off (one test of a
-// flag) when the variable is not set.
+// clock, and check the tone stamps the program asked for. The frame number
+// changes whenever the picture does: a frame shown again (the window was
+// uncovered) keeps its number, so a script can tell a new picture from a
+// repeat. Off (one test of a flag) when the variable is not set.
 #pragma once
 
 #include <cstdint>
 
-void TracePresent(std::uint8_t background);
+void TracePresent(std::uint8_t background, std::uint64_t frame);
 void TraceKey();
 void TraceTone(std::uint16_t hz, std::uint64_t programUs);

@@ -177,7 +177,7 @@ void SdlBackend::Present() {
   } else if (!PresentToSurface(frame)) {
     return;
   }
-  TracePresent(frame.Background);
+  TracePresent(frame.Background, frame.Generation);
   d.shownAnything = true;
   d.unshown = {};
   d.mustPresent = false;

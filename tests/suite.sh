@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# make test's run of every suite at once: the release build's tests, the
+# sanitizer build's and the browser edition's session, in one CTest run, so
+# that one scheduler shares one budget among them: at most JOBS tests at
+# once (-j), and of them at most JOBS/2 that start an X server or Chromium
+# (each takes one of the "displays" of a resource file written here for
+# CTest). Such a test takes two cores while it starts and half a core on
+# average after; counted as two of -j instead (PROCESSORS 2), it waited
+# until no one-core test was left to run, for CTest starts whatever fits
+# in the cores just freed. The longest tests start first (CTest orders by
+# the last run's times; COST on a first run), the short ones fill the
+# cores around them.
+#
+# Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
+# The suite's folder gets a CTestTestfile.cmake naming the two builds and the
+# browser session; its Testing/ keeps the timings for the next run.
+set -euo pipefail
+[ $# = 5 ] || { echo "usage: $0 JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR" >&2; exit 2; }
+jobs=$1
+release=$(realpath "$2")
+sanitize=$(realpath "$3")
+site=$(realpath "$4")
+source_dir=$(realpath "$(dirname "$0")/..")
+mkdir -p "$5"
+cd "$5"
+
+cat >CTestTestfile.cmake <<EOT
+# Written by tests/suite.sh: every suite of make test in one CTest run.
+subdirs("$release")
+subdirs("$sanitize")
+# One headless Chromium session.
+add_test(browser "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site")
+set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 300 COST 30
+                     RESOURCE_GROUPS "displays:1")
+EOT
+displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
+cat >resources.json <<EOT
+{"version": {"major": 1, "minor": 0},
+ "local": [{"displays": [{"id": "0", "slots": $displays}]}]}
+EOT
+
+status=0
+ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
+# The browser session's own count of its cases.
+count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' Testing/Temporary/LastTest.log | tail -n 1 || true)
+echo "Browser tests: ${count:-no count (the session did not finish)}"
+exit "$status"
