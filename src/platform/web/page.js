@@ -96,8 +96,7 @@ const KelmoryPage = (() => {
     beforeProgram() {
       if (!('serviceWorker' in navigator)) return;  // plain HTTP: no offline copy
       addRunDependency('kelmory-version');
-      this.speakerModule
-        .then(() => this.newVersionTakesOver())
+      this.newVersionTakesOver()
         .catch(() => false)
         .then((reloading) => {
           if (reloading) {
@@ -116,6 +115,7 @@ const KelmoryPage = (() => {
       const registration = await navigator.serviceWorker.getRegistration();
       const waiting = registration ? registration.waiting : null;
       if (waiting === null) return false;
+      await this.speakerModule;  // all of this page's files are in
       return new Promise((resolve) => {
         const answer = new MessageChannel();
         answer.port1.onmessage = () => resolve(false);
