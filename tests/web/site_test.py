@@ -9,7 +9,9 @@ from a temporary folder, which the story changes as a host would:
 - a new build: put up over the one a browser keeps, it is refused while the
   host has only part of it, waits while a page runs the old one (a second page
   started meanwhile, and the first page's sound worklet fetched later, are
-  the old build's), and runs, every file of it, from the next start.
+  the old build's), and runs, every file of it, from the next start: the
+  reload, or, when the browser puts the new build off past a reload, the
+  next time the game is opened.
 
 "Build B" is the site with a mark added to each of its four program files
 (the page, the program's script, the program, the sound worklet) and its
@@ -63,18 +65,18 @@ BUILD_OF_FILES = """
 # new worker's end state: 'installed' (waiting) or 'redundant' (refused).
 UPDATE = """
     window.kelmoryUpdate = null;
-    navigator.serviceWorker.getRegistration().then((registration) => {
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        const settle = () => {
-          if (worker.state === 'installed' || worker.state === 'redundant') window.kelmoryUpdate = worker.state;
-        };
-        worker.addEventListener('statechange', settle);
-        settle();
-      }, {once: true});
-      return registration.update();
-    }).catch((error) => {
-      window.kelmoryUpdate = window.kelmoryUpdate || 'update refused: ' + error;
+    navigator.serviceWorker.getRegistration().then(async (registration) => {
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (worker === null) return 'no new worker';
+      if (worker.state !== 'installing') return worker.state;
+      return new Promise((resolve) => worker.addEventListener('statechange', () => {
+        if (worker.state !== 'installing') resolve(worker.state);
+      }));
+    }).then((state) => {
+      window.kelmoryUpdate = state;
+    }, (error) => {
+      window.kelmoryUpdate = 'update refused: ' + error;
     });"""
 
 
@@ -263,7 +265,10 @@ class NewBuild(SiteStory):
         """A host with half of a new build (its worker and script, not its program) is refused as a whole."""
         self.put_up("sw.js", "kelmory.js")
         state = self.update()
-        self.check(state == "redundant", f"the half build's worker ended {state}")
+        # The install fails on the program's hash (whether the browser then
+        # also rejects the update call varies).
+        self.check(state == "redundant" or state.startswith("update refused"),
+                   f"the half build's worker ended {state}")
         self.check(self.caches() == [cache_name(self.site)], f"caches {self.caches()}")
         self.check(self.workers()["waiting"] is None, "a half build waits to take over")
 
@@ -287,19 +292,29 @@ class NewBuild(SiteStory):
         self.answer_sound_yes()
         self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": "A"}, "the first page")
 
+    def started(self, what):
+        """Until a page has started (reading it may meet a page on its way
+        out, as a page loads again as a new build); its files' builds."""
+        def question():
+            try:
+                return self.b.colour_at(5, 5) == GREEN and self.b.js("return kelmoryProbe.idle")
+            except WebDriverException:
+                return False
+        self.b.wait(question, 15, what)
+        return self.builds()
+
     def case_next_start_runs_new_build(self):
         """At the next start the new build takes over: every file the page runs is its, and the old build's copy is gone."""
         self.b.driver.refresh()
-
-        # The page loads again as the new build: until then, reading it may
-        # meet a page on its way out.
-        def marked():
-            try:
-                return self.b.js("return document.querySelector('meta[name=\"kelmory-build\"]') !== null")
-            except WebDriverException:
-                return False
-        self.b.wait(marked, 10, "the new build's page")
-        self.sound_question("the new build's sound question")
+        builds = self.started("the sound question after a reload")
+        # Chromium may put the new build off while the old one's worker is
+        # busy (as with the page's manifest): the page then runs the old build
+        # whole, and the new one comes when the game is next opened.
+        if builds != {"page": "B", "script": "B", "program": "B", "speaker": None}:
+            self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": None}, "a reload")
+            self.b.driver.get("about:blank")
+            self.b.driver.get(self.server.url())
+            self.started("the sound question when the game is opened again")
         self.answer_sound_yes()
         self.page_builds({"page": "B", "script": "B", "program": "B", "speaker": "B"}, "the next start")
         workers = self.workers()

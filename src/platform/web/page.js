@@ -22,6 +22,9 @@ const KelmoryPage = (() => {
   const PlacingPollUs = 1000;
   const PlacingLateMs = 100;
   const SilenceBeforeSuspendMs = 1000;
+  // How long a start waits for a new version to take over (a browser may put
+  // that off while the old version's worker is busy).
+  const TakeOverWaitMs = 3000;
 
   class Page {
     constructor() {
@@ -40,6 +43,10 @@ const KelmoryPage = (() => {
         this.afterMessage = [];
         run.forEach((f) => f());
       };
+      // The sound worklet's module is fetched with the page's other files,
+      // not at the first key: a page never fetches its program's files from
+      // a newer version that took over since it started.
+      this.speakerModule = Page.preload('speaker.js');
       this.listen();
       Module.arguments = Page.commandLine(window.location.search);
       Module.preRun = [].concat(Module.preRun || [], () => this.beforeProgram());
@@ -56,6 +63,15 @@ const KelmoryPage = (() => {
           return part;
         }
       });
+    }
+
+    // A local address of the file's content, or the file's own address if
+    // it cannot be fetched now.
+    static preload(url) {
+      return fetch(url)
+        .then((response) => (response.ok ? response.blob() : Promise.reject(new Error(url))))
+        .then((blob) => URL.createObjectURL(blob))
+        .catch(() => url);
     }
 
     elements() {
@@ -79,37 +95,43 @@ const KelmoryPage = (() => {
       if (this.wake !== null) this.wake();
     }
 
-    // --- a new version ----------------------------------------------------------
+    // --- a new version ---------------------------------------------------------
     // The service worker keeps one build's files for offline play. A newer
-    // build it has fetched waits until a page starts: the program is held
-    // until this page knows whether the new build takes over, and if it does,
-    // the page loads again as that build. So a version never changes in the
-    // middle of a game.
+    // build it has fetched waits until a page starts: once this page has all
+    // its files, the program is held while the page asks the new build to
+    // take over, and if it does, the page loads again as that build. A page
+    // that starts as the old build goes on with it to the end.
     beforeProgram() {
       if (!('serviceWorker' in navigator)) return;  // plain HTTP: no offline copy
       addRunDependency('kelmory-version');
-      this.newVersionTakesOver().catch(() => false).then((reloading) => {
-        if (reloading) {
-          window.location.reload();
-          return;
-        }
-        removeRunDependency('kelmory-version');
-        navigator.serviceWorker.register('sw.js').catch(() => {});
-      });
+      this.newVersionTakesOver()
+        .catch(() => false)
+        .then((reloading) => {
+          if (reloading) {
+            window.location.reload();
+            return;
+          }
+          removeRunDependency('kelmory-version');
+          navigator.serviceWorker.register('sw.js').catch(() => {});
+        });
     }
 
-    // True when a waiting new version has become the active one.
+    // True when a waiting new version takes over. It declines while another
+    // page of the site is open; the browser may also put it off, and then
+    // this start goes on with the version it has.
     async newVersionTakesOver() {
       const registration = await navigator.serviceWorker.getRegistration();
       const waiting = registration ? registration.waiting : null;
       if (waiting === null) return false;
-      // It declines while another page still runs the old version.
+      await this.speakerModule;  // all of this page's files are in
       return new Promise((resolve) => {
         const answer = new MessageChannel();
         answer.port1.onmessage = () => resolve(false);
+        const taking = () => ['activating', 'activated'].includes(waiting.state);
         waiting.addEventListener('statechange', () => {
-          if (waiting.state === 'activated' || waiting.state === 'redundant') resolve(waiting.state === 'activated');
+          if (taking() || waiting.state === 'redundant') resolve(taking());
         });
+        setTimeout(() => resolve(taking()), TakeOverWaitMs);
         waiting.postMessage('start', [answer.port2]);
       });
     }
@@ -137,7 +159,8 @@ const KelmoryPage = (() => {
         }
       }
       this.audio = audio;
-      audio.ready = audio.context.audioWorklet.addModule('speaker.js')
+      audio.ready = this.speakerModule
+        .then((module) => audio.context.audioWorklet.addModule(module))
         .then(() => this.speakerReady(audio))
         .catch(() => {
           audio.queued = [];
