@@ -48,7 +48,7 @@ bool Gunzip(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out)
   std::size_t pos = 10;
   if (flags & 4) {  // FEXTRA
     if (pos + 2 > in.size()) return Fail("truncated gzip header");
-    pos += 2 + (in[pos] | (in[pos + 1] << 8));
+    pos += 2 + static_cast<std::size_t>(in[pos] | (in[pos + 1] << 8));
   }
   for (std::uint8_t zeroEnded : {std::uint8_t{8}, std::uint8_t{16}}) {  // FNAME, FCOMMENT
     if (!(flags & zeroEnded)) continue;
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     }
     out << "    {";
     for (int row = 0; row < GlyphHeight; ++row) {
-      out << "0x" << std::hex << std::setw(2) << std::setfill('0') << int{rows[row]} << std::dec
+      out << "0x" << std::hex << std::setw(2) << std::setfill('0') << int{rows[static_cast<std::size_t>(row)]} << std::dec
           << (row + 1 < GlyphHeight ? ", " : "");
     }
     out << "},";

@@ -35,7 +35,8 @@ std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
 // font (0) is drawn with the built-in Small strokes, whatever is registered.
 const StrokedFontData* Lookup(int number) {
   if (number == DEFAULT_FONT) return &SmallFont;
-  if (number > 0 && number < FontSlots && registered[number]) return &registered[number]->data;
+  const auto slot = static_cast<std::size_t>(number);
+  if (number > 0 && number < FontSlots && registered[slot]) return &registered[slot]->data;
   if (number == TRIPLEX_FONT) return &TriplexFont;
   if (number == SMALL_FONT) return &SmallFont;
   return nullptr;
@@ -182,7 +183,7 @@ int registerbgifont(const StrokedFontData& font) {
   owned->points.assign(font.Points, font.Points + font.PointCount);
   owned->data.Points = owned->points.data();
   const int number = font.FontNumber;
-  registered[number] = std::move(owned);
+  registered[static_cast<std::size_t>(number)] = std::move(owned);
   return number;
 }
 

@@ -36,13 +36,14 @@ bool WriteCorner(const Frame& frame, const std::string& path, int width, int hei
   ConvertFrame(frame, pixels.data());
   const int outWidth = width * scale;
   const int outHeight = height * scale;
-  std::vector<unsigned char> out(static_cast<std::size_t>(outWidth) * outHeight * channels);
+  std::vector<unsigned char> out(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) *
+                                 static_cast<std::size_t>(channels));
   unsigned char* p = out.data();
   for (int row = 0; row < outHeight; ++row) {
     const int y = row / scale;
     for (int column = 0; column < outWidth; ++column) {
       const int x = column / scale;
-      const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * ScreenWidth + x];
+      const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * ScreenWidth + x)];
       *p++ = static_cast<unsigned char>(pixel >> 16);
       *p++ = static_cast<unsigned char>(pixel >> 8);
       *p++ = static_cast<unsigned char>(pixel);
