@@ -58,8 +58,8 @@ bool Gunzip(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out)
   if (flags & 2) pos += 2;  // FHCRC
   if (pos + 8 > in.size()) return Fail("truncated gzip file");
   const std::size_t end = in.size() - 8;
-  const std::uint32_t size = in[end + 4] | (in[end + 5] << 8) | (in[end + 6] << 16) |
-                             (static_cast<std::uint32_t>(in[end + 7]) << 24);
+  const std::uint32_t size = std::uint32_t{in[end + 4]} | (std::uint32_t{in[end + 5]} << 8) |
+                             (std::uint32_t{in[end + 6]} << 16) | (std::uint32_t{in[end + 7]} << 24);
   // The trailer is handed over too: the inflater reads ahead of the end of
   // the compressed data (in a PNG the checksum follows it).
   int length = 0;
@@ -99,7 +99,7 @@ bool ReadPsf(std::vector<std::uint8_t> bytes, ConsoleFont& font) {
     bool inSequence = false;
     for (;;) {
       if (pos + 2 > b.size()) return Fail("truncated Unicode table");
-      const std::uint32_t code = b[pos] | (b[pos + 1] << 8);
+      const std::uint32_t code = std::uint32_t{b[pos]} | (std::uint32_t{b[pos + 1]} << 8);
       pos += 2;
       if (code == 0xFFFF) break;
       if (code == 0xFFFE) {
