@@ -7,7 +7,7 @@
 // program's script takes over when it finds one: a function run before the
 // program starts wraps the methods of `KelmoryPage` that the backend and the
 // page's own handlers call, and counts what they do in `window.kelmoryProbe`.
-/* global KelmoryPage, KelmoryRecorderSource */
+/* global KelmoryPage, KelmoryRecorderSource, HEAPU8 */
 
 (() => {
   'use strict';
@@ -26,6 +26,11 @@
     fullScreenRequests: 0,
     longPresses: 0,          // touches held long enough to be a right click
     recording: null,         // {frame, sampleRate, runs: [[value, count], ...]} while recording
+    // The first frames as the program presented them, however slowly a test
+    // looks at the canvas (a picture shown for a moment, as the easy level's
+    // banner, is not missed): per frame, how many pixels of each colour
+    // (0xRRGGBB) its top-left quarter holds.
+    firstFrames: [],
     wasmModule: null,        // the program as compiled
     // The page's sound: {context, speaker, ...} once started.
     get audio() {
@@ -90,6 +95,22 @@
     keyPressedAt = event.timeStamp;
   }, true);
 
+  const FirstFramesKept = 16;
+
+  // Colour counts of the frame's top-left 320x240, read from the program's
+  // memory as it was handed to the canvas.
+  function quarterColours(rgba) {
+    const pixels = new Uint8Array(HEAPU8.buffer, rgba, 640 * 480 * 4);
+    const counts = {};
+    for (let y = 0; y < 240; ++y) {
+      for (let i = y * 640 * 4, end = i + 320 * 4; i < end; i += 4) {
+        const rgb = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+        counts[rgb] = (counts[rgb] || 0) + 1;
+      }
+    }
+    return counts;
+  }
+
   // Calls `observe` after each call of the page's method `name`, with the
   // call's arguments and result.
   function after(page, name, observe) {
@@ -104,7 +125,8 @@
   function instrument() {
     if (typeof KelmoryPage === 'undefined') return;
     const page = KelmoryPage;
-    after(page, 'present', () => {
+    after(page, 'present', (result, rgba) => {
+      if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(quarterColours(rgba));
       const now = performance.now();
       if (probe.firstFrameMs === null) probe.firstFrameMs = now;
       if (keyPressedAt !== null) {

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
 from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
-                             DARK_GREY, LIGHT_RED, WHITE)
+                             DARK_GREY, LIGHT_RED, WHITE, PALETTE)
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
@@ -77,7 +77,11 @@ class Session(Story):
                   "window.addEventListener('keydown', e => kelmoryTest.keys.push([e.key, e.defaultPrevented]));"
                   "window.addEventListener('contextmenu', e => kelmoryTest.menus.push(e.defaultPrevented));")
         self.check(self.b.driver.title == "Kelmory", f"page title {self.b.driver.title!r}")
-        self.b.wait(lambda: self.b.count_colour(0, 0, 320, 120, LIGHT_RED) > 300, 3, "the Easy Level banner")
+        # Shown for 750 ms: looked for in the frames the page presented, so
+        # that a slow look at the canvas on a busy machine cannot miss it.
+        self.b.wait(lambda: self.b.js(
+            "return kelmoryProbe.firstFrames.some(f => (f[arguments[0]] || 0) > 300)", PALETTE[LIGHT_RED]),
+            3, "the Easy Level banner")
 
     def case_sound_question_by_key(self):
         """The sound question comes, and Y typed on the keyboard answers it."""
