@@ -136,9 +136,7 @@ play() {
   [ "$row" = stopped ] && start_stopper
   kel_keys y
   kel_wait_pixel 620 240 "$(kel_colour 1)" 30 || kel_fail "$row: the instructions page did not come after the tune"
-  kel_keys space
-  kel_wait_pixel 5 5 "$(kel_colour 5)" 10 || kel_fail "$row: the first-move question did not come"
-  kel_keys y
+  kel_instructions_to_turn
   until=$(kel_deadline 300)
   while [ "$(game_sounds)" -lt "$SOUNDS" ] || stopper_running; do
     kel_before "$until" || kel_fail "$row: not $SOUNDS clicks and beeps in time"

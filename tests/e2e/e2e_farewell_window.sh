@@ -84,18 +84,14 @@ $(paste <(echo "$want") <(echo "$got"))"
   kel_log "cell $2,$3: '$4', pixel for pixel"
 }
 
-# count_in SHOT X Y W H COLOUR: pixels of a palette colour in a logical
-# rectangle of a screenshot (as kel_count_colour, without a screenshot each).
-count_in() {
-  local a b x0 y0 x1 y1 hex
-  a=$(kel_to_window "$2" "$3")
-  b=$(kel_to_window $(($2 + $4)) $(($3 + $5)))
-  read -r x0 y0 <<<"$a"
-  read -r x1 y1 <<<"$b"
-  # shellcheck disable=SC2046
-  hex=$(printf '#%02X%02X%02X' $(kel_colour "$6"))
-  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
-    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+# wait_geometry "W H" WHAT: until the window is W x H pixels.
+wait_geometry() {
+  local until
+  until=$(kel_deadline 5)
+  until [ "$(kel_geometry)" = "$1" ]; do
+    kel_before "$until" || kel_fail "$2: $(kel_geometry)"
+    sleep 0.05
+  done
 }
 
 # check_page: the page as the window shows it now.
@@ -107,22 +103,22 @@ check_page() {
   check_cell "$shot" 0 4 T g      # "The board game ...", light grey
   check_cell "$shot" 29 17 K g    # the first address row, after its indent
   # The thanks row is white only; the notices are light grey only.
-  n=$(count_in "$shot" 0 "$(cell_y 1)" 240 16 15)
+  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 1)" 240 16 15)
   [ "$n" -ge 200 ] || kel_fail "the thanks row has $n white pixels"
-  n=$(count_in "$shot" 0 "$(cell_y 1)" 640 16 7)
+  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 1)" 640 16 7)
   [ "$n" = 0 ] || kel_fail "the thanks row has $n light-grey pixels"
-  n=$(count_in "$shot" 0 "$(cell_y 4)" 640 48 7)
+  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 4)" 640 48 7)
   [ "$n" -ge 1000 ] || kel_fail "rows 5 to 7 have $n light-grey pixels"
-  n=$(count_in "$shot" 0 "$(cell_y 4)" 640 48 15)
+  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 4)" 640 48 15)
   [ "$n" = 0 ] || kel_fail "rows 5 to 7 have $n white pixels"
   # The address rows: 29 blank columns, then text.
   # (A rectangle reaches half a pixel past its edges: 231 stops short of column 30.)
-  n=$(($(count_in "$shot" 0 "$(cell_y 17)" 231 47 7) + $(count_in "$shot" 0 "$(cell_y 17)" 231 47 15)))
+  n=$(($(kel_count_colour_in "$shot" 0 "$(cell_y 17)" 231 47 7) + $(kel_count_colour_in "$shot" 0 "$(cell_y 17)" 231 47 15)))
   [ "$n" = 0 ] || kel_fail "the address indent is not blank ($n pixels of text)"
-  n=$(count_in "$shot" 232 "$(cell_y 17)" 112 48 7)
+  n=$(kel_count_colour_in "$shot" 232 "$(cell_y 17)" 112 48 7)
   [ "$n" -ge 300 ] || kel_fail "the address rows have $n light-grey pixels"
   # Nothing above the first row or below the last.
-  n=$(($(count_in "$shot" 0 0 640 "$TOP" 7) + $(count_in "$shot" 0 0 640 "$TOP" 15)))
+  n=$(($(kel_count_colour_in "$shot" 0 0 640 "$TOP" 7) + $(kel_count_colour_in "$shot" 0 0 640 "$TOP" 15)))
   [ "$n" = 0 ] || kel_fail "the band above the text is not blank ($n pixels of text)"
   kill -0 "$KEL_APP_PID" 2>/dev/null || kel_fail "the program ended with the page up"
 }
@@ -137,20 +133,11 @@ case_page_until_key() {
   kel_wait_output "Thank you for playing Kelmory!" || kel_fail "the page is not on standard output"
   check_page
   kel_keys alt+Return
-  local until
-  until=$(kel_deadline 5)
-  until [ "$(kel_geometry)" = "1280 1024" ]; do
-    kel_before "$until" || kel_fail "Alt+Enter did not make the page full screen: $(kel_geometry)"
-    sleep 0.05
-  done
+  wait_geometry "1280 1024" "Alt+Enter did not make the page full screen"
   wait_page
   check_page
   kel_keys alt+Return
-  until=$(kel_deadline 5)
-  until [ "$(kel_geometry)" = "1280 960" ]; do
-    kel_before "$until" || kel_fail "Alt+Enter did not bring the window back: $(kel_geometry)"
-    sleep 0.05
-  done
+  wait_geometry "1280 960" "Alt+Enter did not bring the window back"
   wait_page
   kel_keys space
   kel_expect_farewell "a key on the page"

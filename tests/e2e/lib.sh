@@ -440,15 +440,22 @@ kel_count_colour() {
     timeout 10 "$KEL_PROBE" "$KEL_WINDOW" count "$1" "$2" "$3" "$4" $(kel_colour "$5")
     return
   fi
-  local shot="$KEL_TMP/count.png" a b x0 y0 x1 y1 hex
+  local shot="$KEL_TMP/count.png"
   kel_screenshot "$shot" || return 1
-  a=$(kel_to_window "$1" "$2")
-  b=$(kel_to_window $(($1 + $3)) $(($2 + $4)))
+  kel_count_colour_in "$shot" "$@"
+}
+
+# kel_count_colour_in SHOT X Y W H COLOUR: the same in a screenshot of the
+# window taken before (several counts from one picture).
+kel_count_colour_in() {
+  local a b x0 y0 x1 y1 hex
+  a=$(kel_to_window "$2" "$3")
+  b=$(kel_to_window $(($2 + $4)) $(($3 + $5)))
   read -r x0 y0 <<<"$a"
   read -r x1 y1 <<<"$b"
   # shellcheck disable=SC2046
-  hex=$(printf '#%02X%02X%02X' $(kel_colour "$5"))
-  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
+  hex=$(printf '#%02X%02X%02X' $(kel_colour "$6"))
+  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
     awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
 

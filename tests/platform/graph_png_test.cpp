@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "support/graph_fixture.h"
@@ -23,6 +25,27 @@
 
 namespace {
 
+// A PNG read back: its size, the channels in the file, and each pixel as
+// 0xRRGGBB, with the alpha byte on top when four channels were asked for.
+struct ReadBack {
+  int w = 0, h = 0, channels = 0, asked = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, &stbi_image_free};
+  unsigned At(int x, int y) const {
+    const unsigned char* p = pixels.get() + asked * (y * w + x);
+    const unsigned alpha = asked == 4 ? static_cast<unsigned>(p[3]) << 24 : 0u;
+    return alpha | (static_cast<unsigned>(p[0]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[2];
+  }
+};
+
+// Reads the file with `asked` channels a pixel and removes it.
+ReadBack ReadPng(const std::string& path, int asked) {
+  ReadBack image;
+  image.asked = asked;
+  image.pixels.reset(stbi_load(path.c_str(), &image.w, &image.h, &image.channels, asked));
+  std::filesystem::remove(path);
+  return image;
+}
+
 class PngTest : public GraphicsTest {
  protected:
   std::string TempPng() const {
@@ -41,23 +64,17 @@ TEST_F(PngTest, WritesTheFrameAsShownWithTheBackgroundColour) {
   line(0, 479, 639, 479);
   const std::string path = TempPng();
   ASSERT_TRUE(WriteFramePng(CurrentFrame(), path));
-  int w = 0, h = 0, channels = 0;
-  unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  std::filesystem::remove(path);
-  ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 480);
-  EXPECT_EQ(channels, 3);
-  const auto at = [&](int x, int y) {
-    const unsigned char* p = rgb + 3 * (y * 640 + x);
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  };
+  const ReadBack rgb = ReadPng(path, 3);
+  ASSERT_NE(rgb.pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(rgb.w, 640);
+  EXPECT_EQ(rgb.h, 480);
+  EXPECT_EQ(rgb.channels, 3);
+  const auto at = [&](int x, int y) { return static_cast<int>(rgb.At(x, y)); };
   EXPECT_EQ(at(0, 0), 0x0000AA) << "index 0 as the background colour";
   EXPECT_EQ(at(10, 20), 0xFFFF55);
   EXPECT_EQ(at(19, 29), 0xFFFF55);
   EXPECT_EQ(at(20, 29), 0x0000AA);
   EXPECT_EQ(at(639, 479), 0xFF5555);
-  stbi_image_free(rgb);
 }
 
 TEST_F(PngTest, WritesACornerWithOneColourSeeThrough) {
@@ -68,22 +85,16 @@ TEST_F(PngTest, WritesACornerWithOneColourSeeThrough) {
   bar(2, 3, 4, 5);
   const std::string path = TempPng();
   ASSERT_TRUE(WriteFrameCornerPng(CurrentFrame(), path, 16, 12, 13));
-  int w = 0, h = 0, channels = 0;
-  unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  std::filesystem::remove(path);
-  ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(w, 16);
-  EXPECT_EQ(h, 12);
-  EXPECT_EQ(channels, 4);
-  const auto at = [&](int x, int y) {
-    const unsigned char* p = rgba + 4 * (y * 16 + x);
-    return (static_cast<unsigned>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
-  };
+  const ReadBack rgba = ReadPng(path, 4);
+  ASSERT_NE(rgba.pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(rgba.w, 16);
+  EXPECT_EQ(rgba.h, 12);
+  EXPECT_EQ(rgba.channels, 4);
+  const auto at = [&](int x, int y) { return rgba.At(x, y); };
   EXPECT_EQ(at(0, 0) >> 24, 0u) << "the chosen index is see-through";
   EXPECT_EQ(at(2, 3), 0xFFAA0000u);
   EXPECT_EQ(at(4, 5), 0xFFAA0000u);
   EXPECT_EQ(at(5, 5) >> 24, 0u);
-  stbi_image_free(rgba);
 }
 
 TEST_F(PngTest, WritesACornerScaledUpWithNothingSeeThrough) {
@@ -94,16 +105,11 @@ TEST_F(PngTest, WritesACornerScaledUpWithNothingSeeThrough) {
   bar(2, 1, 2, 1);
   const std::string path = TempPng();
   ASSERT_TRUE(WriteFrameCornerPng(CurrentFrame(), path, 3, 2, -1, 3));
-  int w = 0, h = 0, channels = 0;
-  unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  std::filesystem::remove(path);
-  ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(w, 9);
-  EXPECT_EQ(h, 6);
-  const auto at = [&](int x, int y) {
-    const unsigned char* p = rgba + 4 * (y * 9 + x);
-    return (static_cast<unsigned>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
-  };
+  const ReadBack rgba = ReadPng(path, 4);
+  ASSERT_NE(rgba.pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(rgba.w, 9);
+  EXPECT_EQ(rgba.h, 6);
+  const auto at = [&](int x, int y) { return rgba.At(x, y); };
   // Each frame pixel is a 3x3 block: its edges fall on multiples of 3.
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 9; ++x) {
@@ -113,7 +119,6 @@ TEST_F(PngTest, WritesACornerScaledUpWithNothingSeeThrough) {
       EXPECT_EQ(at(x, y), want) << "at (" << x << ", " << y << ")";
     }
   }
-  stbi_image_free(rgba);
 }
 
 TEST_F(PngTest, ReportsAFileThatCannotBeWritten) {

@@ -185,9 +185,8 @@ class SdlBackend : public Backend {
   // --- speaker: sdl_audio.cpp ----------------------------------------------------
   void OpenAudio();
   // While sound plays: how long until the device gets to where program time
-  // `end` belongs (0: there already); otherwise NotPlaying.
+  // `end` belongs (0: there already); otherwise ToneRenderer::NotPlaying.
   std::uint64_t SoundLeftUs(std::uint64_t end);
-  static constexpr std::uint64_t NotPlaying = ToneRenderer::NotPlaying;
   static void AudioCallback(void* self, Uint8* stream, int len);
   // A silent device's thread is stopped until the next tone (true: stopped,
   // or no device); it would otherwise wake for every buffer.

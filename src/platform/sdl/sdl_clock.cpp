@@ -40,7 +40,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
   const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
   // Nothing changes before the wait's end: the device may play on to there.
   ReachInSound(plan.endUs);
-  bool withSound = audio_.device != 0 && SoundLeftUs(plan.endUs) != NotPlaying;
+  bool withSound = audio_.device != 0 && SoundLeftUs(plan.endUs) != ToneRenderer::NotPlaying;
   // A sound device that stops taking samples does not hold the program up.
   const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
   // A short wait that times a tone (a click, a beep) does not present: on a
@@ -59,7 +59,7 @@ void SdlBackend::Wait(std::uint32_t ms) {
     std::uint64_t left = 0;
     if (withSound) {
       left = SoundLeftUs(plan.endUs);
-      if (left == NotPlaying) {
+      if (left == ToneRenderer::NotPlaying) {
         // The silence after the sound has grown long enough that the device
         // no longer keeps time for it: the rest is waited in real time.
         withSound = false;
