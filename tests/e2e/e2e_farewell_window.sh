@@ -177,9 +177,12 @@ case_setting_off_closes_the_window() {
 }
 
 # start_on_terminal: the game with its output on a pseudo-terminal of
-# script(1), which copies it to the output file.
+# script(1), which copies it to the output file. script runs the command
+# through $SHELL (or sh); exec makes the game that shell's own process in
+# every shell, so the wrapper's child is the game whatever shell is set.
 start_on_terminal() {
-  kel_launch script -qec "$GAME" /dev/null
+  export KEL_GAME_PATH=$GAME
+  kel_launch script -qec 'exec "$KEL_GAME_PATH"' /dev/null
   kel_follow_child
   kel_await_game
 }
