@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 
 // Last: the X headers define macros (None, Status, ...) that clash with names
 // in the headers above.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/surface.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "game/board.h"
 #include "game/program.h"
 #include "game/state.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 
 namespace {
 

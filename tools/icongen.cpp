@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

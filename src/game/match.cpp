@@ -11,9 +11,10 @@
 #include "game/state.h"
 #include "input/human_turn.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 #include "screen/game_screen.h"
+#include "screen/graphics_startup.h"
 #include "screen/messages.h"
 
 namespace {

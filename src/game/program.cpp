@@ -9,7 +9,7 @@
 #include "game/opponent.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 #include "screen/graphics_startup.h"
 #include "screen/messages.h"

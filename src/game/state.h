@@ -17,10 +17,3 @@ extern bool FlashMove;
 extern bool QuitRequested;
 extern bool SoundOn;
 extern bool MousePresent;
-
-// Screen metrics, set once by StartGraphics (639, 479, 319, 239), and
-// defined beside it in screen/graphics_startup.cpp.
-extern std::int16_t MaxX;
-extern std::int16_t MaxY;
-extern std::int16_t CenterX;
-extern std::int16_t CenterY;

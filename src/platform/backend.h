@@ -5,12 +5,14 @@
 //
 // A new backend is one folder under src/platform/ with its own CMakeLists.txt,
 // a class derived from Backend, and (if it runs the program) a definition of
-// PlatformMain (platform/entry.h). It reports input as facts (a button went
-// down or up, the pointer moved, the user asked to close); the press latch and
-// the close flag the services read are kept once, here in Backend.
+// PlatformMain (platform/entry.h). It reports input as facts (key codes typed,
+// a button went down or up, the pointer moved, the user asked to close); the
+// key queue, the pointer kept on the screen, the press latch and the close
+// flag the services read are kept once, here in Backend.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 // What adapter detection finds. The display backend answers it; tests can make
@@ -67,18 +69,24 @@ class Backend {
   // --- keyboard --------------------------------------------------------------
   // Next byte of the DOS key-code stream (an extended key gives 0, then its
   // scan code), or false when none is waiting. Does not pump.
-  virtual bool PopKeyCode(std::uint8_t& code) = 0;
+  bool PopKeyCode(std::uint8_t& code);
 
   // --- mouse -----------------------------------------------------------------
-  virtual bool MouseAvailable() = 0;
+  bool MouseAvailable() const { return mouseAvailable_; }
   // The buttons held now, plus any pressed since the mouse driver last
   // reported a status (so that a click quicker than the polling is still
   // seen once), and the position. Reading does not change it.
   MouseSample ReadMouse() const;
-  // The mouse driver has reported a status: presses so far have been seen.
-  void MouseStatusTaken();
+  // The mouse driver reports a status: ReadMouse, and the presses so far
+  // count as seen.
+  MouseSample TakeMouseStatus();
+  // False while the mouse is as the last status left it (the buttons held and
+  // the position then, no press since): a program polling the status finds
+  // nothing new.
+  bool MouseChangedSinceStatus() const;
   virtual void SetPointerVisible(bool visible) = 0;
-  virtual void WarpPointer(int x, int y) = 0;
+  // The program places the pointer (kept on the screen, as input is).
+  void WarpPointer(int x, int y);
 
   // --- speaker ---------------------------------------------------------------
   // The speaker sounds `hz` (0: silent) from time `atUs` (NowUs clock) on.
@@ -96,17 +104,30 @@ class Backend {
 
  protected:
   // --- what a backend reports as it takes its events ---------------------------
-  void ReportPointer(int x, int y);  // logical 640x480 pixels, already clamped
+  void ReportNoMouse() { mouseAvailable_ = false; }  // before the program runs
+  // Bytes of the key-code stream, in the order typed.
+  void ReportKeyCodes(std::string_view codes);
+  // In logical 640x480 pixels; a position off the screen (on the bars beside
+  // the picture, or placed there by the program) is held at its edge.
+  void ReportPointer(int x, int y);
   void ReportButtonDown(std::uint16_t button);  // MouseSample::Buttons bits
   void ReportButtonUp(std::uint16_t button);
   void ReportCloseRequest();
+  // The program placed the pointer at MouseHeld(): a backend that shows the
+  // system's pointer moves it there.
+  virtual void PointerPlaced() {}
   // The mouse as it is now, without presses not yet reported.
   MouseSample MouseHeld() const { return mouse_; }
   bool CloseRequestPending() const { return closeRequested_; }
+  // Key-code bytes reported and not yet popped.
+  std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }
 
  private:
+  std::deque<std::uint8_t> keyCodes_;
+  bool mouseAvailable_ = true;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
+  MouseSample heldAtStatus_;  // MouseHeld() when the last status was taken
   bool closeRequested_ = false;
 };
 

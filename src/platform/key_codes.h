@@ -6,8 +6,12 @@
 #include <cstdint>
 
 constexpr std::uint8_t KeyExtended = 0;
+constexpr std::uint8_t KeyBackspace = 8;
+constexpr std::uint8_t KeyTab = 9;
+constexpr std::uint8_t KeyCtrlEnter = 10;  // a line feed
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEsc = 27;
+constexpr std::uint8_t KeyCtrlBackspace = 127;  // DEL
 // The blank: what a mouse click stands for where any key will do.
 constexpr std::uint8_t KeyBlank = 32;
 

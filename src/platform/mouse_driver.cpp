@@ -4,7 +4,6 @@
 
 #include "platform/backend.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 
 namespace {
 
@@ -29,11 +28,8 @@ void SetVisibility(Backend& backend, int level) {
   if (visible != wasVisible) backend.SetPointerVisible(visible);
 }
 
-int ClampCoordinate(std::uint16_t word, int limit) {
-  // Words above 32767 are negative coordinates to the driver.
-  const int value = static_cast<std::int16_t>(word);
-  return std::clamp(value, 0, limit - 1);
-}
+// Words above 32767 are negative coordinates to the driver.
+int Coordinate(std::uint16_t word) { return static_cast<std::int16_t>(word); }
 
 }  // namespace
 
@@ -61,16 +57,14 @@ void MouseDriverInterrupt(RegisterBlock& regs) {
       SetVisibility(backend, driver.visibility - 1);
       break;
     case 3: {  // status
-      const MouseSample sample = backend.ReadMouse();
-      regs.BX = sample.Buttons;
-      regs.CX = static_cast<std::uint16_t>(std::clamp(sample.X, 0, ScreenWidth - 1));
-      regs.DX = static_cast<std::uint16_t>(std::clamp(sample.Y, 0, ScreenHeight - 1));
-      backend.MouseStatusTaken();
+      const MouseSample status = backend.TakeMouseStatus();
+      regs.BX = status.Buttons;
+      regs.CX = static_cast<std::uint16_t>(status.X);
+      regs.DX = static_cast<std::uint16_t>(status.Y);
       break;
     }
     case 4:  // place
-      backend.WarpPointer(ClampCoordinate(regs.CX, ScreenWidth),
-                          ClampCoordinate(regs.DX, ScreenHeight));
+      backend.WarpPointer(Coordinate(regs.CX), Coordinate(regs.DX));
       break;
     default:  // functions this driver does not offer change nothing
       break;

@@ -1,7 +1,8 @@
 // The PC keyboard's codes that every backend's key translation produces: the
 // keys without a character, each with the scan codes it gives alone and with
-// Shift, Ctrl and Alt (as the keyboard BIOS reports them), and the Alt+letter
-// scan codes. A backend maps its own key names onto PcKey.
+// Shift, Ctrl and Alt (as the keyboard BIOS reports them), the Alt+letter
+// scan codes, and the characters of Enter, Esc, Backspace, Tab and
+// Ctrl+letter. A backend maps its own key names onto PcKey and PcCharKey.
 #pragma once
 
 #include <cstdint>
@@ -57,4 +58,52 @@ constexpr std::uint8_t AltLetterScanCode(char letter) {
 inline void AppendExtended(std::string& codes, std::uint8_t scan) {
   codes.push_back(static_cast<char>(KeyExtended));
   codes.push_back(static_cast<char>(scan));
+}
+
+// `key` with the modifiers held, if that gives anything.
+inline void AppendPcKey(std::string& codes, PcKey key, bool shift, bool ctrl, bool alt) {
+  const std::uint8_t scan = ScanCodeOf(key, shift, ctrl, alt);
+  if (scan != 0) AppendExtended(codes, scan);
+}
+
+// The keys that give a control character of their own, whatever the layout.
+enum class PcCharKey : std::uint8_t { None, Enter, Escape, Backspace, Tab };
+
+// With Ctrl (and not Alt) held: Ctrl+letter (`letter` 'a'..'z', 0 for none)
+// gives 1..26, Ctrl+Enter a line feed and Ctrl+Backspace DEL; other keys
+// give nothing.
+inline void AppendCtrlKey(std::string& codes, char letter, PcCharKey key) {
+  if (letter != 0) {
+    codes.push_back(static_cast<char>(letter - 'a' + 1));
+  } else if (key == PcCharKey::Enter) {
+    codes.push_back(static_cast<char>(KeyCtrlEnter));
+  } else if (key == PcCharKey::Backspace) {
+    codes.push_back(static_cast<char>(KeyCtrlBackspace));
+  }
+}
+
+// Without Ctrl: Enter, Esc, Backspace and Tab give their characters, and
+// Shift+Tab its scan code. False for PcCharKey::None (nothing appended).
+inline bool AppendCharKey(std::string& codes, PcCharKey key, bool shift) {
+  switch (key) {
+    case PcCharKey::Enter:
+      codes.push_back(static_cast<char>(KeyEnter));
+      return true;
+    case PcCharKey::Escape:
+      codes.push_back(static_cast<char>(KeyEsc));
+      return true;
+    case PcCharKey::Backspace:
+      codes.push_back(static_cast<char>(KeyBackspace));
+      return true;
+    case PcCharKey::Tab:
+      if (shift) {
+        AppendExtended(codes, ShiftTabScanCode);
+      } else {
+        codes.push_back(static_cast<char>(KeyTab));
+      }
+      return true;
+    case PcCharKey::None:
+      break;
+  }
+  return false;
 }

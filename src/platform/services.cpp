@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
-#include "platform/surface.h"
 
 ExitRoutine ExitHook = nullptr;
 
@@ -33,7 +33,6 @@ struct PlatformState {
   std::uint8_t textBackground = 0;
   std::mt19937 random;          // default seed until SeedRandom
   int runDepth = 0;             // > 0 while RunProgram runs a program
-  MouseSample lastMouse;        // what the last mouse status call saw
 };
 
 PlatformState& State() {
@@ -207,15 +206,10 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
     // while yielding is in this answer already.
     backend.Pump();
     CheckCloseRequest(backend);
-    const MouseSample now = backend.ReadMouse();
-    const MouseSample& last = State().lastMouse;
-    if (now.Buttons == last.Buttons && now.X == last.X && now.Y == last.Y) {
+    if (!backend.MouseChangedSinceStatus()) {
       backend.Idle();
       CheckCloseRequest(backend);
     }
-    MouseDriverInterrupt(regs);
-    State().lastMouse = backend.ReadMouse();
-    return;
   }
   MouseDriverInterrupt(regs);
 }

@@ -5,8 +5,9 @@
 #include "game/board.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr std::uint16_t FlashMs = 100;

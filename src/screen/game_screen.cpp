@@ -5,7 +5,8 @@
 #include "game/board.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr char Scale[] = " 0 1 2 3 4 5 6 7";

@@ -1,7 +1,6 @@
 #include "screen/graphics_startup.h"
 
-#include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 
 namespace {

@@ -7,6 +7,12 @@ struct DriverData;
 struct StrokedFontData;
 
 void StartGraphics();
+// The screen's metrics, set once by StartGraphics (639, 479, 319, 239).
+extern std::int16_t MaxX;
+extern std::int16_t MaxY;
+extern std::int16_t CenterX;
+extern std::int16_t CenterY;
+
 [[noreturn]] void GraphicsFailure(std::int16_t code);
 
 // The display driver and fonts that start-up registers. StartGraphics uses

@@ -4,9 +4,10 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "input/waiting.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/key_codes.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 constexpr std::uint16_t MessageMs = 1500;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "game/state.h"
 #include "input/waiting.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 const std::string_view InstructionsText =
     "INSTRUCTIONS\r\n"

@@ -7,8 +7,9 @@
 
 #include "game/sound.h"
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
+#include "screen/graphics_startup.h"
 
 namespace {
 

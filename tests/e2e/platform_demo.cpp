@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/entry.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 
 namespace {

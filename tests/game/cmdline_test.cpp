@@ -12,10 +12,10 @@
 
 #include "game/opponent.h"
 #include "game/program.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "support/scenario.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 #include "support/headless_run.h"
 #include "support/frame.h"
 

@@ -32,11 +32,11 @@
 #include "game/opponent.h"
 #include "game/program.h"
 #include "game/state.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_codes.h"
 #include "support/scenario.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 #include "support/headless_run.h"
 
 namespace {

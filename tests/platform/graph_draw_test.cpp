@@ -1,13 +1,15 @@
 // Lines, rectangles, bars, clipping, colours and the frame's generation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "support/graph_fixture.h"
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 
@@ -308,6 +310,22 @@ TEST_F(DrawTest, BackgroundColourRecoloursEverythingDrawnInColourZero) {
   cleardevice();
   ConvertFrame(CurrentFrame(), pixels.data());
   EXPECT_EQ(pixels[0], 0xFF0000AAu) << "a cleared screen shows the background";
+}
+
+TEST_F(DrawTest, ConvertsToCanvasBytesTooWithTheBackgroundForIndexZero) {
+  setbkcolor(1);
+  setfillstyle(1, 14);
+  bar(0, 0, 0, 0);
+  std::vector<std::uint32_t> pixels(ScreenWidth * ScreenHeight);
+  ConvertFrame(CurrentFrame(), pixels.data(), PixelLayout::RgbaBytes);
+  const auto bytes = [&](int x, int y) {
+    std::array<std::uint8_t, 4> rgba{};
+    std::memcpy(rgba.data(), &pixels[static_cast<std::size_t>(y) * ScreenWidth + x], 4);
+    return rgba;
+  };
+  EXPECT_EQ(bytes(0, 0), (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0x55, 0xFF}));  // yellow
+  EXPECT_EQ(bytes(1, 0), (std::array<std::uint8_t, 4>{0x00, 0x00, 0xAA, 0xFF}));  // blue
+  EXPECT_EQ(bytes(639, 479), (std::array<std::uint8_t, 4>{0x00, 0x00, 0xAA, 0xFF}));
 }
 
 TEST(PaletteTest, IsTheStandardSixteenColours) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/graph_fixture.h"
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 
 // A private copy of the decoder, so it cannot clash with another test's.
 #define STB_IMAGE_STATIC

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/graph.h"
-#include "platform/graph_data.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_data.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/surface.h"
 #include "support/fixed_pitch_font.h"
 #include "support/headless_run.h"
 #include "support/platform_util.h"

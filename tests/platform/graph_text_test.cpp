@@ -11,9 +11,9 @@
 
 #include "support/fixed_pitch_font.h"
 #include "support/graph_fixture.h"
-#include "platform/graph.h"
-#include "platform/graph_data.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_data.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

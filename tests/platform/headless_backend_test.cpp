@@ -136,7 +136,7 @@ TEST(HeadlessDevices, AClickBetweenTwoStatusCallsIsReportedOnce) {
   EXPECT_EQ(backend.MouseNow().Buttons, 0);
   EXPECT_EQ(backend.ReadMouse().Buttons, 1);
   EXPECT_EQ(backend.ReadMouse().Buttons, 1);
-  backend.MouseStatusTaken();
+  backend.TakeMouseStatus();
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
   EXPECT_EQ(backend.ReadMouse().X, 6);
 }

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
@@ -145,9 +145,7 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
     event.button.x = 10;
     event.button.y = 20;
     backend.HandleEvent(event);
-    const std::uint16_t buttons = backend.ReadMouse().Buttons;
-    backend.MouseStatusTaken();
-    return buttons;
+    return backend.TakeMouseStatus().Buttons;
   };
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), 1);
   EXPECT_EQ(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), 3);
@@ -169,7 +167,7 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   backend.Pump();
   EXPECT_EQ(backend.ReadMouse().Buttons, 2);
   EXPECT_EQ(backend.ReadMouse().Buttons, 2);  // reading alone changes nothing
-  backend.MouseStatusTaken();
+  backend.TakeMouseStatus();
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 

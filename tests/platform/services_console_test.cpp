@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/sdl/console.h"
 
 namespace {
 

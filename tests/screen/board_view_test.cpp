@@ -8,7 +8,7 @@
 
 #include "game/board.h"
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/board_view.h"
 #include "support/screen_fixture.h"

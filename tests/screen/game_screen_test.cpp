@@ -9,7 +9,7 @@
 #include "game/board.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/game_screen.h"
 #include "screen/messages.h"

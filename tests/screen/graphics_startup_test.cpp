@@ -7,8 +7,8 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/graph.h"
-#include "platform/graph_data.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_data.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"

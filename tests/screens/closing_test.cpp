@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "support/frame.h"
 #include "support/headless_run.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "screens/instructions.h"
 #include "support/fixed_pitch_font.h"
 #include "support/frame.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 #include "screens/instructions.h"
 #include "screens/title.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/services.h"
 #include "support/frame.h"
 #include "support/headless_run.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "screen/graphics_startup.h"
 
 FixedPitchFont::FixedPitchFont(int fontNumber, int width, int height, int size) : data_{} {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/graph_data.h"
+#include "platform/graphics/graph_data.h"
 
 // A font in which every printable character (blank to tilde) takes the same
 // box: `width` x `height` pixels at text size `size` (1..10; 4 is unscaled),

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 // The palette index at (x, y) of `frame` (the current frame by default).
 int PixelAt(int x, int y, const Frame& frame = CurrentFrame());

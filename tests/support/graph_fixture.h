@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/surface.h"
 #include "support/frame.h"
 #include "support/headless_run.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/program.h"
 #include "game/state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "screen/board_view.h"

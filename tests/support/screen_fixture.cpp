@@ -6,10 +6,10 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/backend.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
-#include "platform/surface.h"
 #include "screen/graphics_startup.h"
 #include "support/headless_run.h"
 

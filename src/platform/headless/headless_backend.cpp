@@ -5,7 +5,9 @@
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(Options options) : options_(options) {}
+HeadlessBackend::HeadlessBackend(Options options) : options_(options) {
+  if (!options_.mouse) ReportNoMouse();
+}
 
 // --- the script ------------------------------------------------------------------
 
@@ -58,7 +60,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
     script_.pop_front();
     switch (step.kind) {
       case Step::KeyCodes:
-        for (const char c : step.codes) keyBuffer_.push_back(static_cast<std::uint8_t>(c));
+        ReportKeyCodes(step.codes);
         break;
       case Step::MouseState: {
         const std::uint16_t before = MouseHeld().Buttons;
@@ -87,7 +89,7 @@ std::uint32_t HeadlessBackend::ConsoleClears() const { return clears_; }
 bool HeadlessBackend::DisplayOpen() const { return displayOpen_; }
 bool HeadlessBackend::PointerVisible() const { return pointerVisible_; }
 MouseSample HeadlessBackend::MouseNow() const { return MouseHeld(); }
-std::size_t HeadlessBackend::BufferedKeyCodes() const { return keyBuffer_.size(); }
+std::size_t HeadlessBackend::BufferedKeyCodes() const { return KeyCodesWaiting(); }
 std::uint32_t HeadlessBackend::IdlePollsInARow() const { return idlePolls_; }
 
 bool HeadlessBackend::SnapshotPng(const std::string& path) const {
@@ -127,24 +129,13 @@ void HeadlessBackend::Idle() {
   }
   if (OnIdle) {
     OnIdle(*this);
-    if (!script_.empty() || !keyBuffer_.empty() || CloseRequestPending()) return;
+    if (!script_.empty() || KeyCodesWaiting() != 0 || CloseRequestPending()) return;
   }
   nowUs_ += 1000;
   if (++idlePolls_ >= options_.maxIdlePolls) throw ScriptExhausted{nowUs_};
 }
 
-bool HeadlessBackend::PopKeyCode(std::uint8_t& code) {
-  if (keyBuffer_.empty()) return false;
-  code = keyBuffer_.front();
-  keyBuffer_.pop_front();
-  return true;
-}
-
-bool HeadlessBackend::MouseAvailable() { return options_.mouse; }
-
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
-
-void HeadlessBackend::WarpPointer(int x, int y) { ReportPointer(x, y); }
 
 void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   tones_.push_back(ToneEvent{atUs, hz});

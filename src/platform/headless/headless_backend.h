@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 class HeadlessBackend : public Backend {
  public:
@@ -104,10 +104,7 @@ class HeadlessBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
-  bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
-  void WarpPointer(int x, int y) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
@@ -120,7 +117,6 @@ class HeadlessBackend : public Backend {
   Options options_;
   std::uint64_t nowUs_ = 0;
   std::deque<Step> script_;  // sorted by atUs, pushing order among equals
-  std::deque<std::uint8_t> keyBuffer_;
   bool displayOpen_ = false;
   bool pointerVisible_ = false;
   std::uint32_t idlePolls_ = 0;

@@ -26,6 +26,25 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {SDLK_F12, PcKey::F12},
 };
 
+// The keys with a control character of their own.
+struct CharKey {
+  SDL_Keycode key;
+  PcCharKey pc;
+};
+
+constexpr CharKey CharKeys[] = {
+    {SDLK_RETURN, PcCharKey::Enter},   {SDLK_KP_ENTER, PcCharKey::Enter},
+    {SDLK_ESCAPE, PcCharKey::Escape},  {SDLK_BACKSPACE, PcCharKey::Backspace},
+    {SDLK_TAB, PcCharKey::Tab},
+};
+
+PcCharKey CharKeyOf(SDL_Keycode sym) {
+  for (const CharKey& k : CharKeys) {
+    if (k.key == sym) return k.pc;
+  }
+  return PcCharKey::None;
+}
+
 // The keypad's second meaning while Num Lock is off.
 struct KeypadKey {
   SDL_Keycode keypad;
@@ -75,7 +94,8 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
   // Right Alt is AltGr on many layouts: it types characters, so only the left
   // one counts as Alt.
   const bool alt = (mod & KMOD_LALT) != 0;
-  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  const PcCharKey charKey = CharKeyOf(sym);
+  const bool enter = charKey == PcCharKey::Enter;
 
   if (sym == SDLK_F11 || (enter && (mod & KMOD_ALT) != 0)) {
     return key.repeat ? KeyAction::None : KeyAction::ToggleFullScreen;
@@ -92,48 +112,24 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
 
   for (const ExtendedKey& k : ExtendedKeys) {
     if (k.key != sym) continue;
-    const std::uint8_t scan = ScanCodeOf(k.pc, shift, ctrl, alt);
-    if (scan != 0) AppendExtended(codes, scan);
+    AppendPcKey(codes, k.pc, shift, ctrl, alt);
     return KeyAction::None;
   }
 
+  const char letter = sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>('a' + (sym - SDLK_a)) : 0;
   if (ctrl && !alt) {
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-      if (sym == SDLK_c) return KeyAction::Close;
-      codes.push_back(static_cast<char>(sym - SDLK_a + 1));
-      return KeyAction::None;
-    }
-    if (enter) codes.push_back(10);
-    if (sym == SDLK_BACKSPACE) codes.push_back(127);
+    if (letter == 'c') return KeyAction::Close;
+    AppendCtrlKey(codes, letter, charKey);
     return KeyAction::None;
   }
 
-  if (alt && !ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    AppendExtended(codes, AltLetterScanCode(static_cast<char>('a' + (sym - SDLK_a))));
+  if (alt && !ctrl && letter != 0) {
+    AppendExtended(codes, AltLetterScanCode(letter));
     dropNextText_ = true;
     return KeyAction::None;
   }
 
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      codes.push_back(13);
-      break;
-    case SDLK_ESCAPE:
-      codes.push_back(27);
-      break;
-    case SDLK_BACKSPACE:
-      codes.push_back(8);
-      break;
-    case SDLK_TAB:
-      if (shift) {
-        AppendExtended(codes, ShiftTabScanCode);
-      } else {
-        codes.push_back(9);
-      }
-      break;
-    default:
-      break;  // characters arrive as text input
-  }
+  // Other characters arrive as text input.
+  AppendCharKey(codes, charKey, shift);
   return KeyAction::None;
 }

@@ -36,6 +36,7 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
 }
 
 SdlBackend::SdlBackend(Options options) : options_(options), console_(options.consoleFd) {
+  if (!options_.mouse) ReportNoMouse();
   // A click that brings the window to the front is also a click in the game.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

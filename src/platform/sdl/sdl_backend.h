@@ -14,15 +14,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/console.h"
+#include "platform/frame_scaler.h"
+#include "platform/graphics/surface.h"
 #include "platform/program_clock.h"
-#include "platform/sdl/frame_scaler.h"
+#include "platform/sdl/console.h"
 #include "platform/sdl/keymap.h"
-#include "platform/surface.h"
 #include "platform/tone_renderer.h"
 
 class SdlBackend : public Backend {
@@ -63,10 +63,8 @@ class SdlBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
-  bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
-  void WarpPointer(int x, int y) override;
+  void PointerPlaced() override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
@@ -143,8 +141,6 @@ class SdlBackend : public Backend {
     std::uint64_t idleGeneration = 0;
     int idleStreak = 0;
     KeyTranslator keys;
-    std::string keyBuffer;
-    std::size_t keyRead = 0;
     bool closeRequested = false;  // stays set: the program is ending
   } events_;
 

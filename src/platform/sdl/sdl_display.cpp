@@ -5,10 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/graphics/surface.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/surface.h"
 
 Adapter SdlBackend::DetectAdapter() {
   if (!display_.videoOk) return Adapter::None;
@@ -260,8 +260,7 @@ void SdlBackend::SetPointerVisible(bool visible) {
   if (display_.videoOk) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlBackend::WarpPointer(int x, int y) {
-  ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
+void SdlBackend::PointerPlaced() {
   // Only a window the user is working in takes the system pointer.
   SDL_Window* window = display_.window;
   if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;

@@ -3,14 +3,13 @@
 // with a display connection to watch, SDL is asked only when it has news.
 #include <poll.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <thread>
 
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/surface.h"
 
 namespace {
 
@@ -142,19 +141,17 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case KeyAction::None:
           break;
       }
-      events_.keyBuffer += codes;
+      ReportKeyCodes(codes);
       break;
     }
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      // In logical 640x480 pixels; outside the picture, on the bars, held at
-      // its edge.
       const bool motion = event.type == SDL_MOUSEMOTION;
       int x = motion ? event.motion.x : event.button.x;
       int y = motion ? event.motion.y : event.button.y;
       ToFramePixels(x, y);
-      ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
+      ReportPointer(x, y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         ReportButtonDown(ButtonBit(event.button.button));
       } else if (event.type == SDL_MOUSEBUTTONUP) {
@@ -166,15 +163,3 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       break;
   }
 }
-
-bool SdlBackend::PopKeyCode(std::uint8_t& code) {
-  if (events_.keyRead >= events_.keyBuffer.size()) return false;
-  code = static_cast<std::uint8_t>(events_.keyBuffer[events_.keyRead++]);
-  if (events_.keyRead == events_.keyBuffer.size()) {
-    events_.keyBuffer.clear();
-    events_.keyRead = 0;
-  }
-  return true;
-}
-
-bool SdlBackend::MouseAvailable() { return options_.mouse; }

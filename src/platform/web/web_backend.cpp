@@ -4,9 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 // The page's side of each call lives in page.js (the `KelmoryPage` object).
 EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });
@@ -54,14 +54,16 @@ std::uint64_t WebBackend::RealUs() const { return clock_.RealUs(); }
 
 WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
   idleStreak_ = 0;
-  const WebKeyResult result = TranslateWebKey(press, keyBuffer_);
+  std::string codes;
+  const WebKeyResult result = TranslateWebKey(press, codes);
+  ReportKeyCodes(codes);
   if (result.action == WebKeyAction::ToggleFullScreen) kelmory_page_toggle_full_screen();
   return result;
 }
 
 void WebBackend::PointerMoved(int x, int y) {
   idleStreak_ = 0;
-  ReportPointer(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
+  ReportPointer(x, y);
 }
 
 void WebBackend::ButtonsChanged(std::uint16_t held) {
@@ -78,7 +80,7 @@ Adapter WebBackend::DetectAdapter() { return Adapter::Vga; }
 
 bool WebBackend::OpenDisplay() {
   if (displayOpen_) return true;
-  rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight * 4, 0);
+  rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   kelmory_page_open_display();
   displayOpen_ = true;
   presentedOnce_ = false;
@@ -98,20 +100,9 @@ bool WebBackend::FrameOutdated() const {
 
 void WebBackend::Present() {
   const Frame& frame = CurrentFrame();
-  // The canvas takes R, G, B, A bytes: the 16 colours as those four bytes,
-  // index 0 as the background.
-  std::uint8_t colours[16][4];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = EgaPalette[i == 0 ? frame.Background & 0x0F : i];
-    colours[i][0] = static_cast<std::uint8_t>(rgb >> 16);
-    colours[i][1] = static_cast<std::uint8_t>(rgb >> 8);
-    colours[i][2] = static_cast<std::uint8_t>(rgb);
-    colours[i][3] = 255;
-  }
-  const std::uint8_t* in = &frame.Pixels[0][0];
-  std::uint8_t* out = rgba_.data();
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i, out += 4) std::memcpy(out, colours[in[i] & 0x0F], 4);
-  kelmory_page_present(rgba_.data());
+  // The canvas takes R, G, B, A bytes.
+  ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
+  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   presentedGeneration_ = frame.Generation;
   presentedOnce_ = true;
   lastPresentUs_ = RealUs();
@@ -169,22 +160,11 @@ void WebBackend::Idle() {
 
 // --- keyboard and mouse ---------------------------------------------------------------------
 
-bool WebBackend::PopKeyCode(std::uint8_t& code) {
-  if (keyRead_ >= keyBuffer_.size()) return false;
-  code = static_cast<std::uint8_t>(keyBuffer_[keyRead_++]);
-  if (keyRead_ == keyBuffer_.size()) {
-    keyBuffer_.clear();
-    keyRead_ = 0;
-  }
-  return true;
-}
-
-bool WebBackend::MouseAvailable() { return true; }
-
 void WebBackend::SetPointerVisible(bool visible) { kelmory_page_pointer_visible(visible ? 1 : 0); }
 
-// A page cannot move the system pointer: only the logical position moves.
-void WebBackend::WarpPointer(int x, int y) { PointerMoved(x, y); }
+// A page cannot move the system pointer: only the logical position moves,
+// which counts as input for the idle back-off.
+void WebBackend::PointerPlaced() { idleStreak_ = 0; }
 
 // --- speaker --------------------------------------------------------------------------------
 

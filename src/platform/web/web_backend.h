@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -39,10 +39,8 @@ class WebBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
-  bool PopKeyCode(std::uint8_t& code) override;
-  bool MouseAvailable() override;
   void SetPointerVisible(bool visible) override;
-  void WarpPointer(int x, int y) override;
+  void PointerPlaced() override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
@@ -62,13 +60,10 @@ class WebBackend : public Backend {
   int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
 
   bool displayOpen_ = false;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
   std::uint64_t presentedGeneration_ = 0;
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
-
-  std::string keyBuffer_;
-  std::size_t keyRead_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };

@@ -27,6 +27,24 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {"F12", PcKey::F12},
 };
 
+// The keys with a control character of their own.
+struct CharKey {
+  std::string_view key;
+  PcCharKey pc;
+};
+
+constexpr CharKey CharKeys[] = {
+    {"Enter", PcCharKey::Enter},         {"Escape", PcCharKey::Escape},
+    {"Backspace", PcCharKey::Backspace}, {"Tab", PcCharKey::Tab},
+};
+
+PcCharKey CharKeyOf(std::string_view key) {
+  for (const CharKey& k : CharKeys) {
+    if (k.key == key) return k.pc;
+  }
+  return PcCharKey::None;
+}
+
 // Keys the browser itself answers, which the page leaves to it.
 constexpr std::string_view BrowserKeys[] = {"F5", "F11", "F12"};
 
@@ -64,7 +82,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
   // Ctrl and the system key make the browser's shortcuts (copy, reload, ...).
   if (press.meta || (press.ctrl && !press.alt)) result.browserKeeps = true;
 
-  const bool enter = press.key == "Enter";
+  const PcCharKey charKey = CharKeyOf(press.key);
+  const bool enter = charKey == PcCharKey::Enter;
   if (enter && press.alt) {
     if (!press.repeat) result.action = WebKeyAction::ToggleFullScreen;
     return result;
@@ -73,20 +92,13 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
 
   for (const ExtendedKey& k : ExtendedKeys) {
     if (k.key != press.key) continue;
-    const std::uint8_t scan = ScanCodeOf(k.pc, press.shift, press.ctrl, press.alt);
-    if (scan != 0) AppendExtended(codes, scan);
+    AppendPcKey(codes, k.pc, press.shift, press.ctrl, press.alt);
     return result;
   }
 
   const char letter = Letter(press);
   if (press.ctrl && !press.alt) {
-    if (letter != 0) {
-      codes.push_back(static_cast<char>(letter - 'a' + 1));
-    } else if (enter) {
-      codes.push_back(10);
-    } else if (press.key == "Backspace") {
-      codes.push_back(127);
-    }
+    AppendCtrlKey(codes, letter, charKey);
     return result;
   }
   if (press.alt && !press.ctrl) {
@@ -94,21 +106,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
     return result;
   }
 
-  if (enter) {
-    codes.push_back(13);
-  } else if (press.key == "Escape") {
-    codes.push_back(27);
-  } else if (press.key == "Backspace") {
-    codes.push_back(8);
-  } else if (press.key == "Tab") {
-    if (press.shift) {
-      AppendExtended(codes, ShiftTabScanCode);
-    } else {
-      codes.push_back(9);
-    }
-  } else if (const char c = Printable(press.key); c != 0) {
-    // Ctrl+Alt is AltGr on many layouts: it types characters.
-    codes.push_back(c);
-  }
+  if (AppendCharKey(codes, charKey, press.shift)) return result;
+  // Ctrl+Alt is AltGr on many layouts: it types characters.
+  if (const char c = Printable(press.key); c != 0) codes.push_back(c);
   return result;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 struct PixelRect {
   int X = 0, Y = 0, W = 0, H = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/frame_scaler.h"
+#include "platform/frame_scaler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/sdl/console.h"
 
 #include <unistd.h>
 

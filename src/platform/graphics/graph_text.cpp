@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/graph_data.h"
-#include "platform/graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_data.h"
+#include "platform/graphics/graph_internal.h"
 
 namespace {
 

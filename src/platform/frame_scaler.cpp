@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_scaler.h"
+#include "platform/frame_scaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The 640x480 frame of palette indices that every drawing operation writes,
-// and its conversion to 32-bit pixels for presentation.
+// and its conversion to 32-bit pixels for whatever shows it.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,14 @@ struct Frame {
 // The one frame of the graphics surface.
 const Frame& CurrentFrame();
 
-// Writes 640*480 pixels 0xFFRRGGBB, row by row; index 0 shows as Background.
-void ConvertFrame(const Frame& frame, std::uint32_t* out);
+// How a 32-bit pixel holds its colour.
+enum class PixelLayout {
+  Argb,       // the value 0xAARRGGBB
+  RgbaBytes,  // the bytes R, G, B, A in memory (a canvas's image data)
+};
 
-// Puts the graphics library back to its state before initgraph (text mode,
-// nothing registered, default drawing state). For a fresh program run.
-void ResetGraphicsLibrary();
+// Writes 640*480 opaque pixels, row by row; index 0 shows as Background.
+void ConvertFrame(const Frame& frame, std::uint32_t* out, PixelLayout layout = PixelLayout::Argb);
 
 // Writes the frame as a 640x480 RGB PNG (index 0 as Background); false on an
 // I/O error.

@@ -1,12 +1,13 @@
 // State shared by the parts of the graphics library (start-up, drawing,
-// text). Not for use outside src/platform/graph*.cpp and surface.cpp.
+// text). Private to this folder: everything else uses graph.h, surface.h
+// and graph_data.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/surface.h"
 
 namespace graph_internal {
 

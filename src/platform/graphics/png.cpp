@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 // The one definition of the PNG writer. Included as a system header, so the
 // library's own code is not held to this project's warning set.

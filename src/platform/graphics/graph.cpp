@@ -1,5 +1,5 @@
 // Start-up, result codes and the screen-wide state of the graphics library.
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/backend.h"
-#include "platform/graph_data.h"
-#include "platform/graph_internal.h"
+#include "platform/graphics/graph_data.h"
+#include "platform/graphics/graph_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/graph.h"
-#include "platform/graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_internal.h"
 
 namespace graph_internal {
 

@@ -164,6 +164,11 @@ extern const DriverData& EgaVgaDriver;
 extern const StrokedFontData& TriplexFont;
 extern const StrokedFontData& SmallFont;
 
+// Puts the graphics library back to its state before initgraph (text mode,
+// nothing registered, default drawing state, a blank frame). For a fresh
+// program run.
+void ResetGraphicsLibrary();
+
 // Start-up. graphresult and grapherrormsg describe the last failure; the
 // messages that name a file use the name of the driver or font concerned.
 // A driver that is not built in (detected CGA and the like) is looked for in

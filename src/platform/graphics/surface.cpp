@@ -1,0 +1,42 @@
+#include "platform/graphics/surface.h"
+
+#include <cstring>
+
+#include "platform/graphics/graph_internal.h"
+
+const std::uint32_t EgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+Frame theFrame{};
+}
+
+const Frame& CurrentFrame() { return theFrame; }
+
+namespace graph_internal {
+Frame& MutableFrame() { return theFrame; }
+}  // namespace graph_internal
+
+namespace {
+std::uint32_t Pixel(std::uint32_t rgb, PixelLayout layout) {
+  if (layout == PixelLayout::Argb) return 0xFF000000u | rgb;
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgb >> 16),
+                                 static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+                                 255};
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, bytes, sizeof pixel);
+  return pixel;
+}
+}  // namespace
+
+void ConvertFrame(const Frame& frame, std::uint32_t* out, PixelLayout layout) {
+  std::uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = Pixel(EgaPalette[i], layout);
+  colours[0] = Pixel(EgaPalette[frame.Background & 15], layout);
+  const std::uint8_t* in = &frame.Pixels[0][0];
+  constexpr int count = ScreenWidth * ScreenHeight;
+  // Indices above 15 never occur; the mask keeps a damaged frame in bounds.
+  for (int i = 0; i < count; ++i) out[i] = colours[in[i] & 15];
+}
