@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
 #include <string_view>
 
 // What adapter detection finds. The display backend answers it; tests can make
@@ -28,6 +30,15 @@ struct MouseSample {
   std::uint16_t Buttons = 0;  // 1 left, 2 right, 4 middle
   int X = 0;                  // logical 640x480 pixels
   int Y = 0;
+};
+
+// One fact of input as a backend reports it, and as a run's journal keeps it.
+struct InputFact {
+  enum class Kind : std::uint8_t { KeyCodes, Pointer, ButtonDown, ButtonUp, CloseRequest };
+  Kind kind = Kind::KeyCodes;
+  std::string codes;          // KeyCodes: bytes of the key-code stream
+  int x = 0, y = 0;           // Pointer: where it is now, on the screen
+  std::uint16_t buttons = 0;  // ButtonDown, ButtonUp: MouseSample::Buttons bits
 };
 
 class Backend {
@@ -102,6 +113,23 @@ class Backend {
   // Ctrl+C, SIGTERM). Reading it clears it.
   bool TakeCloseRequest();
 
+  // --- the run's journal (platform/journal.h) -----------------------------------
+  // Every reported fact that changes the input is also passed to `listener`
+  // (none when empty). A backend reports facts only while it takes events in
+  // Pump, Idle and Wait, so each fact belongs to one of those calls.
+  void ListenToInput(std::function<void(const InputFact&)> listener);
+  // While a journal is the input, the facts the backend reports are not
+  // taken, except a close request; Esc asks to close too (it stops playing).
+  void TakeInputFromJournal(bool fromJournal);
+  // A fact from the journal, taken as if the backend had reported it; a
+  // pointer position is shown where the backend can place the pointer.
+  void ApplyJournalFact(const InputFact& fact);
+  // Whether the run being played had a mouse.
+  void SetMouseAvailable(bool available) { mouseAvailable_ = available; }
+  // A journal being played says where program time is: NowUs reads `us`
+  // from now on, and real time keeps pace with it from here.
+  virtual void SetProgramTime(std::uint64_t us) = 0;
+
  protected:
   // --- what a backend reports as it takes its events ---------------------------
   void ReportNoMouse() { mouseAvailable_ = false; }  // before the program runs
@@ -123,12 +151,20 @@ class Backend {
   std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }
 
  private:
+  void Notify(const InputFact& fact);
+  void QueueKeyCodes(std::string_view codes);
+  void MovePointer(int x, int y);
+  void PressButtons(std::uint16_t buttons);
+  void ReleaseButtons(std::uint16_t buttons);
+
   std::deque<std::uint8_t> keyCodes_;
   bool mouseAvailable_ = true;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
   MouseSample heldAtStatus_;  // MouseHeld() when the last status was taken
   bool closeRequested_ = false;
+  std::function<void(const InputFact&)> listener_;
+  bool inputFromJournal_ = false;
 };
 
 // The backend in use. Installed once at start-up (or by a test) before any

@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
   struct ToneEvent {
     std::uint64_t atUs;
     std::uint16_t hz;  // 0: off
+    bool operator==(const ToneEvent&) const = default;
   };
   struct WaitEvent {
     std::uint64_t atUs;
@@ -79,6 +80,9 @@ class HeadlessBackend : public Backend {
   // Called at the start of every Wait (before the clock advances), with the
   // frame as it stands: the moment a person would see it.
   std::function<void(HeadlessBackend&, std::uint32_t ms)> OnWait;
+  // Called at the start of every Pump, Idle and Wait, before anything else:
+  // once for each time the program polls.
+  std::function<void(HeadlessBackend&)> OnPoll;
 
   // --- what happened -------------------------------------------------------------
   const std::vector<ToneEvent>& Tones() const;
@@ -91,6 +95,8 @@ class HeadlessBackend : public Backend {
   MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
   // Writes the current frame as PNG.
   bool SnapshotPng(const std::string& path) const;
+  // The steps delivered so far, in order.
+  const std::vector<Step>& Delivered() const;
   // Key-code bytes delivered but not yet read by the program.
   std::size_t BufferedKeyCodes() const;
   // Idle polls in a row without input so far (reset by every delivered step).
@@ -104,6 +110,7 @@ class HeadlessBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
+  void SetProgramTime(std::uint64_t us) override;
   void SetPointerVisible(bool visible) override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
@@ -120,6 +127,7 @@ class HeadlessBackend : public Backend {
   bool displayOpen_ = false;
   bool pointerVisible_ = false;
   std::uint32_t idlePolls_ = 0;
+  std::vector<Step> delivered_;
   std::vector<ToneEvent> tones_;
   std::vector<WaitEvent> waits_;
   std::string console_;

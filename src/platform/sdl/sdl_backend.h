@@ -63,6 +63,7 @@ class SdlBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
+  void SetProgramTime(std::uint64_t us) override;
   void SetPointerVisible(bool visible) override;
   void PointerPlaced() override;
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
