@@ -1,20 +1,28 @@
 #include "game/command_line.h"
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "kelmory_version.h"
 
 namespace {
 constexpr const char* Usage =
-    "Usage: kelmory [EASY]\n"
+    "Usage: kelmory [--record FILE] [EASY]\n"
+    "       kelmory --play FILE\n"
     "       kelmory --help | -h | --version\n"
     "\n"
     "A board game for one person (blue) against the computer (red) on a 5x5 board.\n"
     "\n"
     "Arguments:\n"
-    "  EASY        a weaker computer (any letter case, first argument only)\n"
-    "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
+    "  EASY           a weaker computer (any letter case, first argument only)\n"
+    "  --record FILE  write a demo of the run to FILE as it goes: every key,\n"
+    "                 mouse move and click, and when they came\n"
+    "  --play FILE    play a demo written by --record, in real time; keys and\n"
+    "                 mouse are ignored, and Esc, Ctrl+C or closing the window\n"
+    "                 stops it\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
     "\n"
     "Keys and mouse:\n"
     "  arrow keys or pointing    choose a square\n"
@@ -29,7 +37,8 @@ constexpr const char* Usage =
     "  KELMORY_NO_MOUSE=1   play with the keyboard alone\n"
     "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
     "\n"
-    "Exit status: 0 when the game ends normally, 1 without a usable display.\n";
+    "Exit status: 0 when the game ends normally, 1 without a usable display,\n"
+    "2 when the demo file cannot be read or written (before anything opens).\n";
 
 constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";
 }  // namespace
@@ -50,5 +59,48 @@ std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv
   const std::string_view first{argv[1]};
   if (first == "--help" || first == "-h") return Print(Usage, out);
   if (first == "--version") return Print(Version, out);
+  return std::nullopt;
+}
+
+namespace {
+int UsageError(std::FILE* err, const char* line) {
+  std::fprintf(err, "kelmory: %s (kelmory --help tells more)\n", line);
+  return 2;
+}
+
+int FileError(std::FILE* err, const std::string& file, const std::string& what) {
+  std::fprintf(err, "kelmory: %s: %s\n", file.c_str(), what.c_str());
+  return 2;
+}
+}  // namespace
+
+std::optional<int> PrepareRun(int argc, char** argv, RunSetup& setup, std::FILE* err) {
+  setup.argv.assign(argv, argv + (argc > 0 ? argc : 0));
+  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
+  const std::string_view first{argv[1]};
+  const bool record = first == "--record";
+  if (!record && first != "--play") return std::nullopt;
+  if (argc < 3 || argv[2] == nullptr || argv[2][0] == '\0')
+    return UsageError(err, record ? "--record needs the name of the file to write"
+                                  : "--play needs the name of a demo file");
+  const std::string file = argv[2];
+  // The game's arguments are those after the option and its file.
+  setup.argv.erase(setup.argv.begin() + 1, setup.argv.begin() + 3);
+  if (record) {
+    if (const auto why = setup.file.Open(file)) return FileError(err, file, *why);
+    setup.run.record = &setup.file;
+    return std::nullopt;
+  }
+  if (setup.argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
+  if (const auto why = LoadJournalFile(file, setup.journal)) return FileError(err, file, *why);
+  setup.run.play = &setup.journal;
+  setup.run.pace = JournalPace::RealTime;
+  setup.run.diverged = [file] {
+    std::fprintf(stderr, "kelmory: %s: the run went otherwise than recorded\n", file.c_str());
+  };
+  setup.run.playedOut = [file] {
+    std::fprintf(stderr, "kelmory: %s: the demo ends here; Esc, Ctrl+C or closing the window stops\n",
+                 file.c_str());
+  };
   return std::nullopt;
 }

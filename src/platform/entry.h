@@ -4,5 +4,9 @@
 // stays the same whatever shows the game.
 #pragma once
 
-// Runs `program` on the backend and returns the process's exit code.
-int PlatformMain(int argc, char** argv, void (*program)());
+#include "platform/services.h"
+
+// Runs `program` on the backend, keeping or playing its journal as `journal`
+// says (a backend with a journal of its own may keep that instead), and
+// returns the process's exit code.
+int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal& journal);

@@ -28,7 +28,8 @@ constexpr char Magic[8] = {'K', 'E', 'L', 'M', 'O', 'R', 'Y', 'J'};
 constexpr std::uint8_t Format = 1;
 constexpr char TrailerMagic[4] = {'J', 'E', 'N', 'D'};
 constexpr std::size_t FixedHeader = sizeof Magic + 1 + 8;  // up to the build id
-constexpr std::size_t TrailerSize = 4 + 1 + 4 + 4 + 4;
+constexpr std::size_t TrailerSize = JournalTrailerSize;
+static_assert(TrailerSize == 4 + 1 + 4 + 4 + 4);
 
 // Fact tags: the kind in bits 0-2.
 enum Tag : std::uint8_t {

@@ -23,6 +23,9 @@
 
 #include "platform/backend.h"
 
+// Every journal ends with a trailer of this many bytes.
+constexpr std::size_t JournalTrailerSize = 17;
+
 // Which service call the program made into the backend.
 enum class PollKind : std::uint8_t { Pump, Idle, Wait };
 

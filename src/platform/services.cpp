@@ -96,7 +96,11 @@ void EndPlaying(Backend& backend) {
   const bool asRecorded = j.player->Done() && j.player->WentAsRecorded();
   j.player.reset();
   if (!asRecorded) Diverged();
-  if (j.setup.pace != JournalPace::AtOnce) return;
+  if (j.setup.pace != JournalPace::AtOnce) {
+    // A journal of a run that ended ends with it; another one stops short.
+    if (j.setup.playedOut && !j.setup.play->finished) j.setup.playedOut();
+    return;
+  }
   backend.TakeInputFromJournal(false);
   backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
   if (j.silentHz != 0) backend.SetTone(j.silentHz, backend.NowUs());
@@ -394,7 +398,7 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   } catch (const ProgramEnd& end) {
     code = end.code;
   }
-  if (j.diverged) return JournalDivergedExit;
+  if (j.diverged && j.setup.pace == JournalPace::AtOnce) return JournalDivergedExit;
   // Played at once, the program may not end before its journal does.
   if (j.player && j.setup.pace == JournalPace::AtOnce) {
     j.diverged = true;

@@ -21,7 +21,8 @@ answer() {
 
 for arg in --help -h; do
   answer "$arg"
-  for want in 'Usage: kelmory [EASY]' EASY --version KELMORY_WINDOWED KELMORY_NO_MOUSE \
+  for want in 'Usage: kelmory [--record FILE] [EASY]' 'kelmory --play FILE' EASY --version \
+              KELMORY_WINDOWED KELMORY_NO_MOUSE \
               KELMORY_TRACE Esc F11 'left button'; do
     grep -qF -- "$want" <<<"$out" || { echo "FAIL: $arg output lacks '$want'"; fail=1; }
   done

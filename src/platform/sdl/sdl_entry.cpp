@@ -4,11 +4,11 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
 
-int PlatformMain(int argc, char** argv, void (*program)()) {
+int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal& journal) {
   SdlBackend backend(SdlBackend::OptionsFromEnvironment());
   KeepMouseDriverCallLog(false);
   const int code =
-      RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
+      RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program, journal);
   backend.DrainAudio(1000);
   return code;
 }

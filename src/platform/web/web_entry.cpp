@@ -10,7 +10,7 @@
 
 EM_JS(void, kelmory_page_ended, (int code), { KelmoryPage.programEnded(code); });
 
-int PlatformMain(int argc, char** argv, void (*program)()) {
+int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal&) {
   int code = 0;
   {
     WebBackend backend;
