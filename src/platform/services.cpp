@@ -96,11 +96,9 @@ void EndPlaying(Backend& backend) {
   const bool asRecorded = j.player->Done() && j.player->WentAsRecorded();
   j.player.reset();
   if (!asRecorded) Diverged();
-  if (j.setup.pace != JournalPace::AtOnce) {
-    // A journal of a run that ended ends with it; another one stops short.
-    if (j.setup.playedOut && !j.setup.play->finished) j.setup.playedOut();
-    return;
-  }
+  // A journal of a run that ended ends with it; another one stops short.
+  if (j.setup.playedOut && !j.setup.play->finished) j.setup.playedOut();
+  if (j.setup.pace != JournalPace::AtOnce) return;
   backend.TakeInputFromJournal(false);
   backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
   if (j.silentHz != 0) backend.SetTone(j.silentHz, backend.NowUs());

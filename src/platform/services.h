@@ -92,7 +92,7 @@ struct RunJournal {
   // ended before the journal did). Played at once, the run then ends there
   // (RunProgram returns JournalDivergedExit) and keeps no journal.
   std::function<void()> diverged;
-  // The journal is played out and the run goes on (played in real time).
+  // The journal (of a run that had not ended) is played out; the run goes on.
   std::function<void()> playedOut;
 };
 constexpr int JournalDivergedExit = 70;

@@ -52,10 +52,15 @@ var KelmoryPage = (function () {
   }
 
   // The largest 4:3 rectangle that fits the window, centred; the rest is the
-  // page's black.
+  // page's black. The page's own controls (journal.js) sit in a bar beside or
+  // above it: a window of the picture's own shape gives up strips for them.
   function fit() {
     if (canvas === null) return;
     var scale = Math.min(window.innerWidth / 640, window.innerHeight / 480);
+    var room = typeof KelmoryJournal === 'object' ? KelmoryJournal.controlRoom() : {width: 0, height: 0};
+    if (window.innerWidth - 640 * scale < 2 * room.width && window.innerHeight - 480 * scale < 2 * room.height) {
+      scale = Math.min(window.innerWidth / 640, (window.innerHeight - 2 * room.height) / 480);
+    }
     canvas.style.width = Math.floor(640 * scale) + 'px';
     canvas.style.height = Math.floor(480 * scale) + 'px';
   }
