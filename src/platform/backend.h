@@ -1,14 +1,16 @@
 // The one seam between the platform layer and whatever shows the frame, plays
 // the speaker and delivers input: a desktop window (SDL2), a headless test
-// double, and later perhaps a browser page. Everything above this seam (the
-// graphics surface, the services, the game) is the same for all of them.
+// double and a browser page. Everything above this seam (the graphics
+// library, the services, the game) is the same for all of them.
 //
 // A new backend is one folder under src/platform/ with its own CMakeLists.txt,
 // a class derived from Backend, and (if it runs the program) a definition of
-// PlatformMain (platform/entry.h). It reports input as facts (key codes typed,
-// a button went down or up, the pointer moved, the user asked to close); the
-// key queue, the pointer kept on the screen, the press latch and the close
-// flag the services read are kept once, here in Backend.
+// PlatformMain (platform/entry.h). It is device glue: it shows the frames it
+// is handed, plays tone changes at their times, reports input as facts (key
+// codes typed, a button went down or up, the pointer moved, the user asked to
+// close) and sleeps. The key queue, the pointer kept on the screen, the press
+// latch and the close flag the services read are kept once, here in Backend;
+// the services hand the frame over with what changed in it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/graphics/surface.h"
 
 // What adapter detection finds. The display backend answers it; tests can make
 // it answer anything to reach every start-up outcome.
@@ -51,6 +55,12 @@ class Backend {
   // False when the display could not be set up (reported as out of memory).
   virtual bool OpenDisplay() = 0;
   virtual void CloseDisplay() = 0;
+  // The frame to show (it stays in place): `changed` holds every pixel that
+  // changed since it was last handed over. Handed over before the backend
+  // gets control (to take events, yield, wait or sound), and only when it
+  // changed; the backend shows it then or when it is due (at most once a
+  // refresh, say), also while its display is not open yet.
+  virtual void PresentFrame(const Frame& frame, const PixelRect& changed) = 0;
 
   // --- time and waiting ----------------------------------------------------
   // Monotonic microseconds since the backend started (virtual when headless).

@@ -137,26 +137,3 @@ void FrameScaler::Draw(const Frame& frame, const std::uint32_t colours[16], std:
       break;
   }
 }
-
-PixelRect ChangedPixels(const Frame& frame, const std::uint8_t* shown) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < ScreenHeight; ++y) {
-    if (std::memcmp(frame.Pixels[y], shown + y * ScreenWidth, ScreenWidth) != 0) {
-      if (top < 0) top = y;
-      bottom = y;
-    }
-  }
-  if (top < 0) return {};
-  int left = ScreenWidth, right = -1;
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* now = frame.Pixels[y];
-    const std::uint8_t* was = shown + y * ScreenWidth;
-    int x = 0;
-    while (x < left && now[x] == was[x]) ++x;
-    left = std::min(left, x);
-    int z = ScreenWidth - 1;
-    while (z > right && now[z] == was[z]) --z;
-    right = std::max(right, z);
-  }
-  return {left, top, right - left + 1, bottom - top + 1};
-}

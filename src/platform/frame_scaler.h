@@ -2,18 +2,13 @@
 // allows with the frame's shape kept, centred, black bars on the other sides,
 // and every window pixel showing the nearest frame pixel (crisp at any scale).
 // Window pixels map back to frame pixels for the pointer the way SDL's
-// renderer maps them. No SDL here: it draws into plain memory.
+// renderer maps them. No SDL here: it draws into plain memory, for any backend.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/graphics/surface.h"
-
-struct PixelRect {
-  int X = 0, Y = 0, W = 0, H = 0;
-  bool Empty() const { return W <= 0 || H <= 0; }
-};
 
 // Where the frame shows in a window of `width` x `height` and how large.
 struct FrameFit {
@@ -55,7 +50,3 @@ class FrameScaler {
   std::vector<int> firstColumn_;  // per frame column (and 640): its first picture column
   std::vector<int> firstRow_;
 };
-
-// The smallest rectangle of frame pixels where `frame` differs from `shown`
-// (640x480 palette indices, row by row); empty when they are the same.
-PixelRect ChangedPixels(const Frame& frame, const std::uint8_t* shown);

@@ -9,7 +9,7 @@ namespace {
 
 struct DriverState {
   std::vector<std::uint16_t> calls;
-  bool keepLog = true;  // see KeepMouseDriverCallLog
+  bool keepLog = false;  // see KeepMouseDriverCallLog
   // Like the classic driver: 0 means visible, each hide goes one lower, each
   // show one higher but never above 0. A reset hides (-1).
   int visibility = -1;

@@ -10,10 +10,11 @@ struct RegisterBlock;
 void MouseDriverInterrupt(RegisterBlock& regs);
 
 // Every function number the driver was called with, in order, since the
-// program run started: lets tests see exactly which requests reached it.
+// program run started, while the log is kept: lets tests see exactly which
+// requests reached it.
 const std::vector<std::uint16_t>& MouseDriverCallLog();
-// The log is kept by default, for tests. The desktop program turns it off:
-// it polls the mouse status many times a second for as long as it runs, and
-// the log would grow all the while.
+// Off unless a test turns it on: a program polls the mouse status many
+// times a second for as long as it runs, and the log would grow all the
+// while.
 void KeepMouseDriverCallLog(bool keep);
 void ResetMouseDriver();  // a fresh driver for a new program run

@@ -5,7 +5,9 @@
 // Ctrl+letter. A backend maps its own key names onto PcKey and PcCharKey.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/key_codes.h"
@@ -38,6 +40,23 @@ inline constexpr std::uint8_t AltLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 
                                                         36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                         31, 20, 22, 47, 17, 45, 21, 44};
 }  // namespace pc_keyboard_detail
+
+// One line of a backend's key table: its own name for a key, and what the key
+// is (a PcKey, a PcCharKey, another of its names).
+template <typename Name, typename Key>
+struct NamedKey {
+  Name name;
+  Key key;
+};
+
+// What `name` stands for in `table`, if it is there.
+template <typename Name, typename Key, std::size_t N>
+constexpr std::optional<Key> FindKey(const NamedKey<Name, Key> (&table)[N], const Name& name) {
+  for (const NamedKey<Name, Key>& k : table) {
+    if (k.name == name) return k.key;
+  }
+  return std::nullopt;
+}
 
 // Shift+Tab gives this scan code; Tab alone the character 9.
 constexpr std::uint8_t ShiftTabScanCode = 15;

@@ -68,6 +68,7 @@ void SetSpeaker(Backend& backend, std::uint16_t hz) {
     State().journal.silentHz = hz;
     return;
   }
+  HandOverFrame();
   backend.SetTone(hz, backend.NowUs());
 }
 
@@ -101,7 +102,10 @@ void EndPlaying(Backend& backend) {
   if (j.setup.pace != JournalPace::AtOnce) return;
   backend.TakeInputFromJournal(false);
   backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
-  if (j.silentHz != 0) backend.SetTone(j.silentHz, backend.NowUs());
+  if (j.silentHz != 0) {
+    HandOverFrame();
+    backend.SetTone(j.silentHz, backend.NowUs());
+  }
   if (j.setup.record != nullptr) StartRecording(backend, JournalRecorder(*j.setup.play));
 }
 
@@ -121,6 +125,7 @@ bool PlayPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
     // The backend shows and sounds what the program did, for as long as the
     // poll took when recorded.
     const auto moveMs = static_cast<std::uint32_t>((target - before) / 1000);
+    HandOverFrame();
     if (kind == PollKind::Pump && moveMs == 0) {
       backend.Pump();
     } else {
@@ -134,10 +139,13 @@ bool PlayPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
 }
 
 // Every call of the program into the backend to take events, yield or wait
-// goes through here: the one place a journal is kept or played.
+// goes through here: the one place a journal is kept or played. The backend
+// is handed the frame first, unless it is played at once (what changed
+// meanwhile is handed over with the first frame after).
 void Poll(Backend& backend, PollKind kind, std::uint32_t ms = 0) {
   JournalState& j = State().journal;
   if (j.player && PlayPoll(backend, kind, ms)) return;
+  HandOverFrame();
   const std::uint64_t before = backend.NowUs();
   switch (kind) {
     case PollKind::Pump:
@@ -184,6 +192,13 @@ bool TakeWaitingKey(Backend& backend) {
 }
 
 }  // namespace
+
+// --- display ------------------------------------------------------------------
+
+void HandOverFrame() {
+  const PixelRect changed = TakeFrameChanges();
+  if (!changed.Empty()) CurrentBackend().PresentFrame(CurrentFrame(), changed);
+}
 
 // --- keyboard -----------------------------------------------------------------
 

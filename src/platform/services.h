@@ -16,6 +16,12 @@ struct Journal;
 bool KeyWaiting();             // never blocks
 std::uint8_t ReadKeyCode();    // extended keys: 0, then the scan code
 
+// --- display --------------------------------------------------------------------
+// Hands the backend the frame when it changed since it was last handed over,
+// with the part that changed. The services that give the backend control do
+// this themselves first.
+void HandOverFrame();
+
 // --- timer and speaker --------------------------------------------------------
 void WaitMs(std::uint16_t ms);
 void ToneOn(std::uint16_t hz);

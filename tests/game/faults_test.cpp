@@ -152,13 +152,12 @@ TEST(CloseRequest, AConfirmedQuitFollowedByACloseEndsOnce) {
 
 // --- a long session -----------------------------------------------------------------------
 
-// The desktop program polls the mouse status many times a second for as long
-// as it runs; with the driver's call log off nothing grows, and the driver
-// still answers.
+// A program polls the mouse status many times a second for as long as it
+// runs; with the driver's call log off, as it is unless a test turns it on,
+// nothing grows, and the driver still answers.
 TEST(LongSession, WithTheDriverLogOffPollingKeepsNoRecord) {
   HeadlessBackend io;
   io.Mouse(1, 100, 200);
-  KeepMouseDriverCallLog(false);
   const int code = RunOnHeadless(io, [] {
     MouseReset();
     for (int i = 0; i < 10000; ++i) {
@@ -168,7 +167,6 @@ TEST(LongSession, WithTheDriverLogOffPollingKeepsNoRecord) {
     }
   });
   const std::size_t kept = MouseDriverCallLog().size();
-  KeepMouseDriverCallLog(true);
   EXPECT_EQ(code, 0) << "the driver still reports the mouse";
   EXPECT_EQ(kept, 0u);
 }

@@ -135,6 +135,7 @@ class HumanTurnTest : public ::testing::Test {
     io.MouseAt(atMs, buttons, x, y);
   }
 
+  MouseDriverLogOn driverLog;
   HeadlessBackend io;
   std::function<void(std::uint32_t ms)> onWait;
   std::function<bool()> actWhen;  // the next action waits for this

@@ -140,6 +140,7 @@ struct ExitCase {
 class MouseExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(MouseExitTest, ResetsTheDriverAndThenRunsTheEarlierRoutine) {
+  const MouseDriverLogOn driverLog;
   const ExitCase& c = GetParam();
   exitOrder.clear();
   driverCallsWhenEarlierRoutineRan = 0;

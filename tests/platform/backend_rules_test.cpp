@@ -30,6 +30,7 @@ class FactsOnly : public Backend {
   Adapter DetectAdapter() override { return Adapter::Vga; }
   bool OpenDisplay() override { return true; }
   void CloseDisplay() override {}
+  void PresentFrame(const Frame&, const PixelRect&) override {}
   std::uint64_t NowUs() override { return 0; }
   void Wait(std::uint32_t) override {}
   void Pump() override {}

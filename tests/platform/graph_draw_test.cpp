@@ -359,4 +359,67 @@ TEST_F(DrawTest, GenerationChangesOnlyWhenTheFrameChanges) {
   EXPECT_NE(generation(), before);
 }
 
+// What the platform hands the backend: every changed pixel lies in the
+// rectangle, and nothing that changed no pixel adds to it.
+TEST_F(DrawTest, FrameChangesCoverWhatEachOperationChanged) {
+  TakeFrameChanges();
+  struct Case {
+    const char* name;
+    void (*draw)();
+    PixelRect changed;
+  };
+  const Case cases[] = {
+      {"bar", [] { setfillstyle(1, 6); bar(186, 93, 247, 154); }, {186, 93, 62, 62}},
+      {"the same bar again", [] { setfillstyle(1, 6); bar(186, 93, 247, 154); }, {}},
+      {"a bar half over the same colour", [] { setfillstyle(1, 6); bar(186, 150, 247, 160); },
+       {186, 155, 62, 6}},
+      {"a pixel far away", [] { setfillstyle(1, 4); bar(400, 300, 400, 300); }, {400, 300, 1, 1}},
+      {"a line off the screen", [] { line(-10, -10, -20, -20); }, {}},
+      {"a clipped thick line",
+       [] { setcolor(14); setlinestyle(SOLID_LINE, 0, THICK_WIDTH); line(-5, 200, 10, 200); },
+       {0, 199, 11, 3}},
+      {"a rectangle", [] { setcolor(2); setlinestyle(SOLID_LINE, 0, NORM_WIDTH); rectangle(5, 6, 7, 9); },
+       {5, 6, 3, 4}},
+      {"a new background", [] { setbkcolor(1); }, WholeScreen},
+      {"the same background", [] { setbkcolor(1); }, {}},
+      {"clearing", [] { cleardevice(); }, WholeScreen},
+      {"clearing a clear screen", [] { cleardevice(); }, {}},
+  };
+  for (const Case& c : cases) {
+    c.draw();
+    EXPECT_EQ(TakeFrameChanges(), c.changed) << c.name;
+    EXPECT_TRUE(TakeFrameChanges().Empty()) << c.name << ": taken";
+  }
+}
+
+TEST_F(DrawTest, FrameChangesAddUpUntilTaken) {
+  TakeFrameChanges();
+  setfillstyle(1, 3);
+  bar(10, 20, 10, 20);
+  bar(30, 5, 31, 6);
+  const std::uint64_t generation = CurrentFrame().Generation;
+  EXPECT_EQ(TakeFrameChanges(), (PixelRect{10, 5, 22, 16}));
+  EXPECT_EQ(CurrentFrame().Generation, generation) << "taking is not a change";
+}
+
+TEST_F(DrawTest, TextReportsTheStrokesItDrew) {
+  TakeFrameChanges();
+  setcolor(15);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  outtextxy(100, 100, "Kelmory");
+  const PixelRect changed = TakeFrameChanges();
+  ASSERT_FALSE(changed.Empty());
+  const Ink ink = FindInk(15);
+  EXPECT_EQ(changed, (PixelRect{ink.Left, ink.Top, ink.Right - ink.Left + 1, ink.Bottom - ink.Top + 1}));
+}
+
+TEST(PixelRectTest, UnitedHoldsBothAndIgnoresEmpty) {
+  const PixelRect a{10, 20, 5, 5}, b{0, 30, 2, 1}, none{};
+  EXPECT_EQ(a.United(b), (PixelRect{0, 20, 15, 11}));
+  EXPECT_EQ(b.United(a), (PixelRect{0, 20, 15, 11}));
+  EXPECT_EQ(a.United(none), a);
+  EXPECT_EQ(none.United(a), a);
+  EXPECT_TRUE(none.United(none).Empty());
+}
+
 }  // namespace

@@ -447,6 +447,8 @@ std::uint32_t WindowPixel(SDL_Window* window, int x, int y) {
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
 
+// These tests draw and then hand the frame over as the services do before
+// they give the backend control.
 TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWithBlackBars) {
   SdlBackend backend(Windowed());
   InstallBackend(&backend);
@@ -455,12 +457,14 @@ TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWith
   // hold up the first frame with something on it.
   setfillstyle(1, 0);
   bar(0, 0, 639, 479);
+  HandOverFrame();
   backend.Wait(1);
   backend.Pump();
   EXPECT_EQ(backend.Presents(), 0u);
 
   setfillstyle(1, 14);
   bar(0, 0, 639, 479);
+  HandOverFrame();
   backend.Wait(1);
   EXPECT_EQ(backend.Presents(), 1u);
   int w = 0, h = 0;
@@ -473,6 +477,7 @@ TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWith
   backend.Pump();
   setfillstyle(1, 4);
   bar(0, 0, 0, 0);  // one frame pixel: 1.25 window pixels, shown as 1 or 2
+  HandOverFrame();
   backend.Wait(1);
   struct Case {
     int x, y;
@@ -497,6 +502,7 @@ TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh)
   const std::uint64_t before = backend.Presents();
   setfillstyle(1, 14);
   bar(0, 0, 99, 99);
+  HandOverFrame();
   backend.Wait(1);
   EXPECT_EQ(backend.Presents(), before + 1);
   backend.Wait(1);
@@ -509,6 +515,7 @@ TEST_F(SdlBackendWindow, AWaitShowsTheFrameAtOnceAndPollingAtMostOncePerRefresh)
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
     setfillstyle(1, colour++ % 16);
     bar(0, 0, 99, 99);
+    HandOverFrame();
     backend.Pump();
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;

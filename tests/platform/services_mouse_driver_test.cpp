@@ -35,6 +35,7 @@ class MouseDriver : public ::testing::Test {
     return regs_;
   }
 
+  MouseDriverLogOn driverLog_;
   std::unique_ptr<HeadlessBackend> backend_;
   RegisterBlock regs_{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999, 0xAAAA};
 };

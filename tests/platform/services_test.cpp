@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/services.h"
 #include "support/headless_run.h"
@@ -115,6 +116,44 @@ TEST(Speaker, TonesAreStampedWithTheTimeOfTheCall) {
     EXPECT_EQ(tones[i].atUs, expected[i].first) << i;
     EXPECT_EQ(tones[i].hz, expected[i].second) << i;
   }
+}
+
+// --- display ------------------------------------------------------------------------
+
+TEST(Display, TheFrameGoesToTheBackendWithWhatChangedBeforeItTakesControl) {
+  HeadlessBackend backend;
+  backend.Keys("k");
+  std::vector<std::size_t> handedAtWait;
+  backend.OnWait = [&](HeadlessBackend& b, std::uint32_t) { handedAtWait.push_back(b.FrameChanges().size()); };
+  std::vector<std::size_t> handed;  // after each service call
+  RunOnHeadless(backend, [&] {
+    const auto seen = [&] { handed.push_back(backend.FrameChanges().size()); };
+    WaitMs(1);  // a run starts with a fresh frame: all of it is new
+    seen();
+    setfillstyle(SOLID_FILL, RED);
+    bar(10, 10, 19, 19);
+    ToneOn(440);
+    seen();
+    ToneOff();  // nothing drawn since: nothing handed over
+    seen();
+    bar(30, 0, 30, 0);
+    KeyWaiting();
+    seen();
+    ReadKeyCode();
+    seen();
+    bar(0, 479, 0, 479);
+    RegisterBlock status{};
+    status.AX = 3;
+    CallInterrupt(0x33, status);
+    seen();
+    bar(0, 479, 0, 479);  // the same again: nothing changes
+    CallInterrupt(0x33, status);
+    seen();
+  });
+  EXPECT_EQ(handedAtWait, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(handed, (std::vector<std::size_t>{1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_EQ(backend.FrameChanges(),
+            (std::vector<PixelRect>{WholeScreen, {10, 10, 10, 10}, {30, 0, 1, 1}, {0, 479, 1, 1}}));
 }
 
 // --- console ------------------------------------------------------------------------

@@ -55,6 +55,7 @@ struct FailureCase {
 class GraphicsStartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(GraphicsStartupFailureTest, WritesOneLineAndEndsWithCodeOne) {
+  const MouseDriverLogOn driverLog;
   const FailureCase& c = GetParam();
   HeadlessBackend::Options options;
   options.adapter = c.adapter;
@@ -106,6 +107,7 @@ struct RefusedCase {
 class GraphicsStartupRefusedDataTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(GraphicsStartupRefusedDataTest, ReportsTheFirstRefusalAndEndsWithCodeOne) {
+  const MouseDriverLogOn driverLog;
   const RefusedCase& c = GetParam();
   damagedDriver = EgaVgaDriver;
   damagedDriver.Checksum ^= 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/mouse_driver.h"
 #include "platform/services.h"
 
 // Runs `body` as the program on `backend` with `args` as its command line
@@ -40,3 +41,13 @@ int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options,
                const std::function<void()>& startGraphics = nullptr);
 
 constexpr std::uint64_t UsPerMs = 1000;
+
+// The mouse driver's call log is off in the program: a test that reads it
+// (MouseDriverCallLog) keeps one of these for as long as it does.
+class MouseDriverLogOn {
+ public:
+  MouseDriverLogOn() { KeepMouseDriverCallLog(true); }
+  ~MouseDriverLogOn() { KeepMouseDriverCallLog(false); }
+  MouseDriverLogOn(const MouseDriverLogOn&) = delete;
+  MouseDriverLogOn& operator=(const MouseDriverLogOn&) = delete;
+};

@@ -17,6 +17,7 @@
 #include "game/opponent.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/services.h"
+#include "support/headless_run.h"
 #include "support/scenario_oracle.h"
 
 namespace scenario {
@@ -146,6 +147,7 @@ class Scenario {
   bool Observe(const Position& now);
   bool QuietLongEnough();
 
+  MouseDriverLogOn driverLog_;  // ExpectOrderlyEnd reads it
   HeadlessBackend io_;
   Position seen_{};            // the board at the last wait or idle
   int quietIdles_ = 0;            // polls in a row with nothing happening

@@ -15,6 +15,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "support/frame.h"
+#include "support/headless_run.h"
 
 // What a person does at once: type some keys, set the mouse buttons, or both.
 struct UserInput {
@@ -54,6 +55,7 @@ class ScreenTest : public ::testing::Test {
  private:
   void OnIdle(HeadlessBackend& backend);
 
+  MouseDriverLogOn driverLog_;
   std::unique_ptr<HeadlessBackend> backend_;
   std::size_t mark_ = 0;
   std::deque<UserInput> pending_;

@@ -67,7 +67,7 @@ void SetBackground(std::uint8_t colour) {
   Frame& frame = graph_internal::MutableFrame();
   if (frame.Background != colour) {
     frame.Background = colour;
-    ++frame.Generation;
+    graph_internal::FrameChanged(WholeScreen);
   }
 }
 
@@ -101,7 +101,7 @@ void ResetGraphicsLibrary() {
   Frame& frame = graph_internal::MutableFrame();
   std::memset(frame.Pixels, 0, sizeof frame.Pixels);
   frame.Background = 0;
-  ++frame.Generation;
+  graph_internal::FrameChanged(WholeScreen);
 }
 
 int registerbgidriver(const DriverData& driver) {
@@ -267,7 +267,7 @@ void cleardevice() {
   const std::uint8_t* first = &frame.Pixels[0][0];
   if (std::any_of(first, first + sizeof frame.Pixels, [](std::uint8_t p) { return p != 0; })) {
     std::memset(frame.Pixels, 0, sizeof frame.Pixels);
-    ++frame.Generation;
+    graph_internal::FrameChanged(WholeScreen);
   }
   library.drawing.x = library.drawing.y = 0;
 }

@@ -29,7 +29,9 @@ Painter::Painter()
     : frame_(MutableFrame()), maxX_(State().maxX), maxY_(State().maxY) {}
 
 Painter::~Painter() {
-  if (changed_) ++frame_.Generation;
+  if (right_ < left_) return;
+  FrameChanged(PixelRect{static_cast<int>(left_), static_cast<int>(top_),
+                         static_cast<int>(right_ - left_ + 1), static_cast<int>(bottom_ - top_ + 1)});
 }
 
 void Painter::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -40,12 +42,14 @@ void Painter::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std:
   bottom = std::min(bottom, maxY_);
   for (std::int64_t y = top; y <= bottom; ++y) {
     std::uint8_t* row = frame_.Pixels[y];
+    bool rowChanged = false;
     for (std::int64_t x = left; x <= right; ++x) {
       if (row[x] != colour) {
         row[x] = colour;
-        changed_ = true;
+        rowChanged = true;
       }
     }
+    if (rowChanged) Touched(left, y, right, y);
   }
 }
 

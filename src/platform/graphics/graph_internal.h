@@ -3,6 +3,7 @@
 // and graph_data.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,9 @@ struct DrawingState {
 
 DrawingState& State();
 Frame& MutableFrame();
+// Whoever writes MutableFrame() tells what it changed (once a drawing
+// operation, not once a pixel).
+void FrameChanged(const PixelRect& area);
 void SetResult(int code);
 // Remembers the file name that the next error message names.
 void SetErrorFile(const std::string& name);
@@ -37,8 +41,8 @@ void ApplyDefaults(int height);
 // Back to the built-in fonts (forgets registered replacements).
 void ResetFonts();
 
-// Writes pixels into the frame, clipped to the mode's screen, and bumps the
-// frame's generation once when anything changed.
+// Writes pixels into the frame, clipped to the mode's screen, and reports
+// the rectangle it changed once, at its end (nothing if no pixel changed).
 class Painter {
  public:
   Painter();
@@ -51,7 +55,7 @@ class Painter {
     std::uint8_t& p = frame_.Pixels[y][x];
     if (p != colour) {
       p = colour;
-      changed_ = true;
+      Touched(x, y, x, y);
     }
   }
   // Fills the rectangle, edges included; corners already ordered.
@@ -65,9 +69,17 @@ class Painter {
             std::uint8_t colour, int thickness, std::uint16_t pattern);
 
  private:
+  void Touched(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    left_ = std::min(left_, left);
+    top_ = std::min(top_, top);
+    right_ = std::max(right_, right);
+    bottom_ = std::max(bottom_, bottom);
+  }
+
   Frame& frame_;
   std::int64_t maxX_, maxY_;
-  bool changed_ = false;
+  // What changed, edges included; right_ < left_ while nothing did.
+  std::int64_t left_ = ScreenWidth, top_ = ScreenHeight, right_ = -1, bottom_ = -1;
 };
 
 }  // namespace graph_internal

@@ -1,6 +1,8 @@
 #include "platform/graphics/surface.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics/graph_internal.h"
 
@@ -11,12 +13,28 @@ const std::uint32_t EgaPalette[16] = {
 
 namespace {
 Frame theFrame{};
+PixelRect changes;  // since TakeFrameChanges
+}  // namespace
+
+PixelRect PixelRect::United(const PixelRect& other) const {
+  if (other.Empty()) return *this;
+  if (Empty()) return other;
+  const int left = std::min(X, other.X), top = std::min(Y, other.Y);
+  const int right = std::max(X + W, other.X + other.W), bottom = std::max(Y + H, other.Y + other.H);
+  return {left, top, right - left, bottom - top};
 }
 
 const Frame& CurrentFrame() { return theFrame; }
 
+PixelRect TakeFrameChanges() { return std::exchange(changes, PixelRect{}); }
+
 namespace graph_internal {
 Frame& MutableFrame() { return theFrame; }
+
+void FrameChanged(const PixelRect& area) {
+  ++theFrame.Generation;
+  changes = changes.United(area);
+}
 }  // namespace graph_internal
 
 namespace {

@@ -14,11 +14,27 @@ extern const std::uint32_t EgaPalette[16];
 struct Frame {
   std::uint8_t Pixels[ScreenHeight][ScreenWidth];  // palette indices 0..15
   std::uint8_t Background;   // the colour that index 0 shows (setbkcolor)
-  std::uint64_t Generation;  // changes whenever pixels or Background change
+  // Changes whenever pixels or Background change: lets an onlooker (a test)
+  // see that something changed without taking the changes (TakeFrameChanges).
+  std::uint64_t Generation;
 };
+
+// A rectangle of pixels: columns X..X+W-1, rows Y..Y+H-1.
+struct PixelRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  bool Empty() const { return W <= 0 || H <= 0; }
+  // The smallest rectangle that holds both.
+  PixelRect United(const PixelRect& other) const;
+  bool operator==(const PixelRect&) const = default;
+};
+constexpr PixelRect WholeScreen{0, 0, ScreenWidth, ScreenHeight};
 
 // The one frame of the graphics surface.
 const Frame& CurrentFrame();
+// The part of the frame that changed since the last call (a changed
+// background changes all of it); empty when nothing did. Taken by the
+// platform when it hands the frame to the backend.
+PixelRect TakeFrameChanges();
 
 // How a 32-bit pixel holds its colour.
 enum class PixelLayout {

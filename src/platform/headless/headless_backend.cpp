@@ -83,6 +83,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
 const std::vector<HeadlessBackend::ToneEvent>& HeadlessBackend::Tones() const { return tones_; }
 const std::vector<HeadlessBackend::WaitEvent>& HeadlessBackend::Waits() const { return waits_; }
 const std::vector<HeadlessBackend::Step>& HeadlessBackend::Delivered() const { return delivered_; }
+const std::vector<PixelRect>& HeadlessBackend::FrameChanges() const { return frameChanges_; }
 const std::string& HeadlessBackend::ConsoleOutput() const { return console_; }
 const std::vector<HeadlessBackend::ConsoleColourEvent>& HeadlessBackend::ConsoleColourLog() const {
   return colours_;
@@ -109,6 +110,10 @@ bool HeadlessBackend::OpenDisplay() {
 }
 
 void HeadlessBackend::CloseDisplay() { displayOpen_ = false; }
+
+void HeadlessBackend::PresentFrame(const Frame& /*frame*/, const PixelRect& changed) {
+  frameChanges_.push_back(changed);
+}
 
 std::uint64_t HeadlessBackend::NowUs() { return nowUs_; }
 

@@ -84,38 +84,47 @@ class HeadlessBackend : public Backend {
   // once for each time the program polls.
   std::function<void(HeadlessBackend&)> OnPoll;
 
-  // --- what happened -------------------------------------------------------------
-  const std::vector<ToneEvent>& Tones() const;
+  // --- each device, and what happened on it ----------------------------------------
+  // The virtual clock: waits advance it, idle polls skip to the next step.
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
   const std::vector<WaitEvent>& Waits() const;
-  const std::string& ConsoleOutput() const;
-  const std::vector<ConsoleColourEvent>& ConsoleColourLog() const;
-  std::uint32_t ConsoleClears() const;
-  bool DisplayOpen() const;
-  bool PointerVisible() const;
-  MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
-  // Writes the current frame as PNG.
-  bool SnapshotPng(const std::string& path) const;
+  void Pump() override;
+  void Idle() override;
+  // A journal being played sets the virtual clock.
+  void SetProgramTime(std::uint64_t us) override;
   // The steps delivered so far, in order.
   const std::vector<Step>& Delivered() const;
-  // Key-code bytes delivered but not yet read by the program.
-  std::size_t BufferedKeyCodes() const;
   // Idle polls in a row without input so far (reset by every delivered step).
   std::uint32_t IdlePollsInARow() const;
+  // Key-code bytes delivered but not yet read by the program.
+  std::size_t BufferedKeyCodes() const;
+  MouseSample MouseNow() const;  // as scripted (ReadMouse adds presses not yet reported)
 
-  // --- Backend --------------------------------------------------------------------
+  // The display: the adapter found, open or not, the frames handed over.
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
-  std::uint64_t NowUs() override;
-  void Wait(std::uint32_t ms) override;
-  void Pump() override;
-  void Idle() override;
-  void SetProgramTime(std::uint64_t us) override;
+  bool DisplayOpen() const;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+  // The changed parts of the frames handed over, in order.
+  const std::vector<PixelRect>& FrameChanges() const;
+  // Writes the current frame as PNG.
+  bool SnapshotPng(const std::string& path) const;
   void SetPointerVisible(bool visible) override;
+  bool PointerVisible() const;
+
+  // The speaker.
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  const std::vector<ToneEvent>& Tones() const;
+
+  // The console.
   void ConsoleText(std::string_view bytes) override;
+  const std::string& ConsoleOutput() const;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  const std::vector<ConsoleColourEvent>& ConsoleColourLog() const;
   void ConsoleClearScreen() override;
+  std::uint32_t ConsoleClears() const;
 
  private:
   // Delivers every step due at the virtual time `until`.
@@ -130,6 +139,7 @@ class HeadlessBackend : public Backend {
   std::vector<Step> delivered_;
   std::vector<ToneEvent> tones_;
   std::vector<WaitEvent> waits_;
+  std::vector<PixelRect> frameChanges_;
   std::string console_;
   std::vector<ConsoleColourEvent> colours_;
   std::uint32_t clears_ = 0;

@@ -1,18 +1,14 @@
 #include "platform/sdl/keymap.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc_keyboard.h"
 
 namespace {
 
 // The keys without a character, by their SDL name.
-struct ExtendedKey {
-  SDL_Keycode key;
-  PcKey pc;
-};
-
-constexpr ExtendedKey ExtendedKeys[] = {
+constexpr NamedKey<SDL_Keycode, PcKey> ExtendedKeys[] = {
     {SDLK_UP, PcKey::Up},           {SDLK_DOWN, PcKey::Down},
     {SDLK_LEFT, PcKey::Left},       {SDLK_RIGHT, PcKey::Right},
     {SDLK_HOME, PcKey::Home},       {SDLK_END, PcKey::End},
@@ -27,31 +23,14 @@ constexpr ExtendedKey ExtendedKeys[] = {
 };
 
 // The keys with a control character of their own.
-struct CharKey {
-  SDL_Keycode key;
-  PcCharKey pc;
-};
-
-constexpr CharKey CharKeys[] = {
+constexpr NamedKey<SDL_Keycode, PcCharKey> CharKeys[] = {
     {SDLK_RETURN, PcCharKey::Enter},   {SDLK_KP_ENTER, PcCharKey::Enter},
     {SDLK_ESCAPE, PcCharKey::Escape},  {SDLK_BACKSPACE, PcCharKey::Backspace},
     {SDLK_TAB, PcCharKey::Tab},
 };
 
-PcCharKey CharKeyOf(SDL_Keycode sym) {
-  for (const CharKey& k : CharKeys) {
-    if (k.key == sym) return k.pc;
-  }
-  return PcCharKey::None;
-}
-
 // The keypad's second meaning while Num Lock is off.
-struct KeypadKey {
-  SDL_Keycode keypad;
-  SDL_Keycode as;
-};
-
-constexpr KeypadKey KeypadKeys[] = {
+constexpr NamedKey<SDL_Keycode, SDL_Keycode> KeypadKeys[] = {
     {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
     {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
     {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
@@ -94,25 +73,17 @@ KeyAction KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, std::string& code
   // Right Alt is AltGr on many layouts: it types characters, so only the left
   // one counts as Alt.
   const bool alt = (mod & KMOD_LALT) != 0;
-  const PcCharKey charKey = CharKeyOf(sym);
+  const PcCharKey charKey = FindKey(CharKeys, sym).value_or(PcCharKey::None);
   const bool enter = charKey == PcCharKey::Enter;
 
   if (sym == SDLK_F11 || (enter && (mod & KMOD_ALT) != 0)) {
     return key.repeat ? KeyAction::None : KeyAction::ToggleFullScreen;
   }
 
-  if ((mod & KMOD_NUM) == 0) {
-    for (const KeypadKey& k : KeypadKeys) {
-      if (k.keypad == sym) {
-        sym = k.as;
-        break;
-      }
-    }
-  }
+  if ((mod & KMOD_NUM) == 0) sym = FindKey(KeypadKeys, sym).value_or(sym);
 
-  for (const ExtendedKey& k : ExtendedKeys) {
-    if (k.key != sym) continue;
-    AppendPcKey(codes, k.pc, shift, ctrl, alt);
+  if (const std::optional<PcKey> pc = FindKey(ExtendedKeys, sym)) {
+    AppendPcKey(codes, *pc, shift, ctrl, alt);
     return KeyAction::None;
   }
 

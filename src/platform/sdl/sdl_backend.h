@@ -46,33 +46,43 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Takes one SDL event (public so that tests can feed events directly).
-  void HandleEvent(const SDL_Event& event);
-  bool FullScreen() const { return display_.fullScreen; }
-  SDL_Window* Window() const { return display_.window; }
-  bool AudioOpen() const { return audio_.device != 0; }
-  std::uint64_t Presents() const { return display_.presents; }
-  // Lets queued sound play out (up to `maxMs`) before the device is closed.
-  void DrainAudio(std::uint32_t maxMs);
+  // Backend's calls and the backend's own, by the file that holds them.
 
-  // --- Backend ---------------------------------------------------------------
+  // --- the window: sdl_display.cpp ---------------------------------------------
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  bool FullScreen() const { return display_.fullScreen; }
+  SDL_Window* Window() const { return display_.window; }
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+  std::uint64_t Presents() const { return display_.presents; }
+  void SetPointerVisible(bool visible) override;
+
+  // --- the clocks: sdl_clock.cpp -------------------------------------------------
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
-  void Pump() override;
   void Idle() override;
   void SetProgramTime(std::uint64_t us) override;
-  void SetPointerVisible(bool visible) override;
-  void PointerPlaced() override;
+
+  // --- input: sdl_events.cpp -----------------------------------------------------
+  void Pump() override;
+  // Takes one SDL event (public so that tests can feed events directly).
+  void HandleEvent(const SDL_Event& event);
+
+  // --- the speaker: sdl_audio.cpp --------------------------------------------------
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  bool AudioOpen() const { return audio_.device != 0; }
+  // Lets queued sound play out (up to `maxMs`) before the device is closed.
+  void DrainAudio(std::uint32_t maxMs);
+
+  // --- the console: sdl_backend.cpp --------------------------------------------------
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
 
  private:
   // --- display: sdl_display.cpp ----------------------------------------------
+  void PointerPlaced() override;
   void Present();
   void PresentThroughRenderer(const Frame& frame);
   // False when the window has no surface to draw into.
@@ -83,7 +93,7 @@ class SdlBackend : public Backend {
   std::uint64_t PresentDueUs() const;
   // Window pixels to frame pixels, where the renderer does not map them.
   void ToFramePixels(int& x, int& y) const;
-  // True when the window shows an older frame than the program has drawn.
+  // True when the window shows an older frame than the one handed over.
   bool FrameOutdated() const;
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
@@ -95,18 +105,20 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<std::uint32_t> pixels;
-    // Without the renderer: the window surface drawn into, how the frame is
-    // fitted into it, and what it shows.
+    // Without the renderer: the window surface drawn into and how the frame
+    // is fitted into it.
     SDL_Surface* surface = nullptr;
     bool surfaceStale = true;  // the window changed size: draw it all afresh
     FrameScaler scaler;
     std::uint32_t surfaceColours[16] = {};
-    std::vector<std::uint8_t> shown;  // the frame's palette indices as shown
-    int shownBackground = -1;
     bool shownAnything = false;  // since the window opened
     bool fullScreen = false;
     bool pointerVisible = false;
-    std::uint64_t presentedGeneration = 0;
+    // The frame handed over (none yet: nothing to show), the part of it not
+    // shown yet, and how many times a changed frame was handed over.
+    const Frame* frame = nullptr;
+    PixelRect unshown;
+    std::uint64_t handedOver = 0;
     bool mustPresent = false;
     std::uint64_t lastPresentUs = 0;  // real time
     std::uint64_t presents = 0;
@@ -139,7 +151,7 @@ class SdlBackend : public Backend {
     // presents, waits and tones count as something, and a changed frame.
     std::uint64_t activity = 0;
     std::uint64_t idleActivity = 0;
-    std::uint64_t idleGeneration = 0;
+    std::uint64_t idleHandedOver = 0;
     int idleStreak = 0;
     KeyTranslator keys;
     bool closeRequested = false;  // stays set: the program is ending

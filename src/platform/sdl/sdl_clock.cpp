@@ -87,10 +87,10 @@ void SdlBackend::Wait(std::uint32_t ms) {
 void SdlBackend::Idle() {
   PresentIfDue();
   Events& e = events_;
-  const std::uint64_t generation = CurrentFrame().Generation;
-  if (e.activity != e.idleActivity || generation != e.idleGeneration) {
+  const std::uint64_t handedOver = display_.handedOver;
+  if (e.activity != e.idleActivity || handedOver != e.idleHandedOver) {
     e.idleActivity = e.activity;
-    e.idleGeneration = generation;
+    e.idleHandedOver = handedOver;
     e.idleStreak = 0;
   }
   ++e.idleStreak;

@@ -138,15 +138,22 @@ bool FrameBlank(const Frame& frame) {
 }
 }  // namespace
 
+void SdlBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
+  Display& d = display_;
+  d.frame = &frame;
+  d.unshown = d.unshown.United(changed);
+  ++d.handedOver;
+}
+
 void SdlBackend::Present() {
   Display& d = display_;
   if (d.window == nullptr) return;
-  const Frame& frame = CurrentFrame();
-  if (!d.shownAnything && FrameBlank(frame)) {
-    d.presentedGeneration = frame.Generation;
+  if (d.frame == nullptr || (!d.shownAnything && FrameBlank(*d.frame))) {
+    d.unshown = {};
     d.mustPresent = false;
     return;
   }
+  const Frame& frame = *d.frame;
   if (d.renderer != nullptr) {
     PresentThroughRenderer(frame);
   } else if (!PresentToSurface(frame)) {
@@ -154,7 +161,7 @@ void SdlBackend::Present() {
   }
   TracePresent(frame.Background);
   d.shownAnything = true;
-  d.presentedGeneration = frame.Generation;
+  d.unshown = {};
   d.mustPresent = false;
   d.lastPresentUs = RealUs();
   ++d.presents;
@@ -175,7 +182,8 @@ void SdlBackend::PresentThroughRenderer(const Frame& frame) {
 
 // Only what changed since the last present is scaled and sent to the display
 // (an arrow key changes two squares); the whole picture and the bars only
-// when the window is new or changed size.
+// when the window is new or changed size (a new background comes as a change
+// of the whole frame).
 bool SdlBackend::PresentToSurface(const Frame& frame) {
   Display& d = display_;
   SDL_Surface* surface = SDL_GetWindowSurface(d.window);
@@ -196,11 +204,8 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
       const SDL_Rect rect{bar.X, bar.Y, bar.W, bar.H};
       SDL_FillRect(surface, &rect, black);
     }
-    d.shown.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   }
-  const bool whole = rescale || frame.Background != d.shownBackground;
-  const PixelRect changed =
-      whole ? PixelRect{0, 0, ScreenWidth, ScreenHeight} : ChangedPixels(frame, d.shown.data());
+  const PixelRect changed = rescale ? WholeScreen : d.unshown;
   if (!changed.Empty()) {
     std::uint32_t colours[16];
     std::copy(std::begin(d.surfaceColours), std::end(d.surfaceColours), colours);
@@ -210,12 +215,8 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
                   surface->format->BytesPerPixel, changed.X, changed.Y, changed.X + changed.W,
                   changed.Y + changed.H);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    for (int y = changed.Y; y < changed.Y + changed.H; ++y) {
-      std::copy_n(frame.Pixels[y], ScreenWidth, d.shown.data() + y * ScreenWidth);
-    }
-    d.shownBackground = frame.Background;
   }
-  if (whole || d.mustPresent) {
+  if (rescale || d.mustPresent) {
     SDL_UpdateWindowSurface(d.window);  // also what the window lost when covered
   } else if (!changed.Empty()) {
     const PixelRect area =
@@ -227,8 +228,7 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
 }
 
 bool SdlBackend::FrameOutdated() const {
-  return display_.window != nullptr &&
-         (display_.mustPresent || CurrentFrame().Generation != display_.presentedGeneration);
+  return display_.window != nullptr && (display_.mustPresent || !display_.unshown.Empty());
 }
 
 std::uint64_t SdlBackend::PresentDueUs() const {

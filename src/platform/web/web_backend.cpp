@@ -84,7 +84,7 @@ bool WebBackend::OpenDisplay() {
   kelmory_page_open_display();
   displayOpen_ = true;
   presentedOnce_ = false;
-  Present();
+  if (frame_ != nullptr) Present();
   return true;
 }
 
@@ -94,16 +94,21 @@ void WebBackend::CloseDisplay() {
   kelmory_page_close_display();
 }
 
+// The page's canvas takes whole frames: what changed only tells that something did.
+void WebBackend::PresentFrame(const Frame& frame, const PixelRect& /*changed*/) {
+  frame_ = &frame;
+  frameChanged_ = true;
+}
+
 bool WebBackend::FrameOutdated() const {
-  return displayOpen_ && (!presentedOnce_ || CurrentFrame().Generation != presentedGeneration_);
+  return displayOpen_ && frame_ != nullptr && (!presentedOnce_ || frameChanged_);
 }
 
 void WebBackend::Present() {
-  const Frame& frame = CurrentFrame();
   // The canvas takes R, G, B, A bytes.
-  ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
+  ConvertFrame(*frame_, rgba_.data(), PixelLayout::RgbaBytes);
   kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-  presentedGeneration_ = frame.Generation;
+  frameChanged_ = false;
   presentedOnce_ = true;
   lastPresentUs_ = RealUs();
   idleStreak_ = 0;

@@ -23,31 +23,36 @@ class WebBackend : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
   static WebBackend* Running() { return running_; }
 
-  // What the page reports (called from its event handlers while the program
-  // is suspended).
+  // --- input: what the page reports (called from its event handlers while
+  // the program is suspended), and the pointer's look --------------------------
   WebKeyResult KeyDown(const WebKeyPress& press);
   void PointerMoved(int x, int y);
   // The buttons held now (MouseSample bits); the change is reported as presses
   // and releases.
   void ButtonsChanged(std::uint16_t held);
+  void SetPointerVisible(bool visible) override;
 
-  // --- Backend ---------------------------------------------------------------
+  // --- the canvas ----------------------------------------------------------------
   Adapter DetectAdapter() override;
   bool OpenDisplay() override;
   void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+
+  // --- time: the program's clock, and the page's turns ----------------------------
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
   void SetProgramTime(std::uint64_t us) override;
-  void SetPointerVisible(bool visible) override;
-  void PointerPlaced() override;
+
+  // --- the speaker and the console text --------------------------------------------
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
 
  private:
+  void PointerPlaced() override;
   std::uint64_t RealUs() const;
   // Hands control to the page for up to `ms` milliseconds; input ends it
   // early when `wakeOnInput`.
@@ -62,7 +67,8 @@ class WebBackend : public Backend {
 
   bool displayOpen_ = false;
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
-  std::uint64_t presentedGeneration_ = 0;
+  const Frame* frame_ = nullptr;     // none handed over yet: nothing to show
+  bool frameChanged_ = false;        // since it was last shown
   bool presentedOnce_ = false;
   std::uint64_t lastPresentUs_ = 0;
 

@@ -15,7 +15,6 @@
 
 #include "platform/entry.h"
 #include "platform/journal.h"
-#include "platform/mouse_driver.h"
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
 
@@ -77,7 +76,6 @@ int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal&) {
   int code = 0;
   for (;;) {
     WebBackend backend;
-    KeepMouseDriverCallLog(false);
     PageStorage storage;
     RunJournal run;
     run.record = &storage;

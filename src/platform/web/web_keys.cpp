@@ -1,6 +1,7 @@
 #include "platform/web/web_keys.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc_keyboard.h"
 
@@ -8,12 +9,7 @@ namespace {
 
 // The keys without a character, by their DOM `key` name. The keypad with Num
 // Lock off reports these same names.
-struct ExtendedKey {
-  std::string_view key;
-  PcKey pc;
-};
-
-constexpr ExtendedKey ExtendedKeys[] = {
+constexpr NamedKey<std::string_view, PcKey> ExtendedKeys[] = {
     {"ArrowUp", PcKey::Up},      {"ArrowDown", PcKey::Down},
     {"ArrowLeft", PcKey::Left},  {"ArrowRight", PcKey::Right},
     {"Home", PcKey::Home},       {"End", PcKey::End},
@@ -28,22 +24,10 @@ constexpr ExtendedKey ExtendedKeys[] = {
 };
 
 // The keys with a control character of their own.
-struct CharKey {
-  std::string_view key;
-  PcCharKey pc;
-};
-
-constexpr CharKey CharKeys[] = {
+constexpr NamedKey<std::string_view, PcCharKey> CharKeys[] = {
     {"Enter", PcCharKey::Enter},         {"Escape", PcCharKey::Escape},
     {"Backspace", PcCharKey::Backspace}, {"Tab", PcCharKey::Tab},
 };
-
-PcCharKey CharKeyOf(std::string_view key) {
-  for (const CharKey& k : CharKeys) {
-    if (k.key == key) return k.pc;
-  }
-  return PcCharKey::None;
-}
 
 // Keys the browser itself answers, which the page leaves to it.
 constexpr std::string_view BrowserKeys[] = {"F5", "F11", "F12"};
@@ -82,7 +66,7 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
   // Ctrl and the system key make the browser's shortcuts (copy, reload, ...).
   if (press.meta || (press.ctrl && !press.alt)) result.browserKeeps = true;
 
-  const PcCharKey charKey = CharKeyOf(press.key);
+  const PcCharKey charKey = FindKey(CharKeys, press.key).value_or(PcCharKey::None);
   const bool enter = charKey == PcCharKey::Enter;
   if (enter && press.alt) {
     if (!press.repeat) result.action = WebKeyAction::ToggleFullScreen;
@@ -90,9 +74,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press, std::string& codes) {
   }
   if (press.meta) return result;
 
-  for (const ExtendedKey& k : ExtendedKeys) {
-    if (k.key != press.key) continue;
-    AppendPcKey(codes, k.pc, press.shift, press.ctrl, press.alt);
+  if (const std::optional<PcKey> pc = FindKey(ExtendedKeys, press.key)) {
+    AppendPcKey(codes, *pc, press.shift, press.ctrl, press.alt);
     return result;
   }
 
