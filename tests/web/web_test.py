@@ -6,8 +6,9 @@ address's ?easy, the page's frame and keys, the sound question answered by
 key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
 a touch long press as No, Esc with N and Y, the farewell text. A second browser keeps a game in the
-page's storage: the tab closed in the middle of a battle and opened again,
-"New game", and kept games damaged, of another version and cut short. Prints
+page's storage: the tab closed in the middle of a battle and at the
+battle's closing prompt and opened again, "New game", and kept games
+damaged, of another version and cut short. Prints
 one line a case and "N passed, N failed"; the exit status is 1 when a case
 failed.
 
@@ -20,7 +21,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelmory_browser import (Browser, Keys, Server, tones, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
-                             DARK_GREY, LIGHT_RED, WHITE)
+                             DARK_GREY, LIGHT_RED, WHITE, GREY, CYAN)
+from play_match import board, legal_moves  # noqa: E402
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
@@ -407,8 +409,46 @@ class ResumeSession(Session):
         self.spoil("return b.subarray(0, b.length - 9);")
         self.fresh_after_spoiled("cut short")
 
-    CASES = ("case_closed_mid_battle_reopened", "case_new_game", "case_damaged", "case_other_version",
-             "case_cut_short")
+    def settle(self, what, timeout=20):
+        """Until the program waits for input: idling again and again with no
+        new frame shown (a wait does not idle; a single look for input idles
+        once)."""
+        mark = [None]
+
+        def quiet():
+            frames, idles, idle = self.b.js("return [kelmory.frames, kelmory.idleCount, kelmory.idle]")
+            if mark[0] is None or mark[0][0] != frames:
+                mark[0] = (frames, idles)
+                return False
+            return idle and idles >= mark[0][1] + 6
+        self.b.wait(quiet, timeout, what)
+
+    def case_closed_at_next_battle_prompt(self):
+        """Played on by clicks to the battle's end, a tab closed at its prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a key goes on."""
+        for _ in range(30):
+            self.settle("the program waiting in the battle")
+            if self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100:
+                break  # the prompt (a message would not wait for input)
+            moves = legal_moves(board(self.b), False)
+            if moves:
+                self.b.click(square_x(moves[0][0]), square_y(moves[0][1]))
+                self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
+        self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, "the battle did not end at its prompt")
+        before = self.b.canvas_png()
+        self.b.reopen(self.server.url())
+        self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        self.settle("the resumed game waiting at the prompt")
+        self.check(self.b.canvas_png() == before, "the canvas differs from the one the tab was closed on")
+        heading = self.b.count_colour(0, 0, 640, 80, GREY)
+        self.b.keys(" ")
+        # Battle 2's heading; or, had the battle won the match (7 points at
+        # once), its prompt was the final screen's and the play-again
+        # question comes.
+        self.b.wait(lambda: self.b.colour_at(5, 5) == CYAN or
+                    self.b.count_colour(0, 0, 640, 80, GREY) not in (0, heading), 5, "the next battle")
+
+    CASES = ("case_closed_mid_battle_reopened", "case_closed_at_next_battle_prompt", "case_new_game",
+             "case_damaged", "case_other_version", "case_cut_short")
 
 
 def main():
