@@ -1,7 +1,5 @@
 #include "game/command_line.h"
 
-#include <cstring>
-#include <string>
 #include <string_view>
 
 #include "kelmory_version.h"
@@ -62,45 +60,3 @@ std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv
   return std::nullopt;
 }
 
-namespace {
-int UsageError(std::FILE* err, const char* line) {
-  std::fprintf(err, "kelmory: %s (kelmory --help tells more)\n", line);
-  return 2;
-}
-
-int FileError(std::FILE* err, const std::string& file, const std::string& what) {
-  std::fprintf(err, "kelmory: %s: %s\n", file.c_str(), what.c_str());
-  return 2;
-}
-}  // namespace
-
-std::optional<int> PrepareRun(int argc, char** argv, RunSetup& setup, std::FILE* err) {
-  setup.argv.assign(argv, argv + (argc > 0 ? argc : 0));
-  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
-  const std::string_view first{argv[1]};
-  const bool record = first == "--record";
-  if (!record && first != "--play") return std::nullopt;
-  if (argc < 3 || argv[2] == nullptr || argv[2][0] == '\0')
-    return UsageError(err, record ? "--record needs the name of the file to write"
-                                  : "--play needs the name of a demo file");
-  const std::string file = argv[2];
-  // The game's arguments are those after the option and its file.
-  setup.argv.erase(setup.argv.begin() + 1, setup.argv.begin() + 3);
-  if (record) {
-    if (const auto why = setup.file.Open(file)) return FileError(err, file, *why);
-    setup.run.record = &setup.file;
-    return std::nullopt;
-  }
-  if (setup.argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
-  if (const auto why = LoadJournalFile(file, setup.journal)) return FileError(err, file, *why);
-  setup.run.play = &setup.journal;
-  setup.run.pace = JournalPace::RealTime;
-  setup.run.diverged = [file] {
-    std::fprintf(stderr, "kelmory: %s: the run went otherwise than recorded\n", file.c_str());
-  };
-  setup.run.playedOut = [file] {
-    std::fprintf(stderr, "kelmory: %s: the demo ends here; Esc, Ctrl+C or closing the window stops\n",
-                 file.c_str());
-  };
-  return std::nullopt;
-}

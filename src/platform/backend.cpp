@@ -77,7 +77,7 @@ void Backend::ReportKeyCodes(std::string_view codes) {
     return;
   }
   QueueKeyCodes(codes);
-  if (listener_) {
+  if (listener_ != nullptr) {
     InputFact fact = Fact(InputFact::Kind::KeyCodes);
     fact.codes = codes;
     Notify(fact);
@@ -88,7 +88,7 @@ void Backend::ReportPointer(int x, int y) {
   if (inputFromJournal_) return;
   const int heldX = mouse_.X, heldY = mouse_.Y;
   MovePointer(x, y);
-  if (listener_ && (mouse_.X != heldX || mouse_.Y != heldY)) {
+  if (listener_ != nullptr && (mouse_.X != heldX || mouse_.Y != heldY)) {
     InputFact fact = Fact(InputFact::Kind::Pointer);
     fact.x = mouse_.X;
     fact.y = mouse_.Y;
@@ -99,7 +99,7 @@ void Backend::ReportPointer(int x, int y) {
 void Backend::ReportButtonDown(std::uint16_t button) {
   if (inputFromJournal_ || button == 0) return;
   PressButtons(button);
-  if (listener_) {
+  if (listener_ != nullptr) {
     InputFact fact = Fact(InputFact::Kind::ButtonDown);
     fact.buttons = button;
     Notify(fact);
@@ -109,7 +109,7 @@ void Backend::ReportButtonDown(std::uint16_t button) {
 void Backend::ReportButtonUp(std::uint16_t button) {
   if (inputFromJournal_ || (mouse_.Buttons & button) == 0) return;
   ReleaseButtons(button);
-  if (listener_) {
+  if (listener_ != nullptr) {
     InputFact fact = Fact(InputFact::Kind::ButtonUp);
     fact.buttons = button;
     Notify(fact);
@@ -118,12 +118,10 @@ void Backend::ReportButtonUp(std::uint16_t button) {
 
 void Backend::ReportCloseRequest() {
   closeRequested_ = true;
-  if (listener_ && !inputFromJournal_) Notify(Fact(InputFact::Kind::CloseRequest));
+  if (listener_ != nullptr && !inputFromJournal_) Notify(Fact(InputFact::Kind::CloseRequest));
 }
 
 // --- the journal -----------------------------------------------------------------------
-
-void Backend::ListenToInput(std::function<void(const InputFact&)> listener) { listener_ = std::move(listener); }
 
 void Backend::TakeInputFromJournal(bool fromJournal) { inputFromJournal_ = fromJournal; }
 
@@ -148,7 +146,7 @@ void Backend::ApplyJournalFact(const InputFact& fact) {
   }
 }
 
-void Backend::Notify(const InputFact& fact) { listener_(fact); }
+void Backend::Notify(const InputFact& fact) { listener_->Fact(fact); }
 
 // --- the key queue, the pointer and the press latch, for every backend ------------------
 

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +42,13 @@ struct InputFact {
   std::string codes;          // KeyCodes: bytes of the key-code stream
   int x = 0, y = 0;           // Pointer: where it is now, on the screen
   std::uint16_t buttons = 0;  // ButtonDown, ButtonUp: MouseSample::Buttons bits
+};
+
+// Told each fact of input as it is taken (a run's journal).
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  virtual void Fact(const InputFact& fact) = 0;
 };
 
 class Backend {
@@ -124,10 +130,10 @@ class Backend {
   bool TakeCloseRequest();
 
   // --- the run's journal (platform/journal.h) -----------------------------------
-  // Every reported fact that changes the input is also passed to `listener`
-  // (none when empty). A backend reports facts only while it takes events in
-  // Pump, Idle and Wait, so each fact belongs to one of those calls.
-  void ListenToInput(std::function<void(const InputFact&)> listener);
+  // Every reported fact that changes the input is also told to `listener`
+  // (nullptr: to none; not owned). A backend reports facts only while it
+  // takes events in Pump, Idle and Wait, so each fact belongs to one of them.
+  void ListenToInput(InputListener* listener) { listener_ = listener; }
   // While a journal is the input, the facts the backend reports are not
   // taken, except a close request; Esc asks to close too (it stops playing).
   void TakeInputFromJournal(bool fromJournal);
@@ -173,7 +179,7 @@ class Backend {
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
   MouseSample heldAtStatus_;  // MouseHeld() when the last status was taken
   bool closeRequested_ = false;
-  std::function<void(const InputFact&)> listener_;
+  InputListener* listener_ = nullptr;
   bool inputFromJournal_ = false;
 };
 

@@ -4,9 +4,7 @@
 // stays the same whatever shows the game.
 #pragma once
 
-#include "platform/services.h"
-
-// Runs `program` on the backend, keeping or playing its journal as `journal`
-// says (a backend with a journal of its own may keep that instead), and
-// returns the process's exit code.
-int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal& journal);
+// Runs `program` on the backend and returns the process's exit code. The
+// entry also keeps the run's journal where its backend keeps one (a demo
+// file on the desktop, the page's storage in a browser).
+int PlatformMain(int argc, char** argv, void (*program)());

@@ -75,15 +75,15 @@ std::uint64_t JournalBuildId();
 std::uint32_t FingerprintPoll(std::uint32_t fingerprint, PollKind kind, std::uint32_t ms);
 constexpr std::uint32_t FingerprintStart = 2166136261u;
 
-// Writes a run's journal as it goes.
-class JournalRecorder {
+// Writes a run's journal as it goes; the backend tells it the facts.
+class JournalRecorder : public InputListener {
  public:
   explicit JournalRecorder(const JournalStart& start);
   // Goes on from a journal read back: the next poll follows its last one.
   explicit JournalRecorder(const Journal& journal);
 
   // A fact taken during the current poll.
-  void Fact(const InputFact& fact);
+  void Fact(const InputFact& fact) override;
   // The poll has returned; program time moved by `movedUs` during it.
   void EndPoll(PollKind kind, std::uint32_t ms, std::uint64_t movedUs);
   // True when input was taken since the last Bytes().

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 std::optional<std::string> LoadJournalFile(const std::string& path, Journal& journal) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -46,4 +47,50 @@ void JournalFile::Save(const std::vector<std::uint8_t>& bytes, bool) {
   }
   // The trailer ends every journal saved; the next save writes over it.
   kept_ = bytes.size() >= JournalTrailerSize ? bytes.size() - JournalTrailerSize : 0;
+}
+
+namespace {
+int UsageError(std::FILE* err, const char* line) {
+  std::fprintf(err, "kelmory: %s (kelmory --help tells more)\n", line);
+  return 2;
+}
+
+int FileError(std::FILE* err, const std::string& file, const std::string& what) {
+  std::fprintf(err, "kelmory: %s: %s\n", file.c_str(), what.c_str());
+  return 2;
+}
+}  // namespace
+
+std::optional<int> DemoFiles::Prepare(int argc, char** args, std::FILE* err) {
+  argv.assign(args, args + (argc > 0 ? argc : 0));
+  if (argc < 2 || args[1] == nullptr) return std::nullopt;
+  const std::string_view first{args[1]};
+  const bool record = first == "--record";
+  if (!record && first != "--play") return std::nullopt;
+  if (argc < 3 || args[2] == nullptr || args[2][0] == '\0')
+    return UsageError(err, record ? "--record needs the name of the file to write"
+                                  : "--play needs the name of a demo file");
+  name_ = args[2];
+  // The game's arguments are those after the option and its file.
+  argv.erase(argv.begin() + 1, argv.begin() + 3);
+  if (record) {
+    if (const auto why = file_.Open(name_)) return FileError(err, name_, *why);
+    run.record = &file_;
+    return std::nullopt;
+  }
+  if (argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
+  if (const auto why = LoadJournalFile(name_, journal_)) return FileError(err, name_, *why);
+  run.play = &journal_;
+  run.pace = JournalPace::RealTime;
+  run.watcher = this;
+  return std::nullopt;
+}
+
+void DemoFiles::Diverged() {
+  std::fprintf(stderr, "kelmory: %s: the run went otherwise than recorded\n", name_.c_str());
+}
+
+void DemoFiles::PlayedOut() {
+  std::fprintf(stderr, "kelmory: %s: the demo ends here; Esc, Ctrl+C or closing the window stops\n",
+               name_.c_str());
 }

@@ -76,7 +76,7 @@ void SetSpeaker(Backend& backend, std::uint16_t hz) {
 void Diverged() {
   JournalState& j = State().journal;
   j.diverged = true;
-  if (j.setup.diverged) j.setup.diverged();
+  if (j.setup.watcher != nullptr) j.setup.watcher->Diverged();
   if (j.setup.pace == JournalPace::AtOnce) {
     j.player.reset();
     j.recorder.reset();
@@ -87,8 +87,7 @@ void Diverged() {
 void StartRecording(Backend& backend, std::optional<JournalRecorder> recorder) {
   JournalState& j = State().journal;
   j.recorder = std::move(recorder);
-  JournalRecorder* const kept = &*j.recorder;
-  backend.ListenToInput([kept](const InputFact& fact) { kept->Fact(fact); });
+  backend.ListenToInput(&*j.recorder);
 }
 
 // The journal is played out: the run goes on by itself.
@@ -98,7 +97,7 @@ void EndPlaying(Backend& backend) {
   j.player.reset();
   if (!asRecorded) Diverged();
   // A journal of a run that ended ends with it; another one stops short.
-  if (j.setup.playedOut && !j.setup.play->finished) j.setup.playedOut();
+  if (j.setup.watcher != nullptr && !j.setup.play->finished) j.setup.watcher->PlayedOut();
   if (j.setup.pace != JournalPace::AtOnce) return;
   backend.TakeInputFromJournal(false);
   backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
@@ -375,8 +374,8 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
     Backend* previous;
     ~RunScope() {
       --state.runDepth;
-      state.journal = JournalState{};
       backend.ListenToInput(nullptr);
+      state.journal = JournalState{};
       backend.TakeInputFromJournal(false);
       InstallBackend(previous);
     }
@@ -415,7 +414,7 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   // Played at once, the program may not end before its journal does.
   if (j.player && j.setup.pace == JournalPace::AtOnce) {
     j.diverged = true;
-    if (j.setup.diverged) j.setup.diverged();
+    if (j.setup.watcher != nullptr) j.setup.watcher->Diverged();
     return JournalDivergedExit;
   }
   if (j.recorder) journal.record->Save(j.recorder->Bytes(true), true);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +86,18 @@ enum class JournalPace {
   RealTime,
 };
 
+// Told how a journal's playing goes.
+class JournalWatcher {
+ public:
+  virtual ~JournalWatcher() = default;
+  // The run played did not go as the journal says (it made other polls, or
+  // ended before the journal did). Played at once, the run then ends there
+  // (RunProgram returns JournalDivergedExit) and keeps no journal.
+  virtual void Diverged() {}
+  // The journal (of a run that had not ended) is played out; the run goes on.
+  virtual void PlayedOut() {}
+};
+
 struct RunJournal {
   JournalSink* record = nullptr;  // keeps the run's journal (nullptr: none)
   // Plays this journal (read whole and checked) first; the run takes its
@@ -94,12 +105,7 @@ struct RunJournal {
   // from this one.
   const Journal* play = nullptr;
   JournalPace pace = JournalPace::AtOnce;
-  // The run played did not go as the journal says (it made other polls, or
-  // ended before the journal did). Played at once, the run then ends there
-  // (RunProgram returns JournalDivergedExit) and keeps no journal.
-  std::function<void()> diverged;
-  // The journal (of a run that had not ended) is played out; the run goes on.
-  std::function<void()> playedOut;
+  JournalWatcher* watcher = nullptr;  // not owned
 };
 constexpr int JournalDivergedExit = 70;
 

@@ -112,4 +112,4 @@ void Demo() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return PlatformMain(argc, argv, Demo, RunJournal{}); }
+int main(int argc, char** argv) { return PlatformMain(argc, argv, Demo); }

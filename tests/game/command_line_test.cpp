@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "game/command_line.h"
-#include "support/platform_util.h"
 
 namespace {
 
@@ -126,61 +124,6 @@ TEST(InformationalArgument, UsageNamesTheArgumentsKeysAndEnvironment) {
   // Short enough for a terminal: at most 80 columns a line.
   std::istringstream lines{usage};
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-}
-
-// --record and --play: what goes on to the game, and what is made ready.
-struct Prepared {
-  std::optional<int> code;
-  std::vector<std::string> argv;
-  std::string err;
-};
-
-Prepared Prepare(RunSetup& setup, std::vector<std::string> args) {
-  std::vector<std::string> texts{"kelmory"};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& t : texts) argv.push_back(t.data());
-  Printed err;
-  Prepared p;
-  p.code = PrepareRun(static_cast<int>(argv.size()), argv.data(), setup, err.file.get());
-  for (char* a : setup.argv) p.argv.emplace_back(a);
-  p.err = err.Text();
-  return p;
-}
-
-TEST(DemoFileArguments, OnlyAFirstOptionIsTakenAndTheRestGoesToTheGame) {
-  platform_test::TempDir dir;
-  const std::string demo = dir.File("run.kel");
-  {
-    RunSetup setup;
-    const Prepared p = Prepare(setup, {"EASY", "--record", demo});
-    EXPECT_EQ(p.code, std::nullopt);
-    EXPECT_EQ(p.argv, (std::vector<std::string>{"kelmory", "EASY", "--record", demo}));
-    EXPECT_EQ(setup.run.record, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(demo));
-  }
-  {
-    RunSetup setup;
-    const Prepared p = Prepare(setup, {"--record", demo, "easy"});
-    EXPECT_EQ(p.code, std::nullopt);
-    EXPECT_EQ(p.argv, (std::vector<std::string>{"kelmory", "easy"}));
-    EXPECT_EQ(setup.run.record, &setup.file);
-    EXPECT_EQ(setup.run.play, nullptr);
-    EXPECT_TRUE(std::filesystem::exists(demo));
-    setup.file.Save(JournalRecorder(JournalStart{.seed = 7, .mouse = true, .arguments = {"easy"}, .startUs = 0})
-                        .Bytes(true),
-                    true);
-  }
-  {
-    RunSetup setup;
-    const Prepared p = Prepare(setup, {"--play", demo});
-    EXPECT_EQ(p.code, std::nullopt) << p.err;
-    EXPECT_EQ(p.argv, (std::vector<std::string>{"kelmory"}));
-    EXPECT_EQ(setup.run.play, &setup.journal);
-    EXPECT_EQ(setup.run.pace, JournalPace::RealTime);
-    EXPECT_EQ(setup.journal.start.seed, 7u);
-    EXPECT_EQ(setup.journal.start.arguments, std::vector<std::string>{"easy"});
-  }
 }
 
 }  // namespace

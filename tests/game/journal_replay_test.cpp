@@ -28,6 +28,12 @@ struct Moment {
   std::uint32_t ms;  // for a wait
   bool operator==(const Moment&) const = default;
 };
+
+// Counts the runs that did not go as their journal said.
+struct Watcher : JournalWatcher {
+  int diverged = 0;
+  void Diverged() override { ++diverged; }
+};
 std::ostream& operator<<(std::ostream& os, const Moment& m) {
   return os << "{" << m.atUs << " us, frame " << m.frame << ", " << m.ms << " ms}";
 }
@@ -85,14 +91,14 @@ TEST(JournalReplay, AMatchPlayedBackInRealTimeShowsAndSoundsTheSameAtTheSameTime
   HeadlessBackend io;
   std::vector<Moment> polls;
   WatchPolls(io, polls);
-  bool diverged = false;
+  Watcher watcher;
   RunJournal play;
   play.play = &recorded.journal;
   play.pace = JournalPace::RealTime;
-  play.diverged = [&] { diverged = true; };
+  play.watcher = &watcher;
   // The arguments are the journal's, whatever the command line says.
   EXPECT_EQ(RunOnHeadless(io, ProgramSequence, {}, play), 0);
-  EXPECT_FALSE(diverged);
+  EXPECT_EQ(watcher.diverged, 0);
   EXPECT_TRUE(EasyLevel);
 
   // Every poll comes at the same program time with the same frame.
@@ -144,13 +150,13 @@ TEST(JournalReplay, PlayedAtOnceFromAnyInputTheRunGoesOnLiveAsRecorded) {
       }
     };
     MemorySink kept;
-    bool diverged = false;
+    Watcher watcher;
     RunJournal resume;
     resume.record = &kept;
     resume.play = &journal;
-    resume.diverged = [&] { diverged = true; };
+    resume.watcher = &watcher;
     ASSERT_EQ(RunOnHeadless(io, ProgramSequence, {}, resume), 0);
-    EXPECT_FALSE(diverged);
+    EXPECT_EQ(watcher.diverged, 0);
 
     // Nothing was waited or sounded before the journal's last input; from
     // there on every poll comes at the same time with the same frame.
@@ -252,13 +258,13 @@ TEST(JournalReplay, ARunThatGoesOtherwiseThanItsJournalIsToldAndPlayedAtOnceEnds
   for (const Case& c : cases) {
     HeadlessBackend io;
     MemorySink kept;
-    int diverged = 0;
+    Watcher watcher;
     RunJournal resume;
     resume.record = &kept;
     resume.play = &journal;
-    resume.diverged = [&] { ++diverged; };
+    resume.watcher = &watcher;
     EXPECT_EQ(RunOnHeadless(io, c.program, {}, resume), JournalDivergedExit) << c.what;
-    EXPECT_EQ(diverged, 1) << c.what;
+    EXPECT_EQ(watcher.diverged, 1) << c.what;
     EXPECT_TRUE(kept.saves.empty()) << c.what << ": no journal is kept of it";
     EXPECT_TRUE(io.Tones().empty()) << c.what;
   }

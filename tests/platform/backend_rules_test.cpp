@@ -109,16 +109,19 @@ TEST(BackendRules, AMouseIsThereUnlessTheBackendReportsNone) {
 // What a run's journal is told: each fact that changes the input, once.
 TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
   FactsOnly backend;
-  std::vector<std::string> heard;
-  backend.ListenToInput([&](const InputFact& f) {
-    switch (f.kind) {
-      case InputFact::Kind::KeyCodes: heard.push_back("keys " + f.codes); break;
-      case InputFact::Kind::Pointer: heard.push_back("at " + std::to_string(f.x) + "," + std::to_string(f.y)); break;
-      case InputFact::Kind::ButtonDown: heard.push_back("down " + std::to_string(f.buttons)); break;
-      case InputFact::Kind::ButtonUp: heard.push_back("up " + std::to_string(f.buttons)); break;
-      case InputFact::Kind::CloseRequest: heard.push_back("close"); break;
+  struct Heard : InputListener {
+    std::vector<std::string> facts;
+    void Fact(const InputFact& f) override {
+      switch (f.kind) {
+        case InputFact::Kind::KeyCodes: facts.push_back("keys " + f.codes); break;
+        case InputFact::Kind::Pointer: facts.push_back("at " + std::to_string(f.x) + "," + std::to_string(f.y)); break;
+        case InputFact::Kind::ButtonDown: facts.push_back("down " + std::to_string(f.buttons)); break;
+        case InputFact::Kind::ButtonUp: facts.push_back("up " + std::to_string(f.buttons)); break;
+        case InputFact::Kind::CloseRequest: facts.push_back("close"); break;
+      }
     }
-  });
+  } heard;
+  backend.ListenToInput(&heard);
   backend.ReportKeyCodes("ab");
   backend.ReportKeyCodes("");           // nothing typed
   backend.ReportPointer(700, -3);       // held on the screen: heard as held
@@ -130,13 +133,16 @@ TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
   backend.WarpPointer(5, 5);            // the program's own doing: not input
   backend.ReportButtonUp(1);
   backend.ReportCloseRequest();
-  EXPECT_EQ(heard, (std::vector<std::string>{"keys ab", "at 639,0", "down 1", "down 1", "up 1", "close"}));
+  EXPECT_EQ(heard.facts, (std::vector<std::string>{"keys ab", "at 639,0", "down 1", "down 1", "up 1", "close"}));
 }
 
 TEST(BackendRules, WhileAJournalIsTheInputOnlyClosingGetsThrough) {
   FactsOnly backend;
-  int heard = 0;
-  backend.ListenToInput([&](const InputFact&) { ++heard; });
+  struct Count : InputListener {
+    int facts = 0;
+    void Fact(const InputFact&) override { ++facts; }
+  } heard;
+  backend.ListenToInput(&heard);
   backend.TakeInputFromJournal(true);
   backend.ReportKeyCodes("n");
   backend.ReportKeyCodes(std::string("\0\x48", 2));
@@ -150,7 +156,7 @@ TEST(BackendRules, WhileAJournalIsTheInputOnlyClosingGetsThrough) {
   EXPECT_TRUE(backend.TakeCloseRequest());
   backend.ReportCloseRequest();
   EXPECT_TRUE(backend.TakeCloseRequest());
-  EXPECT_EQ(heard, 0) << "what is played is not recorded again";
+  EXPECT_EQ(heard.facts, 0) << "what is played is not recorded again";
 
   // The journal's own facts are taken; its pointer is shown where it is.
   InputFact keys;
@@ -179,7 +185,7 @@ TEST(BackendRules, WhileAJournalIsTheInputOnlyClosingGetsThrough) {
   backend.TakeInputFromJournal(false);
   backend.ReportKeyCodes("n");
   EXPECT_EQ(Drain(backend), "n");
-  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(heard.facts, 1);
 }
 
 }  // namespace

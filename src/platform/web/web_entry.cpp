@@ -67,9 +67,26 @@ bool KeptRun(const std::vector<std::string>& arguments, Journal& journal) {
   return false;
 }
 
+// Tells the page how long the kept run took to play, or that it went
+// otherwise than it had.
+class Resuming : public JournalWatcher {
+ public:
+  explicit Resuming(const Journal& journal) : journal_(journal), startMs_(kelmory_journal_now_ms()) {}
+  bool diverged = false;
+  void Diverged() override { diverged = true; }
+  void PlayedOut() override {
+    kelmory_journal_resumed(static_cast<int>(journal_.bytes.size()), static_cast<int>(journal_.polls),
+                            kelmory_journal_now_ms() - startMs_);
+  }
+
+ private:
+  const Journal& journal_;
+  double startMs_;
+};
+
 }  // namespace
 
-int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal&) {
+int PlatformMain(int argc, char** argv, void (*program)()) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   Journal journal;
   bool resume = KeptRun(arguments, journal);
@@ -79,19 +96,14 @@ int PlatformMain(int argc, char** argv, void (*program)(), const RunJournal&) {
     PageStorage storage;
     RunJournal run;
     run.record = &storage;
-    bool diverged = false;
-    const double startMs = kelmory_journal_now_ms();
+    Resuming watcher(journal);
     if (resume) {
       run.play = &journal;
       run.pace = JournalPace::AtOnce;
-      run.diverged = [&] { diverged = true; };
-      run.playedOut = [&] {
-        kelmory_journal_resumed(static_cast<int>(journal.bytes.size()), static_cast<int>(journal.polls),
-                                kelmory_journal_now_ms() - startMs);
-      };
+      run.watcher = &watcher;
     }
     code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program, run);
-    if (!diverged) break;
+    if (!watcher.diverged) break;
     // Played, the kept run went otherwise than it had: it is left aside and
     // a new run begins.
     kelmory_journal_left_aside("it did not play as it had gone");
