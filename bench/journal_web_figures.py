@@ -5,10 +5,9 @@ a user would (by keys and clicks in turn) to the play-again question; then
 
   1. the size of the journal kept: its bytes, and the characters stored;
   2. the page closed and opened again, several times: how long the page took
-     from the start of its program to going on live (playing the journal at
-     once included), and how much of that came after the display opened
-     (the program's start before it is the same for a new game); the canvas
-     must be the one the page was closed on.
+     from the start of its program to going on live, the program's own
+     start (the same for a new game) and playing the journal at once
+     included; the canvas must be the one the page was closed on.
 
 Usage: bench/journal_web_figures.py [site-folder=build/web] [reopenings=7]
 (build the site first: make build-web)
@@ -68,7 +67,7 @@ def main():
         play_to_play_again(b)
         stored = b.js("return localStorage.getItem('kelmory.run')")
         before = b.canvas_png()
-        whole, after_display = [], []
+        whole = []
         resumed = None
         for _ in range(reopenings):
             b.reopen(address)
@@ -77,13 +76,10 @@ def main():
             if b.canvas_png() != before:
                 raise RuntimeError("the canvas differs from the one the page was closed on")
             whole.append(resumed["ms"])
-            after_display.append(resumed["atMs"] - b.js("return kelmory.firstFrameMs"))
         print(f"journal of a whole match with sound: {resumed['bytes']} bytes, {resumed['polls']} polls; "
               f"{len(stored)} characters stored (base64)")
         print(f"start of the program to live, {reopenings} reopenings: median {statistics.median(whole):.1f} ms, "
               f"min {min(whole):.1f}, max {max(whole):.1f}")
-        print(f"  of which after the display opened: median {statistics.median(after_display):.1f} ms, "
-              f"min {min(after_display):.1f}, max {max(after_display):.1f}")
     finally:
         b.close()
         server.close()
