@@ -97,6 +97,10 @@ if(KELMORY_TESTS)
   add_test(NAME ${KELMORY_TEST_PREFIX}install_cli
            COMMAND bash ${install_tests}/cli.sh $<TARGET_FILE:kelmory> ${PROJECT_VERSION})
   set_tests_properties(${KELMORY_TEST_PREFIX}install_cli PROPERTIES LABELS install TIMEOUT 60)
+  # --record and --play: demo files good and bad refused before anything opens.
+  add_test(NAME ${KELMORY_TEST_PREFIX}install_demo_files
+           COMMAND bash ${install_tests}/demo_files.sh $<TARGET_FILE:kelmory>)
+  set_tests_properties(${KELMORY_TEST_PREFIX}install_demo_files PROPERTIES LABELS install TIMEOUT 60)
 
   # The installed tree and the package are release artefacts: not checked in
   # the sanitizer build, whose binary links the sanitizer runtimes.

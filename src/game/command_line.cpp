@@ -6,15 +6,21 @@
 
 namespace {
 constexpr const char* Usage =
-    "Usage: kelmory [EASY]\n"
+    "Usage: kelmory [--record FILE] [EASY]\n"
+    "       kelmory --play FILE\n"
     "       kelmory --help | -h | --version\n"
     "\n"
     "A board game for one person (blue) against the computer (red) on a 5x5 board.\n"
     "\n"
     "Arguments:\n"
-    "  EASY        a weaker computer (any letter case, first argument only)\n"
-    "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
+    "  EASY           a weaker computer (any letter case, first argument only)\n"
+    "  --record FILE  write a demo of the run to FILE as it goes: every key,\n"
+    "                 mouse move and click, and when they came\n"
+    "  --play FILE    play a demo written by --record, in real time; keys and\n"
+    "                 mouse are ignored, and Esc, Ctrl+C or closing the window\n"
+    "                 stops it\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
     "\n"
     "Keys and mouse:\n"
     "  arrow keys or pointing    choose a square\n"
@@ -32,7 +38,8 @@ constexpr const char* Usage =
     "                       standard output is not a terminal)\n"
     "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
     "\n"
-    "Exit status: 0 when the game ends normally, 1 without a usable display.\n";
+    "Exit status: 0 when the game ends normally, 1 without a usable display,\n"
+    "2 when the demo file cannot be read or written (before anything opens).\n";
 
 constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";
 }  // namespace
@@ -55,3 +62,4 @@ std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv
   if (first == "--version") return Print(Version, out);
   return std::nullopt;
 }
+

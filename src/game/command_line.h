@@ -18,3 +18,4 @@ const char* VersionText();
 // edition than the whole game.
 std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
                                                std::FILE* out);
+

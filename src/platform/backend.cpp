@@ -8,7 +8,13 @@
 
 namespace {
 Backend* installed = nullptr;
+
+InputFact Fact(InputFact::Kind kind) {
+  InputFact fact;
+  fact.kind = kind;
+  return fact;
 }
+}  // namespace
 
 Backend& CurrentBackend() {
   if (installed == nullptr) {
@@ -32,10 +38,6 @@ bool Backend::PopKeyCode(std::uint8_t& code) {
   return true;
 }
 
-void Backend::ReportKeyCodes(std::string_view codes) {
-  for (const char c : codes) keyCodes_.push_back(static_cast<std::uint8_t>(c));
-}
-
 MouseSample Backend::ReadMouse() const {
   MouseSample sample = mouse_;
   sample.Buttons |= pressedSinceStatus_;
@@ -56,7 +58,7 @@ bool Backend::MouseChangedSinceStatus() const {
 }
 
 void Backend::WarpPointer(int x, int y) {
-  ReportPointer(x, y);
+  MovePointer(x, y);
   PointerPlaced();
 }
 
@@ -66,18 +68,102 @@ bool Backend::TakeCloseRequest() {
   return requested;
 }
 
+// --- what backends report ------------------------------------------------------------
+
+void Backend::ReportKeyCodes(std::string_view codes) {
+  if (codes.empty()) return;
+  if (inputFromJournal_) {
+    if (codes == "\x1b") ReportCloseRequest();
+    return;
+  }
+  QueueKeyCodes(codes);
+  if (listener_ != nullptr) {
+    InputFact fact = Fact(InputFact::Kind::KeyCodes);
+    fact.codes = codes;
+    Notify(fact);
+  }
+}
+
 void Backend::ReportPointer(int x, int y) {
+  if (inputFromJournal_) return;
+  const int heldX = mouse_.X, heldY = mouse_.Y;
+  MovePointer(x, y);
+  if (listener_ != nullptr && (mouse_.X != heldX || mouse_.Y != heldY)) {
+    InputFact fact = Fact(InputFact::Kind::Pointer);
+    fact.x = mouse_.X;
+    fact.y = mouse_.Y;
+    Notify(fact);
+  }
+}
+
+void Backend::ReportButtonDown(std::uint16_t button) {
+  if (inputFromJournal_ || button == 0) return;
+  PressButtons(button);
+  if (listener_ != nullptr) {
+    InputFact fact = Fact(InputFact::Kind::ButtonDown);
+    fact.buttons = button;
+    Notify(fact);
+  }
+}
+
+void Backend::ReportButtonUp(std::uint16_t button) {
+  if (inputFromJournal_ || (mouse_.Buttons & button) == 0) return;
+  ReleaseButtons(button);
+  if (listener_ != nullptr) {
+    InputFact fact = Fact(InputFact::Kind::ButtonUp);
+    fact.buttons = button;
+    Notify(fact);
+  }
+}
+
+void Backend::ReportCloseRequest() {
+  closeRequested_ = true;
+  if (listener_ != nullptr && !inputFromJournal_) Notify(Fact(InputFact::Kind::CloseRequest));
+}
+
+// --- the journal -----------------------------------------------------------------------
+
+void Backend::TakeInputFromJournal(bool fromJournal) { inputFromJournal_ = fromJournal; }
+
+void Backend::ApplyJournalFact(const InputFact& fact) {
+  switch (fact.kind) {
+    case InputFact::Kind::KeyCodes:
+      QueueKeyCodes(fact.codes);
+      break;
+    case InputFact::Kind::Pointer:
+      MovePointer(fact.x, fact.y);
+      PointerPlaced();
+      break;
+    case InputFact::Kind::ButtonDown:
+      PressButtons(fact.buttons);
+      break;
+    case InputFact::Kind::ButtonUp:
+      ReleaseButtons(fact.buttons);
+      break;
+    case InputFact::Kind::CloseRequest:
+      closeRequested_ = true;
+      break;
+  }
+}
+
+void Backend::Notify(const InputFact& fact) { listener_->Fact(fact); }
+
+// --- the key queue, the pointer and the press latch, for every backend ------------------
+
+void Backend::QueueKeyCodes(std::string_view codes) {
+  for (const char c : codes) keyCodes_.push_back(static_cast<std::uint8_t>(c));
+}
+
+void Backend::MovePointer(int x, int y) {
   mouse_.X = std::clamp(x, 0, ScreenWidth - 1);
   mouse_.Y = std::clamp(y, 0, ScreenHeight - 1);
 }
 
-void Backend::ReportButtonDown(std::uint16_t button) {
-  mouse_.Buttons |= button;
-  pressedSinceStatus_ |= button;
+void Backend::PressButtons(std::uint16_t buttons) {
+  mouse_.Buttons |= buttons;
+  pressedSinceStatus_ |= buttons;
 }
 
-void Backend::ReportButtonUp(std::uint16_t button) {
-  mouse_.Buttons &= static_cast<std::uint16_t>(~button);
+void Backend::ReleaseButtons(std::uint16_t buttons) {
+  mouse_.Buttons &= static_cast<std::uint16_t>(~buttons);
 }
-
-void Backend::ReportCloseRequest() { closeRequested_ = true; }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/surface.h"
@@ -32,6 +33,22 @@ struct MouseSample {
   std::uint16_t Buttons = 0;  // 1 left, 2 right, 4 middle
   int X = 0;                  // logical 640x480 pixels
   int Y = 0;
+};
+
+// One fact of input as a backend reports it, and as a run's journal keeps it.
+struct InputFact {
+  enum class Kind : std::uint8_t { KeyCodes, Pointer, ButtonDown, ButtonUp, CloseRequest };
+  Kind kind = Kind::KeyCodes;
+  std::string codes;          // KeyCodes: bytes of the key-code stream
+  int x = 0, y = 0;           // Pointer: where it is now, on the screen
+  std::uint16_t buttons = 0;  // ButtonDown, ButtonUp: MouseSample::Buttons bits
+};
+
+// Told each fact of input as it is taken (a run's journal).
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  virtual void Fact(const InputFact& fact) = 0;
 };
 
 class Backend {
@@ -112,6 +129,23 @@ class Backend {
   // Ctrl+C, SIGTERM). Reading it clears it.
   bool TakeCloseRequest();
 
+  // --- the run's journal (platform/journal.h) -----------------------------------
+  // Every reported fact that changes the input is also told to `listener`
+  // (nullptr: to none; not owned). A backend reports facts only while it
+  // takes events in Pump, Idle and Wait, so each fact belongs to one of them.
+  void ListenToInput(InputListener* listener) { listener_ = listener; }
+  // While a journal is the input, the facts the backend reports are not
+  // taken, except a close request; Esc asks to close too (it stops playing).
+  void TakeInputFromJournal(bool fromJournal);
+  // A fact from the journal, taken as if the backend had reported it; a
+  // pointer position is shown where the backend can place the pointer.
+  void ApplyJournalFact(const InputFact& fact);
+  // Whether the run being played had a mouse.
+  void SetMouseAvailable(bool available) { mouseAvailable_ = available; }
+  // A journal being played says where program time is: NowUs reads `us`
+  // from now on, and real time keeps pace with it from here.
+  virtual void SetProgramTime(std::uint64_t us) = 0;
+
  protected:
   // --- what a backend reports as it takes its events ---------------------------
   void ReportNoMouse() { mouseAvailable_ = false; }  // before the program runs
@@ -135,12 +169,20 @@ class Backend {
   std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }
 
  private:
+  void Notify(const InputFact& fact);
+  void QueueKeyCodes(std::string_view codes);
+  void MovePointer(int x, int y);
+  void PressButtons(std::uint16_t buttons);
+  void ReleaseButtons(std::uint16_t buttons);
+
   std::deque<std::uint8_t> keyCodes_;
   bool mouseAvailable_ = true;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
   MouseSample heldAtStatus_;  // MouseHeld() when the last status was taken
   bool closeRequested_ = false;
+  InputListener* listener_ = nullptr;
+  bool inputFromJournal_ = false;
 };
 
 // The backend in use. Installed once at start-up (or by a test) before any

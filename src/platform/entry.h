@@ -4,5 +4,7 @@
 // stays the same whatever shows the game.
 #pragma once
 
-// Runs `program` on the backend and returns the process's exit code.
+// Runs `program` on the backend and returns the process's exit code. The
+// entry also keeps the run's journal where its backend keeps one (a demo
+// file on the desktop, the page's storage in a browser).
 int PlatformMain(int argc, char** argv, void (*program)());

@@ -13,7 +13,7 @@ ProgramClock::WaitPlan ProgramClock::BeginWait(std::uint32_t ms) const {
   plan.startUs = nowUs_;
   plan.endUs = nowUs_ + static_cast<std::uint64_t>(length);
   plan.realStartUs = RealUs();
-  const std::int64_t lag = static_cast<std::int64_t>(plan.realStartUs) - static_cast<std::int64_t>(nowUs_);
+  const std::int64_t lag = static_cast<std::int64_t>(plan.realStartUs) + paceUs_ - static_cast<std::int64_t>(nowUs_);
   const std::int64_t makeUp = std::clamp(lag, -length / 2, length / 2);
   plan.realEndUs = plan.realStartUs + static_cast<std::uint64_t>(length - makeUp);
   return plan;
@@ -31,4 +31,12 @@ void ProgramClock::CutWait(const WaitPlan& plan) {
   nowUs_ = std::max(nowUs_, std::min(plan.endUs, plan.startUs + into));
 }
 
-void ProgramClock::WaitForInput() { nowUs_ = std::max(nowUs_, RealUs()); }
+void ProgramClock::WaitForInput() {
+  const std::int64_t paced = static_cast<std::int64_t>(RealUs()) + paceUs_;
+  if (paced > static_cast<std::int64_t>(nowUs_)) nowUs_ = static_cast<std::uint64_t>(paced);
+}
+
+void ProgramClock::StartAt(std::uint64_t programUs) {
+  nowUs_ = programUs;
+  paceUs_ = static_cast<std::int64_t>(programUs) - static_cast<std::int64_t>(RealUs());
+}

@@ -20,6 +20,8 @@
 //    than half, or more than one and a half, of its length.
 // 4. A wait cut short (the user asks to quit) moves program time only as far
 //    as real time got into it.
+// 5. A run played again from its journal sets program time where the journal
+//    says it was (StartAt); real time keeps pace with it from there.
 //
 // Where sound plays, the device places a tone change by its stamp on this
 // clock, and a change that reaches it late moves what follows later; it
@@ -38,7 +40,7 @@ class ProgramClock {
   explicit ProgramClock(RealSource real);
 
   std::uint64_t NowUs() const { return nowUs_; }
-  // Real time since construction, on the same scale as NowUs.
+  // Real time since construction, on the same scale as NowUs (until StartAt).
   std::uint64_t RealUs() const;
 
   struct WaitPlan {
@@ -57,9 +59,14 @@ class ProgramClock {
   void CutWait(const WaitPlan& plan);
   // The program polled and found nothing to do: it is waiting for input.
   void WaitForInput();
+  // Program time reads `programUs` from now on, and keeps pace with real
+  // time from here (the lag so far is forgotten). RealUs goes on as it was.
+  void StartAt(std::uint64_t programUs);
 
  private:
   RealSource real_;
   std::uint64_t originUs_;
   std::uint64_t nowUs_ = 0;
+  // Program time that goes with real time RealUs() is RealUs() + paceUs_.
+  std::int64_t paceUs_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics/graph.h"
+#include "platform/journal.h"
 #include "platform/mouse_driver.h"
 
 ExitRoutine ExitHook = nullptr;
@@ -24,6 +25,16 @@ struct ProgramEnd {
 
 constexpr std::size_t MaxArgumentLength = 255;
 
+// The run's journal: kept, played, or both (played at once, then kept on).
+struct JournalState {
+  RunJournal setup;
+  std::optional<JournalRecorder> recorder;
+  std::optional<JournalPlayer> player;
+  std::optional<std::uint64_t> seed;  // for SeedRandom, when a journal holds it
+  std::uint16_t silentHz = 0;  // the tone the program set while played at once
+  bool diverged = false;
+};
+
 struct PlatformState {
   std::vector<std::string> arguments;
   std::optional<std::uint8_t> peekedKey;  // taken from the backend by KeyWaiting
@@ -33,11 +44,123 @@ struct PlatformState {
   std::uint8_t textBackground = 0;
   std::mt19937 random;          // default seed until SeedRandom
   int runDepth = 0;             // > 0 while RunProgram runs a program
+  JournalState journal;
 };
 
 PlatformState& State() {
   static PlatformState state;
   return state;
+}
+
+std::uint64_t SeedFromClock() {
+  const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const auto mono = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return wall * 0x9E3779B97F4A7C15u ^ mono;
+}
+
+bool PlayingAtOnce() {
+  const JournalState& j = State().journal;
+  return j.player && j.setup.pace == JournalPace::AtOnce;
+}
+
+void SetSpeaker(Backend& backend, std::uint16_t hz) {
+  if (PlayingAtOnce()) {
+    State().journal.silentHz = hz;
+    return;
+  }
+  HandOverFrame();
+  backend.SetTone(hz, backend.NowUs());
+}
+
+// The run played does not go as recorded.
+void Diverged() {
+  JournalState& j = State().journal;
+  j.diverged = true;
+  if (j.setup.watcher != nullptr) j.setup.watcher->Diverged();
+  if (j.setup.pace == JournalPace::AtOnce) {
+    j.player.reset();
+    j.recorder.reset();
+    ExitProgram(JournalDivergedExit);
+  }
+}
+
+void StartRecording(Backend& backend, std::optional<JournalRecorder> recorder) {
+  JournalState& j = State().journal;
+  j.recorder = std::move(recorder);
+  backend.ListenToInput(&*j.recorder);
+}
+
+// The journal is played out: the run goes on by itself.
+void EndPlaying(Backend& backend) {
+  JournalState& j = State().journal;
+  const bool asRecorded = j.player->Done() && j.player->WentAsRecorded();
+  j.player.reset();
+  if (!asRecorded) Diverged();
+  // A journal of a run that ended ends with it; another one stops short.
+  if (j.setup.watcher != nullptr && !j.setup.play->finished) j.setup.watcher->PlayedOut();
+  if (j.setup.pace != JournalPace::AtOnce) return;
+  backend.TakeInputFromJournal(false);
+  backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
+  if (j.silentHz != 0) {
+    HandOverFrame();
+    backend.SetTone(j.silentHz, backend.NowUs());
+  }
+  if (j.setup.record != nullptr) StartRecording(backend, JournalRecorder(*j.setup.play));
+}
+
+// The next poll as the journal has it; false when it is played out (the
+// poll is then the backend's own).
+bool PlayPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
+  JournalState& j = State().journal;
+  std::optional<JournalPoll> poll = j.player->Next(kind, ms);
+  if (!poll) {
+    EndPlaying(backend);
+    return false;
+  }
+  const std::uint64_t before = backend.NowUs();
+  const std::int64_t ownUs = kind == PollKind::Wait ? std::int64_t{ms} * 1000 : 0;
+  const std::uint64_t target = before + static_cast<std::uint64_t>(ownUs + poll->extraUs);
+  if (j.setup.pace == JournalPace::RealTime) {
+    // The backend shows and sounds what the program did, for as long as the
+    // poll took when recorded.
+    const auto moveMs = static_cast<std::uint32_t>((target - before) / 1000);
+    HandOverFrame();
+    if (kind == PollKind::Pump && moveMs == 0) {
+      backend.Pump();
+    } else {
+      backend.Wait(moveMs);
+    }
+  }
+  for (const InputFact& fact : poll->facts) backend.ApplyJournalFact(fact);
+  if (backend.NowUs() != target) backend.SetProgramTime(target);
+  if (j.player->Done()) EndPlaying(backend);
+  return true;
+}
+
+// Every call of the program into the backend to take events, yield or wait
+// goes through here: the one place a journal is kept or played. The backend
+// is handed the frame first, unless it is played at once (what changed
+// meanwhile is handed over with the first frame after).
+void Poll(Backend& backend, PollKind kind, std::uint32_t ms = 0) {
+  JournalState& j = State().journal;
+  if (j.player && PlayPoll(backend, kind, ms)) return;
+  HandOverFrame();
+  const std::uint64_t before = backend.NowUs();
+  switch (kind) {
+    case PollKind::Pump:
+      backend.Pump();
+      break;
+    case PollKind::Idle:
+      backend.Idle();
+      break;
+    case PollKind::Wait:
+      backend.Wait(ms);
+      break;
+  }
+  if (j.recorder) {
+    j.recorder->EndPoll(kind, ms, backend.NowUs() - before);
+    if (j.recorder->InputSinceSaved()) j.setup.record->Save(j.recorder->Bytes(false), false);
+  }
 }
 
 // A close request from outside (window closed, Ctrl+C, SIGTERM) runs the
@@ -81,11 +204,10 @@ void HandOverFrame() {
 bool KeyWaiting() {
   Backend& backend = CurrentBackend();
   if (State().peekedKey) return true;
-  HandOverFrame();
-  backend.Pump();
+  Poll(backend, PollKind::Pump);
   CheckCloseRequest(backend);
   if (TakeWaitingKey(backend)) return true;
-  backend.Idle();
+  Poll(backend, PollKind::Idle);
   CheckCloseRequest(backend);
   return TakeWaitingKey(backend);
 }
@@ -105,30 +227,21 @@ void WaitMs(std::uint16_t ms) {
   Backend& backend = CurrentBackend();
   const std::uint64_t start = backend.NowUs();
   const std::uint64_t length = std::uint64_t{ms} * 1000;
-  HandOverFrame();
-  backend.Wait(ms);
+  Poll(backend, PollKind::Wait, ms);
   CheckCloseRequest(backend);
   // A backend cuts a wait short when the user asks to quit. If the program
   // goes on (its orderly end is already running), the rest is waited out.
   for (;;) {
     const std::uint64_t waited = backend.NowUs() - start;
     if (waited + 1000 > length) return;
-    backend.Wait(static_cast<std::uint32_t>((length - waited) / 1000));
+    Poll(backend, PollKind::Wait, static_cast<std::uint32_t>((length - waited) / 1000));
     CheckCloseRequest(backend);
   }
 }
 
-void ToneOn(std::uint16_t hz) {
-  Backend& backend = CurrentBackend();
-  HandOverFrame();
-  backend.SetTone(hz, backend.NowUs());
-}
+void ToneOn(std::uint16_t hz) { SetSpeaker(CurrentBackend(), hz); }
 
-void ToneOff() {
-  Backend& backend = CurrentBackend();
-  HandOverFrame();
-  backend.SetTone(0, backend.NowUs());
-}
+void ToneOff() { SetSpeaker(CurrentBackend(), 0); }
 
 // --- text console -------------------------------------------------------------------
 
@@ -158,10 +271,9 @@ void ConsoleEndLine() { CurrentBackend().ConsoleText("\n"); }
 // --- random numbers -------------------------------------------------------------------
 
 void SeedRandom() {
-  const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-  const auto mono = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::seed_seq seed{static_cast<std::uint32_t>(wall), static_cast<std::uint32_t>(wall >> 32),
-                     static_cast<std::uint32_t>(mono), static_cast<std::uint32_t>(mono >> 32)};
+  const std::optional<std::uint64_t> kept = State().journal.seed;
+  const std::uint64_t value = kept ? *kept : SeedFromClock();
+  std::seed_seq seed{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
   State().random.seed(seed);
 }
 
@@ -215,11 +327,10 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
     // The status call is how the program polls the mouse: take events first,
     // and yield when nothing changed since the last answer. What arrives
     // while yielding is in this answer already.
-    HandOverFrame();
-    backend.Pump();
+    Poll(backend, PollKind::Pump);
     CheckCloseRequest(backend);
     if (!backend.MouseChangedSinceStatus()) {
-      backend.Idle();
+      Poll(backend, PollKind::Idle);
       CheckCloseRequest(backend);
     }
   }
@@ -230,7 +341,8 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs) {
 
 void SetCloseHandler(void (*handler)()) { State().closeHandler = handler; }
 
-int RunProgram(Backend& backend, int argc, const char* const* argv, void (*program)()) {
+int RunProgram(Backend& backend, int argc, const char* const* argv, void (*program)(),
+               const RunJournal& journal) {
   PlatformState& state = State();
   Backend* const previous = InstalledBackend();
 
@@ -238,11 +350,15 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   const int depth = state.runDepth;
   state = PlatformState{};
   state.runDepth = depth;
-  for (int i = 0; i < argc; ++i) {
-    if (argv == nullptr || argv[i] == nullptr) break;
-    std::string text(argv[i]);
-    if (text.size() > MaxArgumentLength) text.resize(MaxArgumentLength);
-    state.arguments.push_back(std::move(text));
+  if (journal.play != nullptr) {
+    state.arguments = journal.play->start.arguments;
+  } else {
+    for (int i = 0; i < argc; ++i) {
+      if (argv == nullptr || argv[i] == nullptr) break;
+      std::string text(argv[i]);
+      if (text.size() > MaxArgumentLength) text.resize(MaxArgumentLength);
+      state.arguments.push_back(std::move(text));
+    }
   }
   ExitHook = nullptr;
 
@@ -250,22 +366,57 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   ResetGraphicsLibrary();
   ResetMouseDriver();
 
-  // However the program ends, the run is over and the earlier backend is back.
+  // However the program ends, the run is over, the backend takes its own
+  // input again and the earlier backend is back.
   struct RunScope {
     PlatformState& state;
+    Backend& backend;
     Backend* previous;
     ~RunScope() {
       --state.runDepth;
+      backend.ListenToInput(nullptr);
+      state.journal = JournalState{};
+      backend.TakeInputFromJournal(false);
       InstallBackend(previous);
     }
   };
   ++state.runDepth;
-  const RunScope scope{state, previous};
+  const RunScope scope{state, backend, previous};
+
+  JournalState& j = state.journal;
+  j.setup = journal;
+  if (journal.play != nullptr) {
+    const JournalStart& start = journal.play->start;
+    j.seed = start.seed;
+    backend.SetMouseAvailable(start.mouse);
+    backend.TakeInputFromJournal(true);
+    backend.SetProgramTime(start.startUs);
+    j.player.emplace(*journal.play);
+    if (j.player->Done()) EndPlaying(backend);  // nothing to play
+  } else if (journal.record != nullptr) {
+    JournalStart start;
+    start.seed = SeedFromClock();
+    start.mouse = backend.MouseAvailable();
+    start.arguments = state.arguments;
+    start.startUs = backend.NowUs();
+    j.seed = start.seed;
+    StartRecording(backend, JournalRecorder(start));
+    journal.record->Save(j.recorder->Bytes(false), false);
+  }
+  int code = 0;
   try {
     program();
     ExitProgram(0);  // a program that returns ends as if it had exited with 0
   } catch (const ProgramEnd& end) {
-    return end.code;
+    code = end.code;
   }
-  return 0;  // not reached: ExitProgram does not return inside a run
+  if (j.diverged && j.setup.pace == JournalPace::AtOnce) return JournalDivergedExit;
+  // Played at once, the program may not end before its journal does.
+  if (j.player && j.setup.pace == JournalPace::AtOnce) {
+    j.diverged = true;
+    if (j.setup.watcher != nullptr) j.setup.watcher->Diverged();
+    return JournalDivergedExit;
+  }
+  if (j.recorder) journal.record->Save(j.recorder->Bytes(true), true);
+  return code;
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Backend;
+struct Journal;
 
 // --- keyboard ---------------------------------------------------------------
 bool KeyWaiting();             // never blocks
@@ -33,7 +35,7 @@ void ConsoleWriteChar(std::uint8_t ch);  // 7 sounds the bell
 void ConsoleEndLine();
 
 // --- random numbers -------------------------------------------------------------
-void SeedRandom();                          // from the clock
+void SeedRandom();  // from the clock, or from the run's journal when it keeps one
 std::uint16_t RandomBelow(std::uint16_t n);  // n >= 1 -> 0..n-1, uniform
 
 // --- command line ---------------------------------------------------------------
@@ -62,8 +64,53 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs);
 // ExitProgram(0). Called at most once, from inside a polling or waiting service.
 void SetCloseHandler(void (*handler)());
 
+// Where a run's journal (platform/journal.h) is kept as the run goes.
+class JournalSink {
+ public:
+  virtual ~JournalSink() = default;
+  // The whole journal as it stands: after each poll that took input, and
+  // once more when the run has ended (`finished`).
+  virtual void Save(const std::vector<std::uint8_t>& bytes, bool finished) = 0;
+};
+
+// How a journal is played.
+enum class JournalPace {
+  // Without waiting, sounding or showing frames (the backend is not asked to
+  // take events, wait or present); then the run goes on live with the
+  // backend's input, from where the journal's last poll left it, sounding
+  // the tone the program had left on.
+  AtOnce,
+  // In real time on the backend's display and speaker; the backend's input
+  // is ignored but for a close request (Esc is one). When the journal is
+  // played out the program goes on, still deaf to other input.
+  RealTime,
+};
+
+// Told how a journal's playing goes.
+class JournalWatcher {
+ public:
+  virtual ~JournalWatcher() = default;
+  // The run played did not go as the journal says (it made other polls, or
+  // ended before the journal did). Played at once, the run then ends there
+  // (RunProgram returns JournalDivergedExit) and keeps no journal.
+  virtual void Diverged() {}
+  // The journal (of a run that had not ended) is played out; the run goes on.
+  virtual void PlayedOut() {}
+};
+
+struct RunJournal {
+  JournalSink* record = nullptr;  // keeps the run's journal (nullptr: none)
+  // Plays this journal (read whole and checked) first; the run takes its
+  // arguments and mouse from it. With `record`, the journal kept goes on
+  // from this one.
+  const Journal* play = nullptr;
+  JournalPace pace = JournalPace::AtOnce;
+  JournalWatcher* watcher = nullptr;  // not owned
+};
+constexpr int JournalDivergedExit = 70;
+
 // Runs `program` on `backend` with the given arguments (argv[0] excluded) and
 // returns the exit code it ended with through ExitProgram (0 if it returned).
 // Resets all platform state first, so several runs can share one process.
 int RunProgram(Backend& backend, int argc, const char* const* argv,
-               void (*program)());
+               void (*program)(), const RunJournal& journal = {});

@@ -21,8 +21,8 @@ answer() {
 
 for arg in --help -h; do
   answer "$arg"
-  for want in 'Usage: kelmory [EASY]' EASY --version KELMORY_WINDOWED KELMORY_NO_MOUSE \
-              KELMORY_TEXT_WINDOW KELMORY_TRACE Esc F11 'left button'; do
+  for want in 'Usage: kelmory [--record FILE] [EASY]' 'kelmory --play FILE' EASY --version \
+              KELMORY_WINDOWED KELMORY_NO_MOUSE KELMORY_TEXT_WINDOW KELMORY_TRACE Esc F11 'left button'; do
     grep -qF -- "$want" <<<"$out" || { echo "FAIL: $arg output lacks '$want'"; fail=1; }
   done
   [ "$(wc -l <<<"$out")" -le 40 ] || { echo "FAIL: $arg usage is longer than 40 lines"; fail=1; }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "support/platform_util.h"
@@ -21,6 +22,7 @@ class FactsOnly : public Backend {
   }
   using Backend::ReportButtonDown;
   using Backend::ReportButtonUp;
+  using Backend::ReportCloseRequest;
   using Backend::ReportKeyCodes;
   using Backend::ReportPointer;
   int placed = 0;
@@ -33,6 +35,7 @@ class FactsOnly : public Backend {
   void Wait(std::uint32_t) override {}
   void Pump() override {}
   void Idle() override {}
+  void SetProgramTime(std::uint64_t) override {}
   void SetPointerVisible(bool) override {}
   void SetTone(std::uint16_t, std::uint64_t) override {}
   void ConsoleText(std::string_view) override {}
@@ -101,6 +104,88 @@ TEST(BackendRules, AStatusSeesAQuickClickOnceAndChangesAreThoseSinceIt) {
 TEST(BackendRules, AMouseIsThereUnlessTheBackendReportsNone) {
   EXPECT_TRUE(FactsOnly().MouseAvailable());
   EXPECT_FALSE(FactsOnly(false).MouseAvailable());
+}
+
+// What a run's journal is told: each fact that changes the input, once.
+TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
+  FactsOnly backend;
+  struct Heard : InputListener {
+    std::vector<std::string> facts;
+    void Fact(const InputFact& f) override {
+      switch (f.kind) {
+        case InputFact::Kind::KeyCodes: facts.push_back("keys " + f.codes); break;
+        case InputFact::Kind::Pointer: facts.push_back("at " + std::to_string(f.x) + "," + std::to_string(f.y)); break;
+        case InputFact::Kind::ButtonDown: facts.push_back("down " + std::to_string(f.buttons)); break;
+        case InputFact::Kind::ButtonUp: facts.push_back("up " + std::to_string(f.buttons)); break;
+        case InputFact::Kind::CloseRequest: facts.push_back("close"); break;
+      }
+    }
+  } heard;
+  backend.ListenToInput(&heard);
+  backend.ReportKeyCodes("ab");
+  backend.ReportKeyCodes("");           // nothing typed
+  backend.ReportPointer(700, -3);       // held on the screen: heard as held
+  backend.ReportPointer(900, 0);        // the same place: no change
+  backend.ReportButtonUp(1);            // not held: no change
+  backend.ReportButtonDown(0);          // no button
+  backend.ReportButtonDown(1);
+  backend.ReportButtonDown(1);          // again: the press is seen again
+  backend.WarpPointer(5, 5);            // the program's own doing: not input
+  backend.ReportButtonUp(1);
+  backend.ReportCloseRequest();
+  EXPECT_EQ(heard.facts, (std::vector<std::string>{"keys ab", "at 639,0", "down 1", "down 1", "up 1", "close"}));
+}
+
+TEST(BackendRules, WhileAJournalIsTheInputOnlyClosingGetsThrough) {
+  FactsOnly backend;
+  struct Count : InputListener {
+    int facts = 0;
+    void Fact(const InputFact&) override { ++facts; }
+  } heard;
+  backend.ListenToInput(&heard);
+  backend.TakeInputFromJournal(true);
+  backend.ReportKeyCodes("n");
+  backend.ReportKeyCodes(std::string("\0\x48", 2));
+  backend.ReportPointer(100, 100);
+  backend.ReportButtonDown(1);
+  EXPECT_EQ(Drain(backend), "");
+  EXPECT_EQ(backend.ReadMouse().Buttons, 0);
+  EXPECT_EQ(backend.ReadMouse().X, 0);
+  EXPECT_FALSE(backend.TakeCloseRequest());
+  backend.ReportKeyCodes("\x1b");  // Esc stops playing
+  EXPECT_TRUE(backend.TakeCloseRequest());
+  backend.ReportCloseRequest();
+  EXPECT_TRUE(backend.TakeCloseRequest());
+  EXPECT_EQ(heard.facts, 0) << "what is played is not recorded again";
+
+  // The journal's own facts are taken; its pointer is shown where it is.
+  InputFact keys;
+  keys.kind = InputFact::Kind::KeyCodes;
+  keys.codes = "y";
+  backend.ApplyJournalFact(keys);
+  InputFact pointer;
+  pointer.kind = InputFact::Kind::Pointer;
+  pointer.x = 30;
+  pointer.y = 40;
+  backend.ApplyJournalFact(pointer);
+  InputFact down;
+  down.kind = InputFact::Kind::ButtonDown;
+  down.buttons = 2;
+  backend.ApplyJournalFact(down);
+  InputFact up = down;
+  up.kind = InputFact::Kind::ButtonUp;
+  backend.ApplyJournalFact(up);
+  EXPECT_EQ(Drain(backend), "y");
+  EXPECT_EQ(backend.placed, 1);
+  const MouseSample status = backend.TakeMouseStatus();
+  EXPECT_EQ(status.Buttons, 2) << "a press from the journal is seen once";
+  EXPECT_EQ(status.X, 30);
+  EXPECT_EQ(status.Y, 40);
+
+  backend.TakeInputFromJournal(false);
+  backend.ReportKeyCodes("n");
+  EXPECT_EQ(Drain(backend), "n");
+  EXPECT_EQ(heard.facts, 1);
 }
 
 }  // namespace

@@ -90,6 +90,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramClockLag,
                                            LagCase{-200000, 1500, 1700000},   // made up at once
                                            LagCase{150000, 0, 0}));           // nothing to shorten
 
+TEST(ProgramClock, StartedAtAJournalsTimeItKeepsPaceWithRealTimeFromThere) {
+  // Far ahead of real time (a journal played at once), and behind it.
+  for (const std::uint64_t at : {std::uint64_t{600'000'000}, std::uint64_t{0}}) {
+    FakeReal real;
+    ProgramClock clock(real.Source());
+    real.us += 40000;
+    clock.WaitForInput();
+    const std::uint64_t realBefore = clock.RealUs();
+    clock.StartAt(at);
+    EXPECT_EQ(clock.NowUs(), at);
+    EXPECT_EQ(clock.RealUs(), realBefore) << "real time goes on as it was";
+    // No lag either way: a wait lasts its length, as on a fresh clock.
+    const ProgramClock::WaitPlan plan = clock.BeginWait(100);
+    EXPECT_EQ(plan.realEndUs - plan.realStartUs, 100000u) << at;
+    real.us += 100000;
+    EXPECT_EQ(clock.RealUsLeft(plan), 0u);
+    clock.EndWait(plan);
+    EXPECT_EQ(clock.NowUs(), at + 100000);
+    // Waiting for input brings it up to real time as paced from the start.
+    real.us += 2500;
+    clock.WaitForInput();
+    EXPECT_EQ(clock.NowUs(), at + 102500);
+  }
+}
+
 TEST(ProgramClock, AWaitCutShortMovesItAsFarAsRealTimeGotAndNeverBack) {
   FakeReal real;
   ProgramClock clock(real.Source());

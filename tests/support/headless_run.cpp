@@ -14,7 +14,7 @@ void RunBody() { (*runningBody)(); }
 }  // namespace
 
 int RunOnHeadless(HeadlessBackend& backend, const std::function<void()>& body,
-                  const std::vector<std::string>& args) {
+                  const std::vector<std::string>& args, const RunJournal& journal) {
   struct Current {  // put back the enclosing run's body, also on a throw
     explicit Current(const std::function<void()>* body) : outer(runningBody) { runningBody = body; }
     ~Current() { runningBody = outer; }
@@ -22,7 +22,7 @@ int RunOnHeadless(HeadlessBackend& backend, const std::function<void()>& body,
   } current(&body);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return RunProgram(backend, static_cast<int>(argv.size()), argv.data(), RunBody);
+  return RunProgram(backend, static_cast<int>(argv.size()), argv.data(), RunBody, journal);
 }
 
 void AttachHeadless(HeadlessBackend& backend) {

@@ -11,11 +11,13 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
+#include "platform/services.h"
 
 // Runs `body` as the program on `backend` with `args` as its command line
-// (without the program's name); returns the run's exit code. Runs may nest.
+// (without the program's name), keeping or playing a journal as `journal`
+// says; returns the run's exit code. Runs may nest.
 int RunOnHeadless(HeadlessBackend& backend, const std::function<void()>& body,
-                  const std::vector<std::string>& args = {});
+                  const std::vector<std::string>& args = {}, const RunJournal& journal = {});
 
 // For tests that drive the platform directly rather than from inside a run:
 // a run that ends at once puts every piece of platform state back to its

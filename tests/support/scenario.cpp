@@ -228,7 +228,7 @@ int Scenario::Run(std::vector<std::string> args) {
   io_.OnIdle = [this](HeadlessBackend&) { OnIdle(); };
   io_.OnWait = [this](HeadlessBackend&, std::uint32_t ms) { OnWait(ms); };
   try {
-    exitCode = RunOnHeadless(io_, ProgramSequence, args);
+    exitCode = RunOnHeadless(io_, ProgramSequence, args, journal);
   } catch (const HeadlessBackend::ScriptExhausted& e) {
     stuck = true;
     exitCode = -1;

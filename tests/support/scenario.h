@@ -16,6 +16,7 @@
 #include "game/board.h"
 #include "game/opponent.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/services.h"
 #include "support/headless_run.h"
 #include "support/scenario_oracle.h"
 
@@ -112,6 +113,8 @@ class Scenario {
   // A run that needs more decisions than this is stopped with a close
   // request and reported in Faults.
   int maxDecisions = 4000;
+  // The run's journal: kept, or played first (see RunProgram).
+  RunJournal journal;
 
   // Runs the program with these arguments; returns its exit code (-1 when
   // it got stuck waiting for input the player never gave).

@@ -97,6 +97,8 @@ class Browser:
                      "--disable-dev-shm-usage", f"--window-size={width},{height}",
                      f"--user-data-dir={self.profile}"):
             options.add_argument(flag)
+        # The page's console lines, for get_log("browser").
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.add_probe()
 
@@ -168,6 +170,26 @@ class Browser:
             for (let i = 0; i < d.length; i += 4)
               if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === want) ++n;
             return n;""", x, y, w, h, PALETTE[colour])
+
+    def canvas_png(self):
+        """The whole canvas as a PNG data address: equal strings, equal pixels."""
+        return self.js("const c = document.getElementById('screen');"
+                       "return c && !c.hidden ? c.toDataURL('image/png') : null;")
+
+    def console_lines(self):
+        """The page's console lines since the last call."""
+        return [entry["message"] for entry in self.driver.get_log("browser")]
+
+    def reopen(self, url):
+        """Closes the page's tab and opens the address in a new one, as a
+        person closing the tab and coming back does (the storage stays)."""
+        old = self.driver.current_window_handle
+        self.new_tab()
+        new = self.driver.current_window_handle
+        self.driver.switch_to.window(old)
+        self.driver.close()
+        self.driver.switch_to.window(new)
+        self.driver.get(url)
 
     def wait_colour(self, x, y, colour, timeout=5.0, what=None):
         return self.wait(lambda: self.colour_at(x, y) == colour, timeout,

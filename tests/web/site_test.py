@@ -305,6 +305,11 @@ class NewBuild(SiteStory):
 
     def case_next_start_runs_new_build(self):
         """At the next start the new build takes over: every file the page runs is its, and the old build's copy is gone."""
+        # The first page's game (its sound question answered) is kept, and
+        # build B, the same program with a mark added, would resume it: a new
+        # start is asked for here. (A real new build has its own build id and
+        # leaves a kept game aside.)
+        self.b.js("localStorage.removeItem('kelmory.run')")
         self.b.driver.refresh()
         builds = self.started("the sound question after a reload")
         # Chromium may put the new build off while the old one's worker is

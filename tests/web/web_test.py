@@ -7,10 +7,12 @@ key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
 a touch long press as No, Esc with N and Y, the farewell text. Then a second
 run: a tied first battle, and the click that ends the next-battle prompt held
-into battle 2, where it places nothing until a new click. Then the site as a
-web app (site_test.py): installable, played offline, a new build taking
-over. Prints one line a case and "N passed, N failed"; the exit status is 1
-when a case failed.
+into battle 2, where it places nothing until a new click. A third browser
+keeps a game in the page's storage: the tab closed and opened again at
+several points of a match, "New game", and kept games damaged, of another
+version and cut short. Then the site as a web app (site_test.py):
+installable, played offline, a new build taking over. Prints one line a case
+and "N passed, N failed"; the exit status is 1 when a case failed.
 
 Usage: web_test.py <site-folder>
 """
@@ -21,7 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
 from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
-                             DARK_GREY, LIGHT_RED, WHITE, PALETTE)
+                             DARK_GREY, LIGHT_RED, WHITE, PALETTE, GREY, CYAN)
+from play_match import board, legal_moves  # noqa: E402
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
@@ -104,10 +107,15 @@ class Session(Story):
         bars = set()
         for width, height in ((1280, 960), (1000, 500), (500, 900)):
             self.b.driver.set_window_size(width, height)
+            # The largest that fits, unless that leaves no bar for the page's
+            # "New game" control: then strips above and below are kept for it.
             r = self.b.wait(lambda: self.b.js("""
                 const r = document.getElementById('screen').getBoundingClientRect();
-                const w = innerWidth, h = innerHeight;
-                const fits = Math.abs(r.width - 640 * Math.min(w / 640, h / 480)) <= 1;
+                const b = document.getElementById('new-game').getBoundingClientRect();
+                const w = innerWidth, h = innerHeight, bw = b.width + 8, bh = b.height + 8;
+                let s = Math.min(w / 640, h / 480);
+                if (w - 640 * s < 2 * bw && h - 480 * s < 2 * bh) s = Math.min(w / 640, (h - 2 * bh) / 480);
+                const fits = Math.abs(r.width - 640 * s) <= 1;
                 return fits ? [r.left, r.top, r.width, r.height, w, h] : null;"""), 2, "the frame refitted")
             left, top, w, h, vw, vh = r
             self.check(abs(w / h - 4 / 3) < 0.01, f"frame {w}x{h} is not 4:3")
@@ -322,13 +330,174 @@ class Session(Story):
         others = {c for t, c in colours.items() if not t.startswith("Thank you")}
         self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
 
+    CASES = ("easy_address", "sound_question_by_key", "frame_fills_window",
+             "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
+             "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
+             "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
+             "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
+             "held_prompt_click_places_nothing", "release_then_click_places")
+
     def run(self):
-        super().run(["easy_address", "sound_question_by_key", "frame_fills_window",
-                     "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
-                     "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
-                     "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
-                     "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
-                     "held_prompt_click_places_nothing", "release_then_click_places"])
+        super().run(self.CASES)
+
+
+class ResumeSession(Session):
+    """A game in progress kept in the page's storage: a tab closed in the
+    middle of a battle and opened again shows the very same canvas and plays
+    on; "New game" throws the kept game away; a kept game damaged, cut short
+    or of another version is left aside with one console line."""
+
+    KEPT = "kelmory.run"
+    LEFT_ASIDE = "Kelmory: the game kept in this page was not resumed"
+
+    def kept(self):
+        return self.b.js("return localStorage.getItem(arguments[0])", self.KEPT)
+
+    def wait_started(self, what):
+        """Until the page has started its program and it waits for input."""
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idle && kelmoryProbe.idleCount > 0", 10, what)
+
+    def left_aside_lines(self):
+        return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
+
+    def to_human_turn(self):
+        self.b.driver.get(self.server.url())
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.wait_started("the sound question waiting")
+        self.b.keys("n")
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 5)
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 5)
+        self.b.keys("y")
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
+
+    def case_closed_mid_battle_reopened(self):
+        """A tab closed in the human's turn and opened again shows the same canvas, pixel for pixel, and plays on."""
+        self.to_human_turn()
+        self.b.keys(Keys.ARROW_UP, Keys.ENTER)
+        self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
+        self.red = self.computer_replies(0)
+        self.b.keys(Keys.ARROW_RIGHT)  # the last input: the highlight moves to (4, 2)
+        self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 3)
+        before = self.b.canvas_png()
+        self.check(self.kept() is not None, "nothing kept in the page's storage")
+        self.b.console_lines()
+
+        self.b.reopen(self.server.url())
+        resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        self.wait_started("the resumed game waiting for input")
+        after = self.b.canvas_png()
+        self.check(after == before, "the canvas differs from the one the tab was closed on")
+        self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
+        self.resumed = resumed
+        print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
+              flush=True)
+        # It plays on: a click on (1, 2), and the computer's reply.
+        self.b.click(square_x(1), square_y(2))
+        self.b.wait_colour(square_x(1), square_y(2), BLUE, 3, "the piece on (1, 2)")
+        self.red = self.computer_replies(self.red)
+
+    def case_new_game(self):
+        """"New game" beside the canvas throws the kept game away: the page starts afresh at the sound question."""
+        button = self.b.driver.find_element("id", "new-game")
+        rect = self.b.js("const b = document.getElementById('new-game').getBoundingClientRect();"
+                         "const c = document.getElementById('screen').getBoundingClientRect();"
+                         "return [b.right <= c.left || b.left >= c.right || b.bottom <= c.top || b.top >= c.bottom,"
+                         "        b.width > 0 && b.height > 0];")
+        self.check(rect[1], "the New game control is not shown")
+        self.check(rect[0], "the New game control lies over the canvas")
+        button.click()
+        self.b.wait("KelmoryJournal.resumedRun === null && window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10,
+                    "the page started afresh")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
+        self.check(not self.left_aside_lines(), "a console line after New game")
+
+    def spoil(self, how):
+        """Changes the kept game as `how` (JavaScript on the bytes `b`, a
+        Uint8Array, giving the new bytes) and opens the page again."""
+        self.b.js("""
+            const text = localStorage.getItem(arguments[0]);
+            const raw = atob(text);
+            let b = new Uint8Array(raw.length);
+            for (let i = 0; i < raw.length; ++i) b[i] = raw.charCodeAt(i);
+            b = (function (b) { """ + how + """ })(b);
+            localStorage.setItem(arguments[0], btoa(String.fromCharCode.apply(null, b)));""", self.KEPT)
+        self.b.console_lines()
+        self.b.reopen(self.server.url())
+
+    def fresh_after_spoiled(self, why):
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
+        self.check(self.b.js("return KelmoryJournal.resumedRun") is None, "the spoiled game was resumed")
+        lines = self.b.wait(lambda: self.left_aside_lines(), 3, "the console line")
+        self.check(len(lines) == 1, f"{len(lines)} console lines: {lines}")
+        self.check(why in lines[0], f"the console line {lines[0]!r} does not say {why!r}")
+        self.check(len(self.b.console_lines()) == 0, "more console lines")
+
+    def case_damaged(self):
+        """A kept game with a byte changed is left aside with one console line; a new game starts."""
+        self.to_human_turn()
+        self.spoil("b[b.length >> 1] ^= 0x40; return b;")
+        self.fresh_after_spoiled("damaged")
+
+    def case_other_version(self):
+        """A kept game of another version is left aside with one console line; a new game starts."""
+        self.to_human_turn()
+        self.spoil("b[12] ^= 0x01; return b;")  # in the build id
+        self.fresh_after_spoiled("another version")
+
+    def case_cut_short(self):
+        """A kept game cut short is left aside with one console line; a new game starts."""
+        self.to_human_turn()
+        self.spoil("return b.subarray(0, b.length - 9);")
+        self.fresh_after_spoiled("cut short")
+
+    def settle(self, what, timeout=20):
+        """Until the program waits for input: idling again and again with no
+        new frame shown (a wait does not idle; a single look for input idles
+        once)."""
+        mark = [None]
+
+        def quiet():
+            frames, idles, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
+            if mark[0] is None or mark[0][0] != frames:
+                mark[0] = (frames, idles)
+                return False
+            return idle and idles >= mark[0][1] + 6
+        self.b.wait(quiet, timeout, what)
+
+    def case_closed_at_next_battle_prompt(self):
+        """Played on by clicks to the battle's end, a tab closed at its prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a key goes on."""
+        for _ in range(30):
+            self.settle("the program waiting in the battle")
+            if self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100:
+                break  # the prompt (a message would not wait for input)
+            moves = legal_moves(board(self.b), False)
+            if moves:
+                self.b.click(square_x(moves[0][0]), square_y(moves[0][1]))
+                self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
+        self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, "the battle did not end at its prompt")
+        before = self.b.canvas_png()
+        self.b.reopen(self.server.url())
+        self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        self.settle("the resumed game waiting at the prompt")
+        self.check(self.b.canvas_png() == before, "the canvas differs from the one the tab was closed on")
+        heading = self.b.count_colour(0, 0, 640, 80, GREY)
+        self.b.keys(" ")
+        # Battle 2's heading; or, had the battle won the match (7 points at
+        # once), its prompt was the final screen's and the play-again
+        # question comes.
+        self.b.wait(lambda: self.b.colour_at(5, 5) == CYAN or
+                    self.b.count_colour(0, 0, 640, 80, GREY) not in (0, heading), 5, "the next battle")
+
+    CASES = ("closed_mid_battle_reopened", "closed_at_next_battle_prompt", "new_game",
+             "damaged", "other_version", "cut_short")
 
 
 def main():
@@ -336,14 +505,19 @@ def main():
         print("usage: web_test.py <site-folder with index.html>", file=sys.stderr)
         return 2
     server = Server(sys.argv[1])
-    browser = Browser()
+    results = []
     try:
-        session = Session(browser, server)
-        session.run()
+        for kind in (Session, ResumeSession):
+            browser = Browser()
+            try:
+                session = kind(browser, server)
+                session.run()
+                results += session.results
+            finally:
+                browser.close()
     finally:
-        browser.close()
         server.close()
-    results = session.results + site_test.run(sys.argv[1])
+    results += site_test.run(sys.argv[1])
     passed = sum(1 for _, ok, _ in results if ok)
     failed = len(results) - passed
     print(f"{passed} passed, {failed} failed")

@@ -58,6 +58,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
   while (!script_.empty() && script_.front().atUs <= until) {
     Step step = std::move(script_.front());
     script_.pop_front();
+    delivered_.push_back(step);
     switch (step.kind) {
       case Step::KeyCodes:
         ReportKeyCodes(step.codes);
@@ -81,6 +82,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
 
 const std::vector<HeadlessBackend::ToneEvent>& HeadlessBackend::Tones() const { return tones_; }
 const std::vector<HeadlessBackend::WaitEvent>& HeadlessBackend::Waits() const { return waits_; }
+const std::vector<HeadlessBackend::Step>& HeadlessBackend::Delivered() const { return delivered_; }
 const std::vector<PixelRect>& HeadlessBackend::FrameChanges() const { return frameChanges_; }
 const std::string& HeadlessBackend::ConsoleOutput() const { return console_; }
 const std::vector<HeadlessBackend::ConsoleColourEvent>& HeadlessBackend::ConsoleColourLog() const {
@@ -116,6 +118,7 @@ void HeadlessBackend::PresentFrame(const Frame& /*frame*/, const PixelRect& chan
 std::uint64_t HeadlessBackend::NowUs() { return nowUs_; }
 
 void HeadlessBackend::Wait(std::uint32_t ms) {
+  if (OnPoll) OnPoll(*this);
   if (OnWait) OnWait(*this, ms);
   waits_.push_back(WaitEvent{nowUs_, ms});
   // Input that falls due during the wait arrives during it: keys stay
@@ -124,9 +127,13 @@ void HeadlessBackend::Wait(std::uint32_t ms) {
   Deliver(nowUs_);
 }
 
-void HeadlessBackend::Pump() { Deliver(nowUs_); }
+void HeadlessBackend::Pump() {
+  if (OnPoll) OnPoll(*this);
+  Deliver(nowUs_);
+}
 
 void HeadlessBackend::Idle() {
+  if (OnPoll) OnPoll(*this);
   if (!script_.empty()) {
     // Nothing happens until the next scripted step: skip straight to it.
     nowUs_ = std::max(nowUs_, script_.front().atUs);
@@ -139,6 +146,8 @@ void HeadlessBackend::Idle() {
   nowUs_ += 1000;
   if (++idlePolls_ >= options_.maxIdlePolls) throw ScriptExhausted{nowUs_};
 }
+
+void HeadlessBackend::SetProgramTime(std::uint64_t us) { nowUs_ = us; }
 
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
 

@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
   struct ToneEvent {
     std::uint64_t atUs;
     std::uint16_t hz;  // 0: off
+    bool operator==(const ToneEvent&) const = default;
   };
   struct WaitEvent {
     std::uint64_t atUs;
@@ -79,6 +80,9 @@ class HeadlessBackend : public Backend {
   // Called at the start of every Wait (before the clock advances), with the
   // frame as it stands: the moment a person would see it.
   std::function<void(HeadlessBackend&, std::uint32_t ms)> OnWait;
+  // Called at the start of every Pump, Idle and Wait, before anything else:
+  // once for each time the program polls.
+  std::function<void(HeadlessBackend&)> OnPoll;
 
   // --- each device, and what happened on it ----------------------------------------
   // The virtual clock: waits advance it, idle polls skip to the next step.
@@ -87,6 +91,10 @@ class HeadlessBackend : public Backend {
   const std::vector<WaitEvent>& Waits() const;
   void Pump() override;
   void Idle() override;
+  // A journal being played sets the virtual clock.
+  void SetProgramTime(std::uint64_t us) override;
+  // The steps delivered so far, in order.
+  const std::vector<Step>& Delivered() const;
   // Idle polls in a row without input so far (reset by every delivered step).
   std::uint32_t IdlePollsInARow() const;
   // Key-code bytes delivered but not yet read by the program.
@@ -128,6 +136,7 @@ class HeadlessBackend : public Backend {
   bool displayOpen_ = false;
   bool pointerVisible_ = false;
   std::uint32_t idlePolls_ = 0;
+  std::vector<Step> delivered_;
   std::vector<ToneEvent> tones_;
   std::vector<WaitEvent> waits_;
   std::vector<PixelRect> frameChanges_;

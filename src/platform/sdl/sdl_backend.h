@@ -82,6 +82,7 @@ class SdlBackend : public Backend {
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   void Idle() override;
+  void SetProgramTime(std::uint64_t us) override;
 
   // --- input: sdl_events.cpp -----------------------------------------------------
   void Pump() override;

@@ -35,6 +35,8 @@ std::uint64_t SdlBackend::RealUs() const { return clock_.RealUs(); }
 
 std::uint64_t SdlBackend::NowUs() { return clock_.NowUs(); }
 
+void SdlBackend::SetProgramTime(std::uint64_t us) { clock_.StartAt(us); }
+
 void SdlBackend::Wait(std::uint32_t ms) {
   ++events_.activity;
   const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);

@@ -3,7 +3,7 @@
 // --pre-js); the backend's calls land in `KelmoryPage`. The code is a class,
 // whose body is strict mode code (the optimiser drops a 'use strict' line),
 // beside its constants.
-/* global Module, HEAPU8, stringToUTF8, addRunDependency, removeRunDependency */
+/* global Module, HEAPU8, stringToUTF8, addRunDependency, removeRunDependency, KelmoryJournal */
 /* exported KelmoryPage */
 
 const KelmoryPage = (() => {
@@ -83,10 +83,15 @@ const KelmoryPage = (() => {
     }
 
     // The largest 4:3 rectangle that fits the window, centred; the rest is the
-    // page's black.
+    // page's black. The page's own controls (journal.js) sit in a bar beside or
+    // above it: a window of the picture's own shape gives up strips for them.
     fit() {
       if (this.canvas === null) return;
-      const scale = Math.min(window.innerWidth / 640, window.innerHeight / 480);
+      let scale = Math.min(window.innerWidth / 640, window.innerHeight / 480);
+      const room = typeof KelmoryJournal === 'object' ? KelmoryJournal.controlRoom() : {width: 0, height: 0};
+      if (window.innerWidth - 640 * scale < 2 * room.width && window.innerHeight - 480 * scale < 2 * room.height) {
+        scale = Math.min(window.innerWidth / 640, (window.innerHeight - 2 * room.height) / 480);
+      }
       this.canvas.style.width = `${Math.floor(640 * scale)}px`;
       this.canvas.style.height = `${Math.floor(480 * scale)}px`;
     }

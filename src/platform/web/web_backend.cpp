@@ -146,6 +146,8 @@ void WebBackend::Wait(std::uint32_t ms) {
   clock_.EndWait(plan);
 }
 
+void WebBackend::SetProgramTime(std::uint64_t us) { clock_.StartAt(us); }
+
 void WebBackend::Pump() {
   const std::uint64_t now = RealUs();
   if (FrameOutdated() && now - lastPresentUs_ >= PumpPresentUs) Present();

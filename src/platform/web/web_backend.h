@@ -43,6 +43,7 @@ class WebBackend : public Backend {
   void Wait(std::uint32_t ms) override;
   void Pump() override;
   void Idle() override;
+  void SetProgramTime(std::uint64_t us) override;
 
   // --- the speaker and the console text --------------------------------------------
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;

@@ -1,19 +1,114 @@
-// The program in a page: the game on the browser backend. When it ends, the
-// page shows what the console holds (the farewell) in place of the canvas.
+// The program in a page: the game on the browser backend. The run in
+// progress is kept in the page's storage after every input (journal.js); a
+// page opened again plays it at once, without waiting, sounding or showing
+// anything, and goes on live from where its last input left it. A kept run
+// that is damaged, cut short or from another build is left aside with one
+// line in the console, and a new run starts. When the program ends, the page
+// shows what the console holds (the farewell) in place of the canvas, and
+// the kept run is gone.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/entry.h"
+#include "platform/journal.h"
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
 
 EM_JS(void, kelmory_page_ended, (int code), { KelmoryPage.programEnded(code); });
+// The kept run's size in bytes (0: none, -1: not even readable as bytes).
+EM_JS(int, kelmory_journal_size, (), { return KelmoryJournal.load(); });
+EM_JS(void, kelmory_journal_copy, (std::uint8_t* to), { KelmoryJournal.copyLoaded(to); });
+EM_JS(void, kelmory_journal_save, (const std::uint8_t* bytes, int size),
+      { KelmoryJournal.save(bytes, size); });
+EM_JS(void, kelmory_journal_clear, (), { KelmoryJournal.clear(); });
+EM_JS(void, kelmory_journal_left_aside, (const char* why), { KelmoryJournal.leftAside(UTF8ToString(why)); });
+EM_JS(void, kelmory_journal_resumed, (int bytes, int polls, double ms),
+      { KelmoryJournal.resumed(bytes, polls, ms); });
+EM_JS(double, kelmory_journal_now_ms, (), { return performance.now(); });
+
+namespace {
+
+// The run's journal goes to the page's storage; an ended run's is removed.
+class PageStorage : public JournalSink {
+ public:
+  void Save(const std::vector<std::uint8_t>& bytes, bool finished) override {
+    if (finished) {
+      kelmory_journal_clear();
+    } else {
+      kelmory_journal_save(bytes.data(), static_cast<int>(bytes.size()));
+    }
+  }
+};
+
+// The run kept in the page, when it can be played on: read whole, of this
+// build, unfinished and begun with the same arguments as the page has now.
+bool KeptRun(const std::vector<std::string>& arguments, Journal& journal) {
+  const int size = kelmory_journal_size();
+  if (size == 0) return false;
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size > 0) kelmory_journal_copy(bytes.data());
+  const JournalError error = size < 0 ? JournalError::Damaged : ReadJournal(bytes, journal);
+  const char* why = nullptr;
+  if (error != JournalError::None) {
+    why = JournalErrorText(error);
+  } else if (journal.finished) {
+    kelmory_journal_clear();  // nothing left to play on
+    return false;
+  } else if (journal.start.arguments != arguments) {
+    why = "it was begun with other arguments";
+  }
+  if (why == nullptr) return true;
+  kelmory_journal_left_aside(why);
+  kelmory_journal_clear();
+  return false;
+}
+
+// Tells the page how long the kept run took to play, or that it went
+// otherwise than it had.
+class Resuming : public JournalWatcher {
+ public:
+  explicit Resuming(const Journal& journal) : journal_(journal), startMs_(kelmory_journal_now_ms()) {}
+  bool diverged = false;
+  void Diverged() override { diverged = true; }
+  void PlayedOut() override {
+    kelmory_journal_resumed(static_cast<int>(journal_.bytes.size()), static_cast<int>(journal_.polls),
+                            kelmory_journal_now_ms() - startMs_);
+  }
+
+ private:
+  const Journal& journal_;
+  double startMs_;
+};
+
+}  // namespace
 
 int PlatformMain(int argc, char** argv, void (*program)()) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Journal journal;
+  bool resume = KeptRun(arguments, journal);
   int code = 0;
-  {
+  for (;;) {
     WebBackend backend;
-    code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program);
+    PageStorage storage;
+    RunJournal run;
+    run.record = &storage;
+    Resuming watcher(journal);
+    if (resume) {
+      run.play = &journal;
+      run.pace = JournalPace::AtOnce;
+      run.watcher = &watcher;
+    }
+    code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program, run);
+    if (!watcher.diverged) break;
+    // Played, the kept run went otherwise than it had: it is left aside and
+    // a new run begins.
+    kelmory_journal_left_aside("it did not play as it had gone");
+    kelmory_journal_clear();
+    resume = false;
   }
   kelmory_page_ended(code);
   return code;

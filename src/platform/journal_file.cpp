@@ -1,0 +1,96 @@
+#include "platform/journal_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+std::optional<std::string> LoadJournalFile(const std::string& path, Journal& journal) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::string("cannot read: ") + std::strerror(errno);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) return std::string("cannot read: ") + std::strerror(error);
+  const JournalError result = ReadJournal(bytes, journal);
+  if (result != JournalError::None) return std::string(JournalErrorText(result));
+  return std::nullopt;
+}
+
+JournalFile::~JournalFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+std::optional<std::string> JournalFile::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) return std::string("cannot write: ") + std::strerror(errno);
+  path_ = path;
+  return std::nullopt;
+}
+
+void JournalFile::Save(const std::vector<std::uint8_t>& bytes, bool) {
+  if (file_ == nullptr || failed_) return;
+  // A journal only grows before its trailer: what was written before the
+  // last trailer stays.
+  const std::size_t from = std::min(kept_, bytes.size());
+  const bool ok = std::fseek(file_, static_cast<long>(from), SEEK_SET) == 0 &&
+                  std::fwrite(bytes.data() + from, 1, bytes.size() - from, file_) == bytes.size() - from &&
+                  std::fflush(file_) == 0;
+  if (!ok) {
+    failed_ = true;
+    std::fprintf(stderr, "kelmory: %s: cannot write: %s\n", path_.c_str(), std::strerror(errno));
+    return;
+  }
+  // The trailer ends every journal saved; the next save writes over it.
+  kept_ = bytes.size() >= JournalTrailerSize ? bytes.size() - JournalTrailerSize : 0;
+}
+
+namespace {
+int UsageError(std::FILE* err, const char* line) {
+  std::fprintf(err, "kelmory: %s (kelmory --help tells more)\n", line);
+  return 2;
+}
+
+int FileError(std::FILE* err, const std::string& file, const std::string& what) {
+  std::fprintf(err, "kelmory: %s: %s\n", file.c_str(), what.c_str());
+  return 2;
+}
+}  // namespace
+
+std::optional<int> DemoFiles::Prepare(int argc, char** args, std::FILE* err) {
+  argv.assign(args, args + (argc > 0 ? argc : 0));
+  if (argc < 2 || args[1] == nullptr) return std::nullopt;
+  const std::string_view first{args[1]};
+  const bool record = first == "--record";
+  if (!record && first != "--play") return std::nullopt;
+  if (argc < 3 || args[2] == nullptr || args[2][0] == '\0')
+    return UsageError(err, record ? "--record needs the name of the file to write"
+                                  : "--play needs the name of a demo file");
+  name_ = args[2];
+  // The game's arguments are those after the option and its file.
+  argv.erase(argv.begin() + 1, argv.begin() + 3);
+  if (record) {
+    if (const auto why = file_.Open(name_)) return FileError(err, name_, *why);
+    run.record = &file_;
+    return std::nullopt;
+  }
+  if (argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
+  if (const auto why = LoadJournalFile(name_, journal_)) return FileError(err, name_, *why);
+  run.play = &journal_;
+  run.pace = JournalPace::RealTime;
+  run.watcher = this;
+  return std::nullopt;
+}
+
+void DemoFiles::Diverged() {
+  std::fprintf(stderr, "kelmory: %s: the run went otherwise than recorded\n", name_.c_str());
+}
+
+void DemoFiles::PlayedOut() {
+  std::fprintf(stderr, "kelmory: %s: the demo ends here; Esc, Ctrl+C or closing the window stops\n",
+               name_.c_str());
+}

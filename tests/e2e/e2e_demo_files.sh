@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Demo files on the real program under a private Xvfb: a run recorded with
+# --record (sound on, moves by key and by click, Esc and Y) and played again
+# with --play asks for the very same tones at the very same program-clock
+# stamps (its trace), shows the same board and ends by itself with the
+# farewell, whatever keys and clicks come meanwhile; a recording cut off by
+# a kill plays up to its last input, says so, and Esc ends it.
+#
+# Usage: e2e_demo_files.sh <kelmory-binary> <build-dir> [case]
+set -u
+. "$(dirname "$0")/lib.sh"
+
+GAME=$1
+[ -x "$GAME" ] || kel_fail "no game binary at $GAME"
+
+square_x() { echo $((186 + 62 * ($1 - 1) + 16)); }
+square_y() { echo $((93 + 62 * ($1 - 1) + 16)); }
+BOARD="180 80 300 300"
+
+# A private X server without a window manager (clicks land on the game's own
+# window), the game windowed, sound to the dummy driver.
+setup() {
+  kel_start_xvfb 1280x1024x24 || kel_fail "Xvfb"
+  export SDL_AUDIODRIVER=dummy
+  export KELMORY_WINDOWED=1
+}
+
+case_played_again_exactly() {
+  setup
+  local demo="$KEL_TMP/demo.kel" red blue
+  kel_start_game "$GAME" --record "$demo" EASY
+  kel_keys y
+  kel_wait_pixel 620 240 "$(kel_colour 1)" 20 || kel_fail "the instructions page did not come after the tune"
+  kel_instructions_to_turn
+  kel_keys Up Return
+  kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "Up and Enter did not place on (3, 2)"
+  # shellcheck disable=SC2086
+  kel_wait_colour $BOARD 4 500 5 || kel_fail "the computer did not reply"
+  # shellcheck disable=SC2086
+  red=$(kel_count_colour $BOARD 4)
+  kel_click "$(square_x 4)" "$(square_y 5)" 1 || kel_fail "click"
+  # shellcheck disable=SC2086
+  kel_wait_colour $BOARD 4 $((red + 500)) 5 || kel_fail "the computer did not reply to the click"
+  # shellcheck disable=SC2086
+  red=$(kel_count_colour $BOARD 4); blue=$(kel_count_colour $BOARD 1)
+  kel_keys Escape
+  kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question"
+  kel_keys y
+  kel_expect_farewell "the run recorded"
+  local recorded="$KEL_TRACE"
+  [ "$(grep -c '^tone ' "$recorded")" -ge 40 ] || kel_fail "the run recorded asked for too few tones"
+
+  # Played again: keys and clicks meanwhile change nothing.
+  kel_launch "$GAME" --play "$demo"
+  kel_find_window 15 >/dev/null || kel_fail "no window for the demo"
+  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the demo did not start at the sound question"
+  kel_focus || kel_fail "focus"
+  kel_keys n Down Return
+  kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 30 || kel_fail "the demo did not place on (3, 2)"
+  kel_click "$(square_x 2)" "$(square_y 4)" 1 || kel_fail "click"
+  # shellcheck disable=SC2086
+  kel_wait_colour $BOARD 4 "$red" 10 || kel_fail "the demo's board did not come to the recorded one"
+  # shellcheck disable=SC2086
+  [ "$(kel_count_colour $BOARD 1)" = "$blue" ] || kel_fail "the demo's blue pieces differ"
+  kel_expect_farewell "the demo played"
+  grep -q otherwise "$KEL_APP_ERR" && kel_fail "the demo went otherwise: $(cat "$KEL_APP_ERR")"
+  diff <(grep '^tone ' "$recorded") <(grep '^tone ' "$KEL_TRACE") >&2 ||
+    kel_fail "the demo's tones or their stamps differ from the run recorded"
+  kel_log "the demo asked for the same $(grep -c '^tone ' "$KEL_TRACE") tone changes at the same stamps"
+}
+
+case_cut_off_by_a_kill() {
+  setup
+  local demo="$KEL_TMP/demo.kel"
+  kel_start_game "$GAME" --record "$demo"
+  kel_to_human_turn
+  kill -KILL "$KEL_APP_PID"
+  wait "$KEL_APP_PID" 2>/dev/null
+  KEL_APP_PID=""
+
+  kel_launch "$GAME" --play "$demo"
+  kel_wait_line -F "the demo ends here" "$KEL_APP_ERR" 20 "the demo did not say where it ends" ||
+    kel_fail "the demo did not play to its end"
+  kel_find_window 15 >/dev/null || kel_fail "no window for the demo"
+  # Where the recording was cut off: the human's first turn.
+  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the demo did not end at the human's turn"
+  kel_focus || kel_fail "focus"
+  kel_keys Escape
+  kel_expect_farewell "Esc at the end of a demo"
+}
+
+kel_run_cases "$@"
