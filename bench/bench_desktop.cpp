@@ -133,7 +133,8 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 void ReportSpread(benchmark::State& state, std::vector<double> seconds) {
   if (seconds.empty()) return;
   std::sort(seconds.begin(), seconds.end());
-  auto at = [&](double q) { return 1000 * seconds[static_cast<std::size_t>(q * (seconds.size() - 1))]; };
+  const double last = static_cast<double>(seconds.size() - 1);
+  auto at = [&](double q) { return 1000 * seconds[static_cast<std::size_t>(q * last)]; };
   state.counters["p50_ms"] = at(0.5);
   state.counters["p95_ms"] = at(0.95);
   state.counters["max_ms"] = at(1.0);

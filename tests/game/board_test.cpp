@@ -108,7 +108,7 @@ const LegalCase kLegalCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Squares, IsLegalMoveTable, ::testing::ValuesIn(kLegalCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(BoardRules, OccupiedSquareStaysIllegalForItsOwnerToo) {
   for (Owner owner : {Human, Computer}) {
@@ -199,7 +199,7 @@ const RoundOverCase kRoundOverCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, RoundOverTable, ::testing::ValuesIn(kRoundOverCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(BoardRules, RoundOverIgnoresTheCentreRule) {
   // Only the centre is left, and only the human may take it.

@@ -145,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"FiveHundredArgumentsEasyLater", [] { return Many("x", "EASY", 500); }, false},
         CommandLine{"ThreeHundredLongArguments",
                     [] { return Many(std::string(10000, 'e'), std::string(10000, 'z'), 300); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

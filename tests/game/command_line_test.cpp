@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HelpWithValue", {"--help=all"}, std::nullopt, nullptr},
         Case{"HelpWithBlank", {"--help "}, std::nullopt, nullptr},
         Case{"UnknownOption", {"--fullscreen"}, std::nullopt, nullptr}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string{info.param.name}; });
+    [](const testing::TestParamInfo<Case>& p) { return std::string{p.param.name}; });
 
 TEST(InformationalArgument, NullArgumentVectorStartsTheGame) {
   Printed out;

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 494 Hz sounds only in the game-over tune.
         SoundCase{"GameOverTune",
                   [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 494; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- ended at other moments --------------------------------------------------------------
 

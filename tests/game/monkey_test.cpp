@@ -461,8 +461,8 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheRulesOrTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest,
                          ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                           return "Seed" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<std::uint32_t>& p) {
+                           return "Seed" + std::to_string(p.param);
                          });
 
 }  // namespace

@@ -102,7 +102,7 @@ const ValueCase kValueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Squares, CellValueTable, ::testing::ValuesIn(kValueCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(Opponent, CellValueReadsTheWeightsWhenAsked) {
   SetPosition({"H....", ".....", ".....", ".....", "....C"});
@@ -155,7 +155,7 @@ const EvaluateCase kEvaluateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvaluateBoardTable, ::testing::ValuesIn(kEvaluateCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 // --- the pick table ------------------------------------------------------------
 
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, PickTable,
                                            PickCase{3, 1, 2, 3}, PickCase{4, 1, 2, 4},
                                            PickCase{8, 1, 4, 8}, PickCase{9, 1, 5, 9},
                                            PickCase{24, 1, 12, 24}, PickCase{25, 1, 13, 25}),
-                         [](const auto& info) { return "Count" + std::to_string(info.param.Count); });
+                         [](const auto& p) { return "Count" + std::to_string(p.param.Count); });
 
 // --- the worked positions --------------------------------------------------------
 
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PassCase{"HumanRowsBlockEverySquare", {".....", "HHHHH", ".....", "HHHHH", "....."}},
                       PassCase{"BlockedBoard", {"HHHHH", ".....", "CCCCC", ".....", "HHHHH"}},
                       PassCase{"FullBoard", {"HCHCH", "CHCHC", "HCHCH", "CHCHC", "HCHCH"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(Opponent, OneLegalSquareLeftIsPlayedByEveryRule) {
   // Six empty squares; the five in row 2 touch the human.

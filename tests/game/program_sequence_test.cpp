@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CloseAtScreen,
                          ::testing::Values(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion,
                                            Screen::HumanTurn, Screen::QuitQuestion, Screen::NextBattlePrompt,
                                            Screen::GameOverPrompt, Screen::PlayAgainQuestion),
-                         [](const auto& info) { return std::string(ScreenName(info.param)); });
+                         [](const auto& p) { return std::string(ScreenName(p.param)); });
 
 struct WaitCase {
   const char* name;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, CloseDuringWait,
                                            WaitCase{"AnswerPause", 500, false},
                                            WaitCase{"ComputersPause", 500, true}, WaitCase{"Message", 1500, true},
                                            WaitCase{"Flash", 100, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- no display --------------------------------------------------------------------------
 

@@ -94,7 +94,7 @@ TEST_P(DecidingBattle, PastSevenEndsTheMatchAtOnceAndShowsSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Winner, DecidingBattle, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Human" : "Computer"); });
+                         [](const auto& p) { return std::string(p.param ? "Human" : "Computer"); });
 
 TEST(ScenarioBattles, TheComputerPassesWithAMessageOnEveryTurnWithoutASquare) {
   const auto passing = FindEasyBattle(true, [](const BattleTrace& t) { return t.computerPasses >= 2; });

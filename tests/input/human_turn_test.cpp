@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"LetterMIsRight", {3, 3}, "M", {4, 3}},
                       MoveCase{"LowerCaseLettersDoNothing", {2, 2}, "hkmpq", {2, 2}},
                       MoveCase{"OtherExtendedKeysDoNothing", {2, 2}, std::string(1, '\0') + 'G', {2, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- refused choices ----------------------------------------------------------
 
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NextToAComputerPiece", {{{3, 5}, Computer}}, {3, 4}, false},
                       RefusalCase{"NextToBothColours", {{{2, 1}, Computer}, {{1, 2}, Human}}, {2, 2}, false},
                       RefusalCase{"CentreOnTheFirstMove", {}, {3, 3}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HumanTurnTest, CentreIsAllowedAfterTheFirstMove) {
   ThenKeys("\r");

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         VisibilityCase{"ShowHideLeavesItHidden", "sh", {1, 2}, false},
         VisibilityCase{"ManyHidesThenOneShowBringsItBack", "shhhhs", {1, 2, 1}, true},
         VisibilityCase{"AlternatingRequestsAllReachTheDriver", "shshs", {1, 2, 1, 2, 1}, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 struct StatusCase {
   std::uint16_t buttons;
@@ -172,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"NormalEndWithMouse", true, 0},
                       ExitCase{"ErrorExitWithMouse", true, 1},
                       ExitCase{"ErrorExitWithoutMouse", false, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, ToneLength,
                                            ToneCase{"Note262For150ms", 262, 150000},
                                            ToneCase{"High556For3s", 556, 3000000},
                                            ToneCase{"OddLength440For1234us", 440, 1234}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ToneRenderer, ATuneKeepsEveryNoteAndRestLengthAcrossSmallBuffers) {
   ToneRenderer renderer(TestSettings());
@@ -158,9 +158,10 @@ TEST(ToneRenderer, FadesInAndOutWithoutAStep) {
   const auto s = Render(renderer, 1000 + 2400 + 200);
   EXPECT_EQ(s[999], 0);
   for (int k = 0; k < 24; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
     // Rising: never above the ramp; falling: never above the ramp down.
-    EXPECT_LE(std::abs(s[1000 + k]), Amplitude * (2 * k + 1) / 48 + 1) << k;
-    EXPECT_LE(std::abs(s[1000 + 2400 + k]), Amplitude * (47 - 2 * k) / 48 + 1) << k;
+    EXPECT_LE(std::abs(s[1000 + i]), Amplitude * (2 * k + 1) / 48 + 1) << k;
+    EXPECT_LE(std::abs(s[1000 + 2400 + i]), Amplitude * (47 - 2 * k) / 48 + 1) << k;
   }
   EXPECT_EQ(std::abs(s[1000 + 24]), Amplitude);
   for (std::size_t i = 1000 + 2400 + 24; i < s.size(); ++i) EXPECT_EQ(s[i], 0) << i;

@@ -16,11 +16,16 @@ namespace {
 
 constexpr std::uint32_t Untouched = 0xDEADBEEF;
 
+// Where pixel (x, y) sits in a buffer of rows `width` pixels long.
+std::size_t Offset(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 struct Target {
   int w, h;
   std::vector<std::uint32_t> pixels;
-  Target(int width, int height) : w(width), h(height), pixels(static_cast<std::size_t>(width) * height, Untouched) {}
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+  Target(int width, int height) : w(width), h(height), pixels(Offset(0, height, width), Untouched) {}
+  std::uint32_t At(int x, int y) const { return pixels[Offset(x, y, w)]; }
   std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(pixels.data()); }
 };
 
@@ -125,10 +130,10 @@ TEST_P(FrameScalerSizes, BarsAndPictureTileTheWindow) {
   const auto [w, h] = GetParam();
   FrameScaler scaler;
   scaler.Resize(w, h);
-  std::vector<int> covered(static_cast<std::size_t>(w) * h, 0);
+  std::vector<int> covered(Offset(0, h, w), 0);
   auto add = [&](const PixelRect& r) {
     for (int y = r.Y; y < r.Y + r.H; ++y) {
-      for (int x = r.X; x < r.X + r.W; ++x) ++covered[static_cast<std::size_t>(y) * w + x];
+      for (int x = r.X; x < r.X + r.W; ++x) ++covered[Offset(x, y, w)];
     }
   };
   add(scaler.Fit().Picture);
@@ -181,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, FrameScalerSizes,
                          ::testing::Values(std::pair{640, 480}, std::pair{1280, 960}, std::pair{1000, 600},
                                            std::pair{1280, 1024}, std::pair{3840, 2160}, std::pair{1001, 601},
                                            std::pair{160, 120}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         [](const auto& p) {
+                           return std::to_string(p.param.first) + "x" + std::to_string(p.param.second);
                          });
 
 TEST(FrameScaler, NarrowerPixelsAreWrittenAtTheirOwnWidth) {
@@ -201,11 +206,12 @@ TEST(FrameScaler, NarrowerPixelsAreWrittenAtTheirOwnWidth) {
   int wrong = 0;
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 1000; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * 1000 + x;
+      const std::size_t i = Offset(x, y, 1000);
       const bool inside = x >= 100 && x < 900;
       const std::uint32_t want = inside ? four.At(x, y) : 0xBEEF;
       wrong += two[i] != want;
-      const std::uint32_t got3 = three[3 * i] | (three[3 * i + 1] << 8) | (three[3 * i + 2] << 16);
+      const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(three[3 * i + k]); };
+      const std::uint32_t got3 = byte(0) | (byte(1) << 8) | (byte(2) << 16);
       wrong += got3 != (inside ? four.At(x, y) : 0xEEEEEEu);
     }
   }

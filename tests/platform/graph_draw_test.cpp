@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BottomRightCorner", 636, 476, 660, 500,
                  {{636, 476}, {637, 477}, {638, 478}, {639, 479}}},
         LineCase{"WhollyOutside", -50, -50, -1, 479, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DrawTest, HugeCoordinatesAreClippedWithoutWrapping) {
   setcolor(15);
@@ -320,7 +320,7 @@ TEST_F(DrawTest, ConvertsToCanvasBytesTooWithTheBackgroundForIndexZero) {
   ConvertFrame(CurrentFrame(), pixels.data(), PixelLayout::RgbaBytes);
   const auto bytes = [&](int x, int y) {
     std::array<std::uint8_t, 4> rgba{};
-    std::memcpy(rgba.data(), &pixels[static_cast<std::size_t>(y) * ScreenWidth + x], 4);
+    std::memcpy(rgba.data(), &pixels[static_cast<std::size_t>(y * ScreenWidth + x)], 4);
     return rgba;
   };
   EXPECT_EQ(bytes(0, 0), (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0x55, 0xFF}));  // yellow

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     grInvalidDriver, "Invalid device driver file (CGA.BGI)"},
         FailureCase{"DisplayCannotOpen", Adapter::Vga, true, false, grNoLoadMem,
                     "Not enough memory to load driver"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StartupTest, DriverFileIsLookedForInTheGivenFolderOrTheCurrentOne) {
   TempDir dir;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverDamage{"Size", [](DriverData& d) { d.Size += 4; }},
                       DriverDamage{"Checksum", [](DriverData& d) { d.Checksum ^= 1; }},
                       DriverDamage{"Content", [](DriverData& d) { d.Drivers[1] = 7; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct FontDamage {
   const char* name;
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"NoPoints", [](StrokedFontData& f, auto&) { f.Points = nullptr; }},
         FontDamage{"Height", [](StrokedFontData& f, auto&) { f.CellHeight = 0; }},
         FontDamage{"Name", [](StrokedFontData& f, auto&) { std::memset(f.FileName, 0xFF, 13); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StartupTest, RefusedFontWithAnUnreadableNumberStillGivesAPlainMessage) {
   StrokedFontData copy = SmallFont;

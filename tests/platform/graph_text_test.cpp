@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"TriplexScale", 1, 4, " 0 1 2 3 4 5 6 7", 8 * 33},
                       WidthCase{"TriplexEmpty", 1, 4, "", 0},
                       WidthCase{"TriplexAtSize7", 1, 7, " 0", 67}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TextTest, TriplexDigitsAreFifteenToEighteenWide) {
   settextstyle(TRIPLEX_FONT, 0, 4);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextSizeTest,
                                            SizeCase{7, 56, 35}, SizeCase{8, 70, 43},
                                            SizeCase{9, 84, 52}, SizeCase{10, 112, 70},
                                            SizeCase{11, 112, 70}),
-                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
+                         [](const auto& p) { return "Size" + std::to_string(p.param.size); });
 
 TEST_F(TextTest, UserCharSizeHoldsUntilTheNextTextStyle) {
   settextstyle(TRIPLEX_FONT, 0, 4);
@@ -250,9 +250,9 @@ TEST_F(TextTest, ScoreScaleDigitsStandBesideTheirBoxes) {
     ASSERT_LE(level, 7) << "y " << y;
     EXPECT_GE(y, 446 - 33 * level);
     EXPECT_LE(y, 463 - 33 * level) << "digit " << level << " in the upper half of its box";
-    ++inkPerLevel[level];
+    ++inkPerLevel[static_cast<std::size_t>(level)];
   }
-  for (int n = 0; n < 8; ++n) EXPECT_GT(inkPerLevel[n], 20) << "digit " << n;
+  for (std::size_t n = 0; n < 8; ++n) EXPECT_GT(inkPerLevel[n], 20) << "digit " << n;
 }
 
 TEST_F(TextTest, TextIsClippedWithoutWrappingIntoOtherRows) {

@@ -227,7 +227,7 @@ TEST(Journal, AnyByteChangedAfterTheBuildIdIsDamage) {
   const std::vector<std::uint8_t> whole = Sample();
   const std::size_t trailer = whole.size() - TrailerSize;
   for (std::size_t at = BuildIdAt + 8; at < whole.size(); ++at) {
-    for (const std::uint8_t flip : {0x01, 0x80}) {
+    for (const std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0x80}}) {
       std::vector<std::uint8_t> bytes = whole;
       bytes[at] ^= flip;
       Journal journal;

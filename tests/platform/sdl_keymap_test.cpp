@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltGrLetterTypesText", SDLK_q, KMOD_RALT, ""},
         KeyCase{"ShiftAlone", SDLK_LSHIFT, KMOD_LSHIFT, ""},
         KeyCase{"CapsLockAlone", SDLK_CAPSLOCK, KMOD_CAPS, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct TextCase {
   const char* name;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Text, TextTable,
                                            TextCase{"Punctuation", "~!", "~!"},
                                            TextCase{"NonAsciiGivesNothing", "\xc3\xa9", ""},
                                            TextCase{"MixedKeepsAscii", "a\xe2\x82\xac" "b", "ab"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(KeyTranslator, FullScreenKeysAndCtrlCNeverReachTheGame) {
   KeyTranslator translator;

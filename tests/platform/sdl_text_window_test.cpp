@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Dismissal::Close},
         HoldCase{"ACloseRequestedBeforeEndsItAtOnce", [] { return std::vector{Quit()}; }, None,
                  Dismissal::Close}),
-    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HoldCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SdlBackendWindowText, WithoutTheTextWindowLeavingGraphicsClosesTheWindowAsBefore) {
   SdlBackend backend(Options(false));

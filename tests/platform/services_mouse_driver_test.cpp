@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ TEST_F(MouseDriver, ResetAnswersInstalledWithThreeButtonsAndHidesThePointer) {
 
 TEST_F(MouseDriver, WithoutAMouseEveryCallLeavesTheRegistersAsTheyWere) {
   Start(false);
-  for (const std::uint16_t function : {0, 1, 2, 3, 4}) {
+  for (const std::uint16_t function : std::initializer_list<std::uint16_t>{0, 1, 2, 3, 4}) {
     RegisterBlock regs{function, 0x2222, 0x0010, 0x0020, 5, 6, 7, 8, 9, 10};
     const RegisterBlock before = regs;
     CallInterrupt(0x33, regs);
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, MouseVisibility,
                                            VisibilityCase{"0211", true},
                                            VisibilityCase{"022111", true},
                                            VisibilityCase{"01210", false}),
-                         [](const auto& info) { return std::string("Calls") + info.param.calls; });
+                         [](const auto& p) { return std::string("Calls") + p.param.calls; });
 
 TEST_F(MouseDriver, StatusGivesButtonsAndLogicalPosition) {
   Call(0);
@@ -131,7 +132,7 @@ TEST_F(MouseDriver, PlaceMovesThePointerThatStatusThenReports) {
 
 TEST_F(MouseDriver, OtherFunctionsChangeNothingButAreLogged) {
   Call(0);
-  for (const std::uint16_t function : {5, 7, 0x0C, 0x21, 0xFFFF}) {
+  for (const std::uint16_t function : std::initializer_list<std::uint16_t>{5, 7, 0x0C, 0x21, 0xFFFF}) {
     RegisterBlock regs{function, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const RegisterBlock before = regs;
     CallInterrupt(0x33, regs);

@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ChainedExit0", true, true, 0, {"exit", "second", "first", "ended"}},
         ExitCase{"ChainedReturn", true, false, 0, {"return", "second", "first", "ended"}},
         ExitCase{"UnchainedExit", false, true, 1, {"exit", "selfish", "ended"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ExitProgram, StartsFromAnEmptySlotEveryRun) {
   Trace().clear();

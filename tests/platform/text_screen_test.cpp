@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::string(80, 'a') + "b"}, 1, 1, {std::string(80, 'a'), "b"}},
         WriteCase{"EightyCharactersThenALineEndLeaveABlankRow",
                   {std::string(80, 'a'), "\n", "b"}, 1, 2, {std::string(80, 'a'), "", "b"}}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
 
 TEST(TextScreen, ALineEndOnTheLastRowScrollsUpByOneRow) {
   TextScreen screen;

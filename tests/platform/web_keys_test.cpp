@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         WebKeyCase{"AltX", "KeyX", "x", Alt, Ext(45), false},
         WebKeyCase{"AltQ", "KeyQ", "q", Alt, Ext(16), false},
         WebKeyCase{"MetaLetterIsTheSystems", "KeyR", "r", Meta, "", true}),
-    [](const ::testing::TestParamInfo<WebKeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WebKeyCase>& p) { return std::string(p.param.name); });
 
 TEST(WebKeyTable, AltEnterTogglesFullScreenOnceAndGivesNoCode) {
   std::string codes;

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"HumanHighlighted", Human, true, Blue, White},
                       ColourCase{"Computer", Computer, false, Red, LightGrey},
                       ColourCase{"ComputerHighlighted", Computer, true, Red, White}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(BoardViewTest, DrawCellLeavesSolidOnePixelLines) {
   setlinestyle(0, 0, 3);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlashCase{"Computer", Computer, LightRed, Red},
                       FlashCase{"Human", Human, LightBlue, Blue},
                       FlashCase{"EmptyOnlyPauses", Nobody, DarkGrey, DarkGrey}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(BoardViewTest, FlashKeepsTheOutlineColourInBothDrawings) {
   GameBoard.Cells[3][3].Owner = Computer;

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\aError: Device driver file not found (", ")\n"},
         FailureCase{"NoMemoryForTheDisplay", Adapter::Vga, true,
                     "\aError: Not enough memory to load driver\n", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 // --- refused built-in data: the registration steps ---------------------------
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
         RefusedCase{"SmallBeforeTriplex", false, true, true,
                     "\aError: Invalid font file (SMALL.CHR)\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(GraphicsStartupTest, UndamagedDataGivenExplicitlyStartsAsUsual) {
   resources = {&EgaVgaDriver, &SmallFont, &TriplexFont};

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string("\0K", 2), std::string("\0M", 2), " ", "1", "y"},
                       true},
         KeyAnswerCase{"OthersIgnoredThenNo", {"\r", "Q", "\x1b", "n"}, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 struct ButtonAnswerCase {
   std::string name;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonAnswerCase{"BothIgnoredToo", 3, "y", true},
                       ButtonAnswerCase{"MiddleIgnored", 4, "n", false},
                       ButtonAnswerCase{"LeftAndMiddleIgnored", 5, "n", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(AskYesNoTest, AButtonWinsOverAKeyReadInTheSamePass) {
   ActWhenWaited({UserInput{"y", MouseSample{2, 10, 10}}});
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"OtherExtendedKey", std::string("\0;", 2), 0},
                       EndCase{"LeftButton", "", 1}, EndCase{"RightButton", "", 2},
                       EndCase{"MiddleButton", "", 4}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(WaitForKeyTest, KeysTypedAheadAreDiscarded) {
   Backend().Keys("x\r");

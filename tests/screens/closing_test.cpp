@@ -58,7 +58,7 @@ TEST(ClosingScreen, WritesTheTwentyTwoRowsWithTheirBlankRows) {
   ASSERT_EQ(run.rows.size(), 22u);
   EXPECT_EQ(run.rows[1], "Thank you for playing Kelmory!");
   EXPECT_EQ(run.rows[15], "I welcome your input about this program.  Send mail to:");
-  for (int row : {1, 3, 4, 8, 11, 12, 13, 14, 15, 17, 21, 22}) {
+  for (std::size_t row : {1u, 3u, 4u, 8u, 11u, 12u, 13u, 14u, 15u, 17u, 21u, 22u}) {
     EXPECT_EQ(run.rows[row - 1], "") << "row " << row << " is blank";
   }
 }
@@ -71,7 +71,7 @@ TEST(ClosingScreen, NoticesAndAddressAreInPlaceAndFitTheScreen) {
   for (std::size_t i = 0; i < run.rows.size(); ++i) {
     EXPECT_LE(run.rows[i].size(), 80u) << "row " << i + 1;
   }
-  for (int row : {5, 6, 7, 9, 10}) {
+  for (std::size_t row : {5u, 6u, 7u, 9u, 10u}) {
     const std::string& text = run.rows[row - 1];
     ASSERT_FALSE(text.empty()) << "row " << row;
     EXPECT_NE(text.front(), ' ') << "row " << row << " starts at column 1";
@@ -80,7 +80,7 @@ TEST(ClosingScreen, NoticesAndAddressAreInPlaceAndFitTheScreen) {
   // The terms of passing it on run as one sentence from row 9 into row 10.
   EXPECT_NE(run.rows[8].back(), '.');
   EXPECT_EQ(run.rows[9].back(), '.');
-  for (int row : {18, 19, 20}) {
+  for (std::size_t row : {18u, 19u, 20u}) {
     const std::string& text = run.rows[row - 1];
     ASSERT_GT(text.size(), 29u) << "row " << row;
     EXPECT_EQ(text.substr(0, 29), std::string(29, ' ')) << "row " << row;

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", Repeat('x', 70)}, NarrowCell},
         FlowCase{"TextWithoutEndMarkStillEnds", "one two", {"one two"}},
         FlowCase{"LastLineEndBeforeTheEndMarkIsAHardBreak", "end.\r\n\x1a", {"end."}}),
-    [](const testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FlowCase>& p) { return p.param.name; });
 
 // A blank that brings the pen exactly to the limit is taken; the next one,
 // which would pass it, is dropped.

@@ -142,10 +142,10 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
   int left = ScreenWidth, right = -1;
   for (int y = 3; y < ScreenHeight - 3; ++y) {
     for (int x = 3; x < ScreenWidth - 3; ++x) {
-      const std::uint8_t c = PixelAt(x, y, f);
+      const int c = PixelAt(x, y, f);
       ASSERT_TRUE(c == 0 || c == White) << x << "," << y;
       if (c == White) {
-        ++inkPerRow[y];
+        ++inkPerRow[static_cast<std::size_t>(y)];
         left = std::min(left, x);
         right = std::max(right, x);
       }
@@ -157,7 +157,7 @@ TEST(InstructionsPage, TextAndClosingLineLieWhereTheyShould) {
   };
   std::vector<Band> bands;
   for (int y = 0; y < ScreenHeight; ++y) {
-    if (inkPerRow[y] == 0) continue;
+    if (inkPerRow[static_cast<std::size_t>(y)] == 0) continue;
     if (bands.empty() || bands.back().bottom < y - 1) bands.push_back({y, y});
     bands.back().bottom = y;
   }
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {Buttons(4000, 1), Buttons(4100, 0), Key(8000, "\x1b")},
                  8000}),
-    [](const testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WaitCase>& p) { return p.param.name; });
 
 // With nothing fresh to read, the page keeps waiting (the script runs dry).
 TEST(InstructionsWait, KeysTypedAheadAloneNeverEndIt) {

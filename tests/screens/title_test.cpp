@@ -216,8 +216,8 @@ TEST_F(TitlePicture, TitleIsWhiteOnTheRedHorizontalBar) {
     for (int x = 2; x < ScreenWidth - 2; ++x) {
       const bool inRedBar = y >= 214 && y <= 264;
       if (!inRedBar) continue;
-      const std::uint8_t c = PixelAt(x, y, f);
-      ASSERT_TRUE(c == Red || c == White) << x << "," << y << " is " << int(c);
+      const int c = PixelAt(x, y, f);
+      ASSERT_TRUE(c == Red || c == White) << x << "," << y << " is " << c;
       if (c == White) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -239,9 +239,9 @@ TEST_F(TitlePicture, DiagonalBandsCrossTheBlueField) {
   const Frame& f = Picture();
   // A column through the top-left band: blue, white edge, red, white edge, blue.
   const int x = 100;
-  std::vector<std::pair<std::uint8_t, int>> runs;
+  std::vector<std::pair<int, int>> runs;
   for (int y = 20; y < 150; ++y) {
-    const std::uint8_t c = PixelAt(x, y, f);
+    const int c = PixelAt(x, y, f);
     if (runs.empty() || runs.back().first != c) runs.push_back({c, 0});
     ++runs.back().second;
   }
