@@ -2,9 +2,10 @@
 # Demo files on the real program under a private Xvfb: a run recorded with
 # --record (sound on, moves by key and by click, Esc and Y) and played again
 # with --play asks for the very same tones at the very same program-clock
-# stamps (its trace), shows the same board and ends by itself with the
-# farewell, whatever keys and clicks come meanwhile; a recording cut off by
-# a kill plays up to its last input, says so, and Esc ends it.
+# stamps (its trace) and ends by itself with the farewell, whatever keys and
+# clicks come meanwhile; a recording cut off by a kill plays up to its last
+# input, says so, stays on the same board with the same tones, and Esc ends
+# it.
 #
 # Usage: e2e_demo_files.sh <kelmory-binary> <build-dir> [case]
 set -u
@@ -25,10 +26,12 @@ setup() {
   export KELMORY_WINDOWED=1
 }
 
-case_played_again_exactly() {
-  setup
-  local demo="$KEL_TMP/demo.kel" red blue
-  kel_start_game "$GAME" --record "$demo" EASY
+# record_moves DEMO: the game recording to DEMO with sound on, from the
+# sound question to the human's turn after two moves (Up and Enter, then a
+# click), each answered by the computer; RED and BLUE are then the board's
+# pixels of the two colours.
+record_moves() {
+  kel_start_game "$GAME" --record "$1" EASY
   kel_keys y
   kel_wait_pixel 620 240 "$(kel_colour 1)" 20 || kel_fail "the instructions page did not come after the tune"
   kel_instructions_to_turn
@@ -37,12 +40,26 @@ case_played_again_exactly() {
   # shellcheck disable=SC2086
   kel_wait_colour $BOARD 4 500 5 || kel_fail "the computer did not reply"
   # shellcheck disable=SC2086
-  red=$(kel_count_colour $BOARD 4)
+  RED=$(kel_count_colour $BOARD 4)
   kel_click "$(square_x 4)" "$(square_y 5)" 1 || kel_fail "click"
   # shellcheck disable=SC2086
-  kel_wait_colour $BOARD 4 $((red + 500)) 5 || kel_fail "the computer did not reply to the click"
+  kel_wait_colour $BOARD 4 $((RED + 500)) 5 || kel_fail "the computer did not reply to the click"
   # shellcheck disable=SC2086
-  red=$(kel_count_colour $BOARD 4); blue=$(kel_count_colour $BOARD 1)
+  RED=$(kel_count_colour $BOARD 4)
+  # shellcheck disable=SC2086
+  BLUE=$(kel_count_colour $BOARD 1)
+}
+
+# A demo plays in real time: a picture it shows only for as long as the run
+# recorded did (a moment between two inputs) may pass before a busy machine
+# looks. Its run is judged by what does not depend on looking in time: the
+# tones it asks for at their program-clock stamps (the trace), and the
+# picture it stays on when it ends.
+
+case_played_again_exactly() {
+  setup
+  local demo="$KEL_TMP/demo.kel"
+  record_moves "$demo"
   kel_keys Escape
   kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question"
   kel_keys y
@@ -50,19 +67,15 @@ case_played_again_exactly() {
   local recorded="$KEL_TRACE"
   [ "$(grep -c '^tone ' "$recorded")" -ge 40 ] || kel_fail "the run recorded asked for too few tones"
 
-  # Played again: keys and clicks meanwhile change nothing.
+  # Played again: keys and clicks meanwhile change nothing, and it ends by
+  # itself with the farewell.
   kel_launch "$GAME" --play "$demo"
   kel_find_window 15 >/dev/null || kel_fail "no window for the demo"
-  kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the demo did not start at the sound question"
   kel_focus || kel_fail "focus"
   kel_keys n Down Return
-  kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 30 || kel_fail "the demo did not place on (3, 2)"
   kel_click "$(square_x 2)" "$(square_y 4)" 1 || kel_fail "click"
-  # shellcheck disable=SC2086
-  kel_wait_colour $BOARD 4 "$red" 10 || kel_fail "the demo's board did not come to the recorded one"
-  # shellcheck disable=SC2086
-  [ "$(kel_count_colour $BOARD 1)" = "$blue" ] || kel_fail "the demo's blue pieces differ"
-  kel_expect_farewell "the demo played"
+  kel_wait_exit 120 || kel_fail "the demo did not end by itself"
+  kel_check_farewell "the demo played"
   grep -q otherwise "$KEL_APP_ERR" && kel_fail "the demo went otherwise: $(cat "$KEL_APP_ERR")"
   diff <(grep '^tone ' "$recorded") <(grep '^tone ' "$KEL_TRACE") >&2 ||
     kel_fail "the demo's tones or their stamps differ from the run recorded"
@@ -71,19 +84,30 @@ case_played_again_exactly() {
 
 case_cut_off_by_a_kill() {
   setup
-  local demo="$KEL_TMP/demo.kel"
-  kel_start_game "$GAME" --record "$demo"
-  kel_to_human_turn
+  local demo="$KEL_TMP/demo.kel" recorded tones
+  record_moves "$demo"
   kill -KILL "$KEL_APP_PID"
   wait "$KEL_APP_PID" 2>/dev/null
   KEL_APP_PID=""
+  recorded="$KEL_TRACE"
+  tones=$(grep -c '^tone ' "$recorded")
 
   kel_launch "$GAME" --play "$demo"
-  kel_wait_line -F "the demo ends here" "$KEL_APP_ERR" 20 "the demo did not say where it ends" ||
+  kel_wait_line -F "the demo ends here" "$KEL_APP_ERR" 60 "the demo did not say where it ends" ||
     kel_fail "the demo did not play to its end"
   kel_find_window 15 >/dev/null || kel_fail "no window for the demo"
-  # Where the recording was cut off: the human's first turn.
-  kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the demo did not end at the human's turn"
+  # Where the recording was cut off: the human's turn after the computer's
+  # reply to the click, the same board to the pixel.
+  # shellcheck disable=SC2086
+  kel_wait_colour $BOARD 4 "$RED" 10 || kel_fail "the demo did not end on the recorded board"
+  # shellcheck disable=SC2086
+  [ "$(kel_count_colour $BOARD 4)" = "$RED" ] || kel_fail "the demo's red pieces differ"
+  # shellcheck disable=SC2086
+  [ "$(kel_count_colour $BOARD 1)" = "$BLUE" ] || kel_fail "the demo's blue pieces differ"
+  # The tones up to the kill, at the same stamps (a tone the kill cut short
+  # may go on in the demo).
+  diff <(grep '^tone ' "$recorded") <(grep '^tone ' "$KEL_TRACE" | head -n "$tones") >&2 ||
+    kel_fail "the demo's tones or their stamps differ from the run recorded"
   kel_focus || kel_fail "focus"
   kel_keys Escape
   kel_expect_farewell "Esc at the end of a demo"
