@@ -9,11 +9,10 @@
 //     in the human's turn, and keyboard only with the audio device open).
 // Input comes from a second thread with its own X connection, so the program
 // thread runs exactly the game's polling code.
-#include <dlfcn.h>
-#include <sys/resource.h>
-
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -89,8 +88,7 @@ Desktop& TheDesktop() {
     CallInterrupt(0x33, regs);  // reset the driver, as the game does
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(d.backend->Window(), &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(d.backend->Window(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
       d.error = "not an X11 window";
       return d;
     }

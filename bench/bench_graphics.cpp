@@ -78,8 +78,7 @@ void BM_ConvertFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * ScreenWidth *
-                          ScreenHeight);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * ScreenWidth * ScreenHeight);
   closegraph();
   InstallBackend(nullptr);
 }

@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     if (code >= 32 && code < 127) {
       const auto found = font.glyphOf.find(static_cast<std::uint32_t>(code));
       if (found == font.glyphOf.end()) {
-        std::cerr << "kelmory_consolefontgen: " << argv[1] << " has no glyph for '"
-                  << static_cast<char>(code) << "'\n";
+        std::cerr << "kelmory_consolefontgen: " << argv[1] << " has no glyph for '" << static_cast<char>(code)
+                  << "'\n";
         return 1;
       }
       const std::uint8_t* glyph = font.data.data() + Psf1Header + found->second * GlyphHeight;
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     }
     out << "    {";
     for (int row = 0; row < GlyphHeight; ++row) {
-      out << "0x" << std::hex << std::setw(2) << std::setfill('0') << int{rows[static_cast<std::size_t>(row)]} << std::dec
-          << (row + 1 < GlyphHeight ? ", " : "");
+      out << "0x" << std::hex << std::setw(2) << std::setfill('0') << int{rows[static_cast<std::size_t>(row)]}
+          << std::dec << (row + 1 < GlyphHeight ? ", " : "");
     }
     out << "},";
     if (code >= 32 && code < 127 && code != '\\') out << "  // " << static_cast<char>(code);

@@ -24,7 +24,7 @@ namespace {
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // A colour the drawing never uses; it becomes the transparent background.
 constexpr int Transparent = LIGHTMAGENTA;
-constexpr int Plate = BLACK;         // as the game's screen
+constexpr int Plate = BLACK;  // as the game's screen
 constexpr int PlateEdge = DARKGRAY;
 constexpr int EmptySquare = DARKGRAY;  // as an empty square in the game
 constexpr int Outline = LIGHTGRAY;     // as the game's square outline

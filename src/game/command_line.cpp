@@ -54,12 +54,10 @@ int Print(const char* text, std::FILE* out) {
 }
 }  // namespace
 
-std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
-                                               std::FILE* out) {
+std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv, std::FILE* out) {
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
   const std::string_view first{argv[1]};
   if (first == "--help" || first == "-h") return Print(Usage, out);
   if (first == "--version") return Print(Version, out);
   return std::nullopt;
 }
-

@@ -16,6 +16,4 @@ const char* VersionText();
 // the exit code (1 when it could not be written); nullopt when the program
 // should start as usual. Plain stdio: iostreams would add more to the browser
 // edition than the whole game.
-std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv,
-                                               std::FILE* out);
-
+std::optional<int> AnswerInformationalArgument(int argc, const char* const* argv, std::FILE* out);

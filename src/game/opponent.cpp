@@ -13,7 +13,7 @@ std::int16_t Cell::CellValue() const {
   if (Owner == Human || Owner == Computer) return 0;
   if (!IsPlayableSquare(Col, Row)) return 0;
   const NeighbourSet set = GetNeighbourSet(*this);
-  if (set.HasHuman && set.HasComputer) return 0;  // nobody may take it
+  if (set.HasHuman && set.HasComputer) return 0;   // nobody may take it
   if (set.HasHuman) return HumanCellWeight;        // only the human may
   if (set.HasComputer) return ComputerCellWeight;  // only the computer may
   return 1;                                        // either side may
@@ -22,8 +22,7 @@ std::int16_t Cell::CellValue() const {
 std::int16_t Board::EvaluateBoard() const {
   std::int16_t total = 0;
   for (int row = 1; row <= 5; ++row)
-    for (int col = 1; col <= 5; ++col)
-      total = static_cast<std::int16_t>(total + Cells[col][row].CellValue());
+    for (int col = 1; col <= 5; ++col) total = static_cast<std::int16_t>(total + Cells[col][row].CellValue());
   return total;
 }
 
@@ -32,11 +31,9 @@ std::uint16_t PickCandidate(std::uint16_t count) {
   switch (TieBreak) {
     case PickMiddle:
       return static_cast<std::uint16_t>((count + 1) / 2);  // the earlier middle for an even count
-    case PickLast:
-      return count;
+    case PickLast: return count;
     case PickFirst:
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

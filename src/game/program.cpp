@@ -28,8 +28,7 @@ namespace {
 bool IsEasyArgument(const std::string& argument) {
   std::string upper;
   upper.reserve(argument.size());
-  for (char ch : argument)
-    upper.push_back(static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(ch))));
+  for (char ch : argument) upper.push_back(static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(ch))));
   return upper == "EASY";
 }
 

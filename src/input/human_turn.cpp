@@ -90,8 +90,7 @@ void PollMouse() {
     for (std::int16_t col = 1; col <= 5; ++col) {
       for (std::int16_t row = 1; row <= 5; ++row) {
         if ((col != oldCol || row != oldRow) &&
-            CellAt(col, row).CellContains(static_cast<std::uint16_t>(x),
-                                          static_cast<std::uint16_t>(y))) {
+            CellAt(col, row).CellContains(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))) {
           DrawWithoutHighlight(oldCol, oldRow);
           CursorCol = col;
           CursorRow = row;

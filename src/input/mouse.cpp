@@ -61,8 +61,7 @@ void MouseDevice::MouseHide() {
   }
 }
 
-void MouseDevice::MouseStatus(std::int16_t& Buttons, std::int16_t& Y,
-                              std::int16_t& X) {
+void MouseDevice::MouseStatus(std::int16_t& Buttons, std::int16_t& Y, std::int16_t& X) {
   MouseCall(ReadStatus);
   X = static_cast<std::int16_t>(MouseRegs.CX);
   Y = static_cast<std::int16_t>(MouseRegs.DX);

@@ -53,8 +53,7 @@ MouseSample Backend::TakeMouseStatus() {
 
 bool Backend::MouseChangedSinceStatus() const {
   const MouseSample now = ReadMouse();
-  return now.Buttons != heldAtStatus_.Buttons || now.X != heldAtStatus_.X ||
-         now.Y != heldAtStatus_.Y;
+  return now.Buttons != heldAtStatus_.Buttons || now.X != heldAtStatus_.X || now.Y != heldAtStatus_.Y;
 }
 
 void Backend::WarpPointer(int x, int y) {
@@ -127,22 +126,14 @@ void Backend::TakeInputFromJournal(bool fromJournal) { inputFromJournal_ = fromJ
 
 void Backend::ApplyJournalFact(const InputFact& fact) {
   switch (fact.kind) {
-    case InputFact::Kind::KeyCodes:
-      QueueKeyCodes(fact.codes);
-      break;
+    case InputFact::Kind::KeyCodes: QueueKeyCodes(fact.codes); break;
     case InputFact::Kind::Pointer:
       MovePointer(fact.x, fact.y);
       PointerPlaced();
       break;
-    case InputFact::Kind::ButtonDown:
-      PressButtons(fact.buttons);
-      break;
-    case InputFact::Kind::ButtonUp:
-      ReleaseButtons(fact.buttons);
-      break;
-    case InputFact::Kind::CloseRequest:
-      closeRequested_ = true;
-      break;
+    case InputFact::Kind::ButtonDown: PressButtons(fact.buttons); break;
+    case InputFact::Kind::ButtonUp: ReleaseButtons(fact.buttons); break;
+    case InputFact::Kind::CloseRequest: closeRequested_ = true; break;
   }
 }
 

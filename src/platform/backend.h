@@ -23,10 +23,10 @@
 // What adapter detection finds. The display backend answers it; tests can make
 // it answer anything to reach every start-up outcome.
 enum class Adapter {
-  None,         // no graphics at all (no display)
-  Ega,          // built-in driver, but not VGA (display too small for 640x480)
-  Vga,          // built-in driver, 640x480 in 16 colours
-  NotBuiltIn,   // an adapter whose driver is not built in (CGA, Hercules, ...)
+  None,        // no graphics at all (no display)
+  Ega,         // built-in driver, but not VGA (display too small for 640x480)
+  Vga,         // built-in driver, 640x480 in 16 colours
+  NotBuiltIn,  // an adapter whose driver is not built in (CGA, Hercules, ...)
 };
 
 struct MouseSample {
@@ -179,7 +179,7 @@ class Backend {
   bool mouseAvailable_ = true;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least
-  MouseSample heldAtStatus_;  // MouseHeld() when the last status was taken
+  MouseSample heldAtStatus_;              // MouseHeld() when the last status was taken
   bool closeRequested_ = false;
   InputListener* listener_ = nullptr;
   bool inputFromJournal_ = false;

@@ -69,8 +69,8 @@ PixelRect FrameScaler::Cover(int x0, int y0, int x1, int y1) const {
   y1 = std::clamp(y1, y0, ScreenHeight);
   const int left = firstColumn_[static_cast<std::size_t>(x0)];
   const int top = firstRow_[static_cast<std::size_t>(y0)];
-  return {fit_.Picture.X + left, fit_.Picture.Y + top,
-          firstColumn_[static_cast<std::size_t>(x1)] - left, firstRow_[static_cast<std::size_t>(y1)] - top};
+  return {fit_.Picture.X + left, fit_.Picture.Y + top, firstColumn_[static_cast<std::size_t>(x1)] - left,
+          firstRow_[static_cast<std::size_t>(y1)] - top};
 }
 
 std::vector<PixelRect> FrameScaler::Bars() const {
@@ -90,7 +90,8 @@ void DrawRows(const Frame& frame, const std::uint32_t colours[16], std::uint8_t*
               int pictureX, int pictureY) {
   const std::size_t rowBytes = static_cast<std::size_t>(area.W) * sizeof(Pixel);
   for (int r = area.Y; r < area.Y + area.H; ++r) {
-    auto* out = reinterpret_cast<Pixel*>(pixels + static_cast<std::ptrdiff_t>(pictureY + r) * pitch) + pictureX + area.X;
+    auto* out = reinterpret_cast<Pixel*>(pixels + static_cast<std::ptrdiff_t>(pictureY + r) * pitch) +
+                pictureX + area.X;
     const int source = row[static_cast<std::size_t>(r)];
     if (r > area.Y && row[static_cast<std::size_t>(r) - 1] == source) {
       // The same frame row as the line above: copy that line.
@@ -113,13 +114,16 @@ void FrameScaler::Draw(const Frame& frame, const std::uint32_t colours[16], std:
   area.Y -= fit_.Picture.Y;
   switch (bytesPerPixel) {
     case 4:
-      DrawRows<std::uint32_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X, fit_.Picture.Y);
+      DrawRows<std::uint32_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X,
+                              fit_.Picture.Y);
       break;
     case 2:
-      DrawRows<std::uint16_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X, fit_.Picture.Y);
+      DrawRows<std::uint16_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X,
+                              fit_.Picture.Y);
       break;
     case 1:
-      DrawRows<std::uint8_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X, fit_.Picture.Y);
+      DrawRows<std::uint8_t>(frame, colours, pixels, pitch, area, column_, row_, fit_.Picture.X,
+                             fit_.Picture.Y);
       break;
     default:
       // Three bytes a pixel: written byte by byte, as stored (low byte first).

@@ -33,10 +33,10 @@ static_assert(TrailerSize == 4 + 1 + 4 + 4 + 4);
 
 // Fact tags: the kind in bits 0-2.
 enum Tag : std::uint8_t {
-  TagKeys = 0,          // bits 4-7: 1-15 bytes follow; 0: a varint count, then the bytes
-  TagPointer = 1,       // zigzag varint steps in x and y
-  TagPointerNear = 2,   // bits 4-7: the step in x + 8 (-8..7); a byte: the step in y + 128
-  TagButtonDown = 3,    // bits 4-7: the buttons
+  TagKeys = 0,         // bits 4-7: 1-15 bytes follow; 0: a varint count, then the bytes
+  TagPointer = 1,      // zigzag varint steps in x and y
+  TagPointerNear = 2,  // bits 4-7: the step in x + 8 (-8..7); a byte: the step in y + 128
+  TagButtonDown = 3,   // bits 4-7: the buttons
   TagButtonUp = 4,
   TagCloseRequest = 5,
 };
@@ -161,17 +161,13 @@ bool ReadPoll(Reader& in, int& pointerX, int& pointerY, std::uint64_t& quietBefo
         fact.buttons = small;
         if (small == 0 || small > 7) return false;
         break;
-      case TagCloseRequest:
-        fact.kind = InputFact::Kind::CloseRequest;
-        break;
-      default:
-        return false;
+      case TagCloseRequest: fact.kind = InputFact::Kind::CloseRequest; break;
+      default: return false;
     }
     if (!in.Ok()) return false;
     if (fact.kind == InputFact::Kind::Pointer) {
       // Positions are on the screen.
-      if (pointerX < 0 || pointerX >= ScreenWidth || pointerY < 0 || pointerY >= ScreenHeight)
-        return false;
+      if (pointerX < 0 || pointerX >= ScreenWidth || pointerY < 0 || pointerY >= ScreenHeight) return false;
       fact.x = pointerX;
       fact.y = pointerY;
     }
@@ -184,16 +180,11 @@ bool ReadPoll(Reader& in, int& pointerX, int& pointerY, std::uint64_t& quietBefo
 
 const char* JournalErrorText(JournalError error) {
   switch (error) {
-    case JournalError::None:
-      return "a journal of this build";
-    case JournalError::NotAJournal:
-      return "not a Kelmory journal";
-    case JournalError::OtherVersion:
-      return "recorded by another version of Kelmory";
-    case JournalError::CutShort:
-      return "cut short: its end is missing";
-    case JournalError::Damaged:
-      return "damaged";
+    case JournalError::None: return "a journal of this build";
+    case JournalError::NotAJournal: return "not a Kelmory journal";
+    case JournalError::OtherVersion: return "recorded by another version of Kelmory";
+    case JournalError::CutShort: return "cut short: its end is missing";
+    case JournalError::Damaged: return "damaged";
   }
   return "damaged";
 }

@@ -57,9 +57,9 @@ const char* JournalErrorText(JournalError error);
 struct Journal {
   JournalStart start;
   std::uint32_t polls = 0;
-  bool finished = false;         // the run ended (its farewell was shown)
-  std::uint32_t fingerprint = 0;  // of the polls' kinds and lengths
-  std::vector<std::uint8_t> bytes;  // as read
+  bool finished = false;                   // the run ended (its farewell was shown)
+  std::uint32_t fingerprint = 0;           // of the polls' kinds and lengths
+  std::vector<std::uint8_t> bytes;         // as read
   std::size_t bodyBegin = 0, bodyEnd = 0;  // the polls within `bytes`
 };
 

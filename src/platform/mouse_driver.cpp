@@ -44,7 +44,7 @@ void MouseDriverInterrupt(RegisterBlock& regs) {
   if (!backend.MouseAvailable()) return;
 
   switch (function) {
-    case 0:  // reset
+    case 0:                   // reset
       driver.visibility = 0;  // forces the pointer to be hidden below
       SetVisibility(backend, -1);
       regs.AX = 0xFFFF;

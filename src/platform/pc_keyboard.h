@@ -13,8 +13,27 @@
 #include "platform/key_codes.h"
 
 enum class PcKey : std::uint8_t {
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F12,
 };
 
 namespace pc_keyboard_detail {
@@ -23,22 +42,31 @@ struct ScanCodes {
 };
 // In PcKey's order.
 inline constexpr ScanCodes KeyScanCodes[] = {
-    {KeyUp, KeyUp, 141, 152},       {KeyDown, KeyDown, 145, 160},
-    {KeyLeft, KeyLeft, 115, 155},   {KeyRight, KeyRight, 116, 157},
-    {71, 71, 119, 151},             {79, 79, 117, 159},
-    {73, 73, 132, 153},             {81, 81, 118, 161},
-    {82, 82, 146, 162},             {83, 83, 147, 163},
-    {59, 84, 94, 104},              {60, 85, 95, 105},
-    {61, 86, 96, 106},              {62, 87, 97, 107},
-    {63, 88, 98, 108},              {64, 89, 99, 109},
-    {65, 90, 100, 110},             {66, 91, 101, 111},
-    {67, 92, 102, 112},             {68, 93, 103, 113},
+    {KeyUp, KeyUp, 141, 152},
+    {KeyDown, KeyDown, 145, 160},
+    {KeyLeft, KeyLeft, 115, 155},
+    {KeyRight, KeyRight, 116, 157},
+    {71, 71, 119, 151},
+    {79, 79, 117, 159},
+    {73, 73, 132, 153},
+    {81, 81, 118, 161},
+    {82, 82, 146, 162},
+    {83, 83, 147, 163},
+    {59, 84, 94, 104},
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},
     {134, 136, 138, 140},
 };
 // Alt+letter, a to z.
-inline constexpr std::uint8_t AltLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                        31, 20, 22, 47, 17, 45, 21, 44};
+inline constexpr std::uint8_t AltLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 }  // namespace pc_keyboard_detail
 
 // One line of a backend's key table: its own name for a key, and what the key
@@ -105,15 +133,9 @@ inline void AppendCtrlKey(std::string& codes, char letter, PcCharKey key) {
 // Shift+Tab its scan code. False for PcCharKey::None (nothing appended).
 inline bool AppendCharKey(std::string& codes, PcCharKey key, bool shift) {
   switch (key) {
-    case PcCharKey::Enter:
-      codes.push_back(static_cast<char>(KeyEnter));
-      return true;
-    case PcCharKey::Escape:
-      codes.push_back(static_cast<char>(KeyEsc));
-      return true;
-    case PcCharKey::Backspace:
-      codes.push_back(static_cast<char>(KeyBackspace));
-      return true;
+    case PcCharKey::Enter: codes.push_back(static_cast<char>(KeyEnter)); return true;
+    case PcCharKey::Escape: codes.push_back(static_cast<char>(KeyEsc)); return true;
+    case PcCharKey::Backspace: codes.push_back(static_cast<char>(KeyBackspace)); return true;
     case PcCharKey::Tab:
       if (shift) {
         AppendExtended(codes, ShiftTabScanCode);
@@ -121,8 +143,7 @@ inline bool AppendCharKey(std::string& codes, PcCharKey key, bool shift) {
         codes.push_back(static_cast<char>(KeyTab));
       }
       return true;
-    case PcCharKey::None:
-      break;
+    case PcCharKey::None: break;
   }
   return false;
 }

@@ -13,7 +13,8 @@ ProgramClock::WaitPlan ProgramClock::BeginWait(std::uint32_t ms) const {
   plan.startUs = nowUs_;
   plan.endUs = nowUs_ + static_cast<std::uint64_t>(length);
   plan.realStartUs = RealUs();
-  const std::int64_t lag = static_cast<std::int64_t>(plan.realStartUs) + paceUs_ - static_cast<std::int64_t>(nowUs_);
+  const std::int64_t lag =
+      static_cast<std::int64_t>(plan.realStartUs) + paceUs_ - static_cast<std::int64_t>(nowUs_);
   const std::int64_t makeUp = std::clamp(lag, -length / 2, length / 2);
   plan.realEndUs = plan.realStartUs + static_cast<std::uint64_t>(length - makeUp);
   return plan;

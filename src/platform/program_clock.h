@@ -44,8 +44,8 @@ class ProgramClock {
   std::uint64_t RealUs() const;
 
   struct WaitPlan {
-    std::uint64_t startUs = 0;    // program time
-    std::uint64_t endUs = 0;      // program time: where the wait ends
+    std::uint64_t startUs = 0;  // program time
+    std::uint64_t endUs = 0;    // program time: where the wait ends
     std::uint64_t realStartUs = 0;
     std::uint64_t realEndUs = 0;  // when it ends in real time (RealUs)
   };

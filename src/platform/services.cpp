@@ -31,7 +31,7 @@ struct JournalState {
   std::optional<JournalRecorder> recorder;
   std::optional<JournalPlayer> player;
   std::optional<std::uint64_t> seed;  // for SeedRandom, when a journal holds it
-  std::uint16_t silentHz = 0;  // the tone the program set while played at once
+  std::uint16_t silentHz = 0;         // the tone the program set while played at once
   bool diverged = false;
 };
 
@@ -42,8 +42,8 @@ struct PlatformState {
   bool closeHandled = false;
   std::uint8_t textColour = 7;  // light grey on black, as a fresh text screen
   std::uint8_t textBackground = 0;
-  std::mt19937 random;          // default seed until SeedRandom
-  int runDepth = 0;             // > 0 while RunProgram runs a program
+  std::mt19937 random;  // default seed until SeedRandom
+  int runDepth = 0;     // > 0 while RunProgram runs a program
   JournalState journal;
 };
 
@@ -147,15 +147,9 @@ void Poll(Backend& backend, PollKind kind, std::uint32_t ms = 0) {
   HandOverFrame();
   const std::uint64_t before = backend.NowUs();
   switch (kind) {
-    case PollKind::Pump:
-      backend.Pump();
-      break;
-    case PollKind::Idle:
-      backend.Idle();
-      break;
-    case PollKind::Wait:
-      backend.Wait(ms);
-      break;
+    case PollKind::Pump: backend.Pump(); break;
+    case PollKind::Idle: backend.Idle(); break;
+    case PollKind::Wait: backend.Wait(ms); break;
   }
   if (j.recorder) {
     j.recorder->EndPoll(kind, ms, backend.NowUs() - before);

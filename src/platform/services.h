@@ -12,8 +12,8 @@ class Backend;
 struct Journal;
 
 // --- keyboard ---------------------------------------------------------------
-bool KeyWaiting();             // never blocks
-std::uint8_t ReadKeyCode();    // extended keys: 0, then the scan code
+bool KeyWaiting();           // never blocks
+std::uint8_t ReadKeyCode();  // extended keys: 0, then the scan code
 
 // --- display --------------------------------------------------------------------
 // Hands the backend the frame when it changed since it was last handed over,
@@ -35,7 +35,7 @@ void ConsoleWriteChar(std::uint8_t ch);  // 7 sounds the bell
 void ConsoleEndLine();
 
 // --- random numbers -------------------------------------------------------------
-void SeedRandom();  // from the clock, or from the run's journal when it keeps one
+void SeedRandom();                           // from the clock, or from the run's journal when it keeps one
 std::uint16_t RandomBelow(std::uint16_t n);  // n >= 1 -> 0..n-1, uniform
 
 // --- command line ---------------------------------------------------------------
@@ -112,5 +112,5 @@ constexpr int JournalDivergedExit = 70;
 // Runs `program` on `backend` with the given arguments (argv[0] excluded) and
 // returns the exit code it ended with through ExitProgram (0 if it returned).
 // Resets all platform state first, so several runs can share one process.
-int RunProgram(Backend& backend, int argc, const char* const* argv,
-               void (*program)(), const RunJournal& journal = {});
+int RunProgram(Backend& backend, int argc, const char* const* argv, void (*program)(),
+               const RunJournal& journal = {});

@@ -31,14 +31,9 @@ void TextScreen::Write(std::string_view bytes) {
         column_ = 0;
         NextRow();
         break;
-      case '\r':
-        column_ = 0;
-        break;
-      case '\a':
-        break;
-      default:
-        Put(static_cast<std::uint8_t>(byte));
-        break;
+      case '\r': column_ = 0; break;
+      case '\a': break;
+      default: Put(static_cast<std::uint8_t>(byte)); break;
     }
   }
 }

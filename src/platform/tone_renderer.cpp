@@ -22,8 +22,7 @@ std::uint64_t ToneRenderer::PlacingPoint(std::uint64_t sinceRenderUs) const {
   const std::uint64_t rate = static_cast<std::uint64_t>(settings_.sampleRate);
   // The device plays its way through the last rendered buffer as time passes;
   // a burst starts one buffer on from there, plus the lead.
-  const std::uint64_t played =
-      lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
+  const std::uint64_t played = lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
   return std::max(played + lastRenderCount_, position_) + settings_.leadSamples;
 }
 
@@ -31,7 +30,8 @@ std::uint64_t ToneRenderer::UsUntil(std::uint64_t atUs, std::uint64_t sinceRende
   if (!InBurst()) return NotPlaying;
   const std::uint64_t target = SampleAt(atUs);
   const std::uint64_t reached = PlacingPoint(sinceRenderUs) + settings_.runAheadSamples;
-  return target <= reached ? 0 : (target - reached) * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
+  return target <= reached ? 0
+                           : (target - reached) * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
 }
 
 void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs) {

@@ -104,13 +104,13 @@ class ToneRenderer {
   std::uint64_t position_ = 0;
   std::uint64_t lastRenderStart_ = 0;  // the last Render: where it began
   std::uint64_t lastRenderCount_ = 0;  // and how many samples it gave
-  std::uint64_t horizonUs_ = 0;  // how far the program's clock has got
-  bool stalled_ = false;          // playing has got to the horizon
-  std::uint16_t stalledHz_ = 0;   // what was sounding there
-  std::uint16_t hz_ = 0;         // what the speaker is set to now
-  std::uint16_t soundingHz_ = 0;  // the pitch heard (kept while fading out)
+  std::uint64_t horizonUs_ = 0;        // how far the program's clock has got
+  bool stalled_ = false;               // playing has got to the horizon
+  std::uint16_t stalledHz_ = 0;        // what was sounding there
+  std::uint16_t hz_ = 0;               // what the speaker is set to now
+  std::uint16_t soundingHz_ = 0;       // the pitch heard (kept while fading out)
   // How far through the current period, in 1/sampleRate of a period: whole
   // numbers keep the wave exact over any length.
   std::uint32_t phase_ = 0;
-  int gainStep_ = 0;              // 0..rampSamples
+  int gainStep_ = 0;  // 0..rampSamples
 };

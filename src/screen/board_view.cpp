@@ -29,9 +29,7 @@ int FlashingFill(::Owner owner) {
 }
 
 // Rounds to the nearest integer, halves away from zero.
-std::int16_t RoundHalfAway(double value) {
-  return static_cast<std::int16_t>(std::lround(value));
-}
+std::int16_t RoundHalfAway(double value) { return static_cast<std::int16_t>(std::lround(value)); }
 
 void DrawBlock(const FaceRect& face, int depth, int fill) {
   setfillstyle(SOLID_FILL, fill);

@@ -10,7 +10,7 @@ struct BoardGeometry {
   std::int16_t SquareWidth;   // SquareHeight corrected for the aspect ratio
   std::int16_t ColumnPitch;
   std::int16_t RowPitch;
-  std::int16_t BarDepth;      // depth of the raised side and top
+  std::int16_t BarDepth;  // depth of the raised side and top
   std::int16_t BoardLeft;
   std::int16_t BoardTop;
 };
@@ -21,5 +21,4 @@ BoardGeometry ComputeBoardGeometry();
 struct FaceRect {
   std::int32_t Left, Top, Right, Bottom;
 };
-FaceRect SquareFace(const BoardGeometry& geometry, std::int16_t col,
-                    std::int16_t row);
+FaceRect SquareFace(const BoardGeometry& geometry, std::int16_t col, std::int16_t row);

@@ -13,8 +13,7 @@ constexpr char Scale[] = " 0 1 2 3 4 5 6 7";
 
 // One box per level from 0 up to `score`, box 0 on the bottom line. Each box
 // is filled, then outlined, so a shared edge ends in the outline colour.
-void DrawScoreColumn(int left, int fill, std::uint16_t score, int columnWidth,
-                     int levelHeight) {
+void DrawScoreColumn(int left, int fill, std::uint16_t score, int columnWidth, int levelHeight) {
   setfillstyle(SOLID_FILL, fill);
   for (long i = 0; i <= long{score}; ++i) {
     const long y = MaxY - levelHeight * i;

@@ -61,6 +61,4 @@ void StartGraphicsWith(const GraphicsResources& resources) {
   CenterY = static_cast<std::int16_t>(MaxY / 2);
 }
 
-void StartGraphics() {
-  StartGraphicsWith({&EgaVgaDriver, &SmallFont, &TriplexFont});
-}
+void StartGraphics() { StartGraphicsWith({&EgaVgaDriver, &SmallFont, &TriplexFont}); }

@@ -30,9 +30,7 @@ void DrawBottomLine(std::string_view text) {
   if (MousePresent) Mouse.MouseShow();
 }
 
-bool IsAnswerKey(std::uint8_t key) {
-  return key == 'N' || key == 'Y' || key == 'n' || key == 'y';
-}
+bool IsAnswerKey(std::uint8_t key) { return key == 'N' || key == 'Y' || key == 'n' || key == 'y'; }
 }  // namespace
 
 void ShowMessage(std::string_view text) {
@@ -44,8 +42,7 @@ void ShowMessage(std::string_view text) {
   DrawBottomLine(text);
 }
 
-bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
-              std::uint8_t backColour) {
+bool AskYesNo(std::string_view prompt, std::uint8_t textColour, std::uint8_t backColour) {
   DiscardTypedAhead();
   if (MousePresent) Mouse.MouseHide();
   WaitForButtonsReleased();
@@ -59,8 +56,7 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
   setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   const int boxHalfWidth = textwidth("Yes");
   const int lineHeight = textheight("Y");
-  rectangle(CenterX - boxHalfWidth, CenterY + lineHeight, CenterX + boxHalfWidth,
-            CenterY + 3 * lineHeight);
+  rectangle(CenterX - boxHalfWidth, CenterY + lineHeight, CenterX + boxHalfWidth, CenterY + 3 * lineHeight);
 
   std::uint8_t key = KeyBlank;
   do {

@@ -5,8 +5,7 @@
 #include <string_view>
 
 void ShowMessage(std::string_view text);
-bool AskYesNo(std::string_view prompt, std::uint8_t textColour,
-              std::uint8_t backColour);
+bool AskYesNo(std::string_view prompt, std::uint8_t textColour, std::uint8_t backColour);
 void WaitForKey(std::string_view prompt);
 // "Do you really want to quit (Y/N)?" in light red on brown: true for yes.
 bool AskQuit();

@@ -47,8 +47,7 @@ constexpr std::uint8_t Blank = 32;
 constexpr std::size_t MaxWordLength = 255;
 
 bool IsWordDelimiter(std::uint8_t byte) {
-  return byte == Tab || byte == LineFeed || byte == CarriageReturn ||
-         byte == EndMark || byte == Blank;
+  return byte == Tab || byte == LineFeed || byte == CarriageReturn || byte == EndMark || byte == Blank;
 }
 
 // The byte at a 1-based position; past the end of the text reads as the end
@@ -115,9 +114,7 @@ void PlaceDelimiters() {
   while (!InstructionsFlow.TextEnded && IsWordDelimiter(ByteAt(InstructionsFlow.TextPos))) {
     switch (ByteAt(InstructionsFlow.TextPos)) {
       case Blank:
-      case Tab:
-        PlaceBlank();
-        break;
+      case Tab: PlaceBlank(); break;
       case CarriageReturn: {
         // The first byte of the next line tells an empty line, a hard break
         // and a line that carries the paragraph on apart.
@@ -132,13 +129,9 @@ void PlaceDelimiters() {
         }
         break;
       }
-      case LineFeed:
-        break;
-      case EndMark:
-        InstructionsFlow.TextEnded = true;
-        break;
-      default:
-        break;
+      case LineFeed: break;
+      case EndMark: InstructionsFlow.TextEnded = true; break;
+      default: break;
     }
     ++InstructionsFlow.TextPos;
   }

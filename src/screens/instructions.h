@@ -12,12 +12,12 @@ void ShowInstructions();
 // The layout state, owned by ShowInstructions for the time of the call and
 // shared with its two steps. The pen is the graphics current position.
 struct InstructionsLayout {
-  std::string_view Text;    // the bytes being laid out (InstructionsText)
-  std::uint16_t TextPos;    // the current byte, counted from 1
-  bool TextEnded;           // the end mark has been reached
-  std::int16_t LeftMargin;  // x at which every row starts
-  std::uint16_t RightLimit; // right edge to which words and blanks are fitted
-  std::int16_t TopMargin;   // y of the first row
+  std::string_view Text;     // the bytes being laid out (InstructionsText)
+  std::uint16_t TextPos;     // the current byte, counted from 1
+  bool TextEnded;            // the end mark has been reached
+  std::int16_t LeftMargin;   // x at which every row starts
+  std::uint16_t RightLimit;  // right edge to which words and blanks are fitted
+  std::int16_t TopMargin;    // y of the first row
 };
 extern InstructionsLayout InstructionsFlow;
 

@@ -1,4 +1,6 @@
 // The board type and the placement rule.
+#include "game/board.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -6,7 +8,6 @@
 #include <type_traits>
 
 #include "support/board_positions.h"
-#include "game/board.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST_F(BoardRules, LooseCellUsesItsOwnCoordinatesNotItsAddress) {
 TEST_F(BoardRules, BorderCellsAreNeverLegal) {
   SetPosition({"HHHHH", "H...H", "H...H", "H...H", "HHHHH"});
   for (int i = 0; i <= 6; ++i) {
-    for (const Cell* cell : {&GameBoard.Cells[0][i], &GameBoard.Cells[6][i],
-                             &GameBoard.Cells[i][0], &GameBoard.Cells[i][6]}) {
+    for (const Cell* cell :
+         {&GameBoard.Cells[0][i], &GameBoard.Cells[6][i], &GameBoard.Cells[i][0], &GameBoard.Cells[i][6]}) {
       EXPECT_FALSE(cell->IsLegalMove(Human)) << cell->Col << "," << cell->Row;
       EXPECT_FALSE(cell->IsLegalMove(Computer)) << cell->Col << "," << cell->Row;
     }

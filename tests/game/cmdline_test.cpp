@@ -14,10 +14,10 @@
 #include "game/program.h"
 #include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
-#include "support/scenario.h"
 #include "platform/services.h"
-#include "support/headless_run.h"
 #include "support/frame.h"
+#include "support/headless_run.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -111,36 +111,60 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"LowerCase", [] { return Args{"easy"}; }, true},
         CommandLine{"Capitalised", [] { return Args{"Easy"}; }, true},
         CommandLine{"Mixed", [] { return Args{"eAsY"}; }, true},
-        CommandLine{"FollowedByOthers", [] { return Args{"easy", "whatever"}; }, true},
+        CommandLine{"FollowedByOthers",
+                    [] {
+                      return Args{"easy", "whatever"};
+                    },
+                    true},
         // Anything else, however close.
         CommandLine{"Longer", [] { return Args{"EASY2"}; }, false},
         CommandLine{"Shorter", [] { return Args{"EAS"}; }, false},
         CommandLine{"Slashed", [] { return Args{"/EASY"}; }, false},
         CommandLine{"TrailingBlank", [] { return Args{"EASY "}; }, false},
-        CommandLine{"SecondArgument", [] { return Args{"hard", "EASY"}; }, false},
+        CommandLine{"SecondArgument",
+                    [] {
+                      return Args{"hard", "EASY"};
+                    },
+                    false},
         CommandLine{"ThreeHundredEs", [] { return Args{std::string(300, 'E')}; }, false},
         // Hostile command lines.
         CommandLine{"NoArgument", [] { return Args{}; }, false},
         CommandLine{"EmptyArgument", [] { return Args{""}; }, false},
-        CommandLine{"EmptyThenEasy", [] { return Args{"", "EASY"}; }, false},
+        CommandLine{"EmptyThenEasy",
+                    [] {
+                      return Args{"", "EASY"};
+                    },
+                    false},
         CommandLine{"TenThousandLetters", [] { return Args{std::string(10000, 'a')}; }, false},
         CommandLine{"EasyRepeatedToTenThousand", [] { return Args{Repeat("EASY", 2500)}; }, false},
-        CommandLine{"EasyThenTenThousandBlanks", [] { return Args{"easy" + std::string(9996, ' ')}; },
+        CommandLine{"EasyThenTenThousandBlanks", [] { return Args{"easy" + std::string(9996, ' ')}; }, false},
+        CommandLine{"TenThousandThenEasy",
+                    [] {
+                      return Args{std::string(10000, 'x'), "easy"};
+                    },
                     false},
-        CommandLine{"TenThousandThenEasy", [] { return Args{std::string(10000, 'x'), "easy"}; }, false},
         CommandLine{"AllBytesFrom128", [] { return Args{AllHighBytes()}; }, false},
         // "easy" with the top bit of every byte set: equal only to a program
         // that drops that bit.
         CommandLine{"EasyWithTopBitsSet", [] { return Args{"\xe5\xe1\xf3\xf9"}; }, false},
         CommandLine{"EasyFollowedByAHighByte", [] { return Args{"EASY\xa0"}; }, false},
-        CommandLine{"LatinCapitalEAcute", [] { return Args{"\xc9" "ASY"}; }, false},
+        CommandLine{"LatinCapitalEAcute",
+                    [] {
+                      return Args{
+                          "\xc9"
+                          "ASY"};
+                    },
+                    false},
         // U+017F, the long s, upper-cases to S in Unicode, not here.
         CommandLine{"LongSInUtf8", [] { return Args{"EA\xc5\xbfY"}; }, false},
         CommandLine{"TrailingNewline", [] { return Args{"EASY\n"}; }, false},
         CommandLine{"LeadingTab", [] { return Args{"\tEASY"}; }, false},
         CommandLine{"ControlCharacterInside", [] { return Args{"EA\x01SY"}; }, false},
         CommandLine{"EasyAmongHighBytes",
-                    [] { return Args{"easy", AllHighBytes(), std::string(10000, '\xff')}; }, true},
+                    [] {
+                      return Args{"easy", AllHighBytes(), std::string(10000, '\xff')};
+                    },
+                    true},
         CommandLine{"FiveHundredArgumentsEasyFirst", [] { return Many("eAsY", "x", 500); }, true},
         CommandLine{"FiveHundredArgumentsEasyLater", [] { return Many("x", "EASY", 500); }, false},
         CommandLine{"ThreeHundredLongArguments",

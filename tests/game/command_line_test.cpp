@@ -1,5 +1,7 @@
 // The arguments answered before the program starts: which first arguments are
 // answered, with what text and exit code, and which go on to the game.
+#include "game/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "game/command_line.h"
 
 namespace {
 
@@ -49,24 +49,22 @@ TEST_P(InformationalArgument, AnswersOnlyAnInformationalFirstArgument) {
   EXPECT_EQ(out.Text(), c.printed == nullptr ? std::string{} : std::string{c.printed});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, InformationalArgument,
-    testing::Values(
-        Case{"NoArgument", {}, std::nullopt, nullptr},
-        Case{"Help", {"--help"}, 0, UsageText()},
-        Case{"ShortHelp", {"-h"}, 0, UsageText()},
-        Case{"Version", {"--version"}, 0, VersionText()},
-        Case{"HelpWithMore", {"--help", "EASY"}, 0, UsageText()},
-        Case{"Easy", {"EASY"}, std::nullopt, nullptr},
-        Case{"EasyThenHelp", {"EASY", "--help"}, std::nullopt, nullptr},
-        Case{"EmptyThenVersion", {"", "--version"}, std::nullopt, nullptr},
-        Case{"UpperCaseHelp", {"--HELP"}, std::nullopt, nullptr},
-        Case{"SingleDashHelp", {"-help"}, std::nullopt, nullptr},
-        Case{"ShortVersion", {"-v"}, std::nullopt, nullptr},
-        Case{"HelpWithValue", {"--help=all"}, std::nullopt, nullptr},
-        Case{"HelpWithBlank", {"--help "}, std::nullopt, nullptr},
-        Case{"UnknownOption", {"--fullscreen"}, std::nullopt, nullptr}),
-    [](const testing::TestParamInfo<Case>& p) { return std::string{p.param.name}; });
+INSTANTIATE_TEST_SUITE_P(CommandLines, InformationalArgument,
+                         testing::Values(Case{"NoArgument", {}, std::nullopt, nullptr},
+                                         Case{"Help", {"--help"}, 0, UsageText()},
+                                         Case{"ShortHelp", {"-h"}, 0, UsageText()},
+                                         Case{"Version", {"--version"}, 0, VersionText()},
+                                         Case{"HelpWithMore", {"--help", "EASY"}, 0, UsageText()},
+                                         Case{"Easy", {"EASY"}, std::nullopt, nullptr},
+                                         Case{"EasyThenHelp", {"EASY", "--help"}, std::nullopt, nullptr},
+                                         Case{"EmptyThenVersion", {"", "--version"}, std::nullopt, nullptr},
+                                         Case{"UpperCaseHelp", {"--HELP"}, std::nullopt, nullptr},
+                                         Case{"SingleDashHelp", {"-help"}, std::nullopt, nullptr},
+                                         Case{"ShortVersion", {"-v"}, std::nullopt, nullptr},
+                                         Case{"HelpWithValue", {"--help=all"}, std::nullopt, nullptr},
+                                         Case{"HelpWithBlank", {"--help "}, std::nullopt, nullptr},
+                                         Case{"UnknownOption", {"--fullscreen"}, std::nullopt, nullptr}),
+                         [](const testing::TestParamInfo<Case>& p) { return std::string{p.param.name}; });
 
 TEST(InformationalArgument, NullArgumentVectorStartsTheGame) {
   Printed out;
@@ -109,17 +107,17 @@ TEST(InformationalArgument, VersionIsOneLineWithTheDottedVersion) {
   EXPECT_TRUE(IsVersionLine(VersionText())) << VersionText();
   // The check itself tells versions from near misses.
   for (const char* good : {"kelmory 1.0\n", "kelmory 2.10.3\n"}) EXPECT_TRUE(IsVersionLine(good)) << good;
-  for (const char* bad : {"kelmory 1\n", "kelmory 1.0", "kelmory .1\n", "kelmory 1.\n",
-                          "kelmory 1..0\n", "kelmory 1.0-beta\n", "Kelmory 1.0\n"})
+  for (const char* bad : {"kelmory 1\n", "kelmory 1.0", "kelmory .1\n", "kelmory 1.\n", "kelmory 1..0\n",
+                          "kelmory 1.0-beta\n", "Kelmory 1.0\n"})
     EXPECT_FALSE(IsVersionLine(bad)) << bad;
 }
 
 TEST(InformationalArgument, UsageNamesTheArgumentsKeysAndEnvironment) {
   const std::string usage = UsageText();
-  for (const char* want : {"Usage: kelmory [--record FILE] [EASY]", "--play FILE", "--help", "-h,",
-                           "--version", "arrow keys", "Enter", "Esc", "F11", "left button", "right button",
-                           "KELMORY_WINDOWED=1", "KELMORY_NO_MOUSE=1", "KELMORY_TEXT_WINDOW=1|0",
-                           "KELMORY_TRACE"}) {
+  for (const char* want :
+       {"Usage: kelmory [--record FILE] [EASY]", "--play FILE", "--help", "-h,", "--version", "arrow keys",
+        "Enter", "Esc", "F11", "left button", "right button", "KELMORY_WINDOWED=1", "KELMORY_NO_MOUSE=1",
+        "KELMORY_TEXT_WINDOW=1|0", "KELMORY_TRACE"}) {
     EXPECT_NE(usage.find(want), std::string::npos) << want;
   }
   // Short enough for a terminal: at most 80 columns a line.

@@ -12,10 +12,10 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/services.h"
 #include "platform/mouse_driver.h"
-#include "support/scenario.h"
+#include "platform/services.h"
 #include "support/headless_run.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -74,11 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                     return hz == 350 && ms == 10 && !s.computerMoves.empty() &&
                            s.decisions.back() == Screen::HumanTurn;
                   }},
-        SoundCase{"BattleArpeggio",
-                  [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 175; }},
+        SoundCase{"BattleArpeggio", [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 175; }},
         // 494 Hz sounds only in the game-over tune.
-        SoundCase{"GameOverTune",
-                  [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 494; }}),
+        SoundCase{"GameOverTune", [](Scenario&, std::uint32_t, std::uint16_t hz) { return hz == 494; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- ended at other moments --------------------------------------------------------------

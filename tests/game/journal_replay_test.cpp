@@ -161,10 +161,11 @@ TEST(JournalReplay, PlayedAtOnceFromAnyInputTheRunGoesOnLiveAsRecorded) {
     // Nothing was waited or sounded before the journal's last input; from
     // there on every poll comes at the same time with the same frame.
     ASSERT_EQ(polls.size(), recorded.polls.size() - first);
-    for (std::size_t i = 0; i < polls.size(); ++i) ASSERT_EQ(polls[i], recorded.polls[first + i]) << "poll " << i;
+    for (std::size_t i = 0; i < polls.size(); ++i)
+      ASSERT_EQ(polls[i], recorded.polls[first + i]) << "poll " << i;
     std::vector<HeadlessBackend::ToneEvent> tones = io.Tones();
-    const std::vector<HeadlessBackend::ToneEvent> wasTones(was.Tones().begin() + static_cast<std::ptrdiff_t>(cut.tones),
-                                                           was.Tones().end());
+    const std::vector<HeadlessBackend::ToneEvent> wasTones(
+        was.Tones().begin() + static_cast<std::ptrdiff_t>(cut.tones), was.Tones().end());
     // A tone sounding then sounds on from there.
     const std::uint16_t sounding = cut.tones == 0 ? 0 : was.Tones()[cut.tones - 1].hz;
     if (sounding != 0) {
@@ -220,8 +221,8 @@ TEST(JournalReplay, ATuneCutOffByTheJournalsEndSoundsOnFromThere) {
   RunJournal resume;
   resume.play = &journal;
   ASSERT_EQ(RunOnHeadless(io, ProgramSequence, {}, resume), 0);
-  const std::vector<HeadlessBackend::ToneEvent> rest(wasTones.begin() + static_cast<std::ptrdiff_t>(cut.tones),
-                                                     wasTones.end());
+  const std::vector<HeadlessBackend::ToneEvent> rest(
+      wasTones.begin() + static_cast<std::ptrdiff_t>(cut.tones), wasTones.end());
   std::vector<HeadlessBackend::ToneEvent> want{{cut.atUs, sounding}};
   want.insert(want.end(), rest.begin(), rest.end());
   EXPECT_GT(rest.size(), 10u) << "the rest of the tune";
@@ -251,7 +252,8 @@ TEST(JournalReplay, ARunThatGoesOtherwiseThanItsJournalIsToldAndPlayedAtOnceEnds
   };
   const Case cases[] = {
       {"ends before its journal", [] { WaitMs(10); }},
-      {"polls otherwise", [] {
+      {"polls otherwise",
+       [] {
          for (;;) WaitMs(3);
        }},
   };

@@ -35,9 +35,9 @@
 #include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_codes.h"
-#include "support/scenario.h"
 #include "platform/services.h"
 #include "support/headless_run.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -142,7 +142,9 @@ class Monkey {
 
   std::vector<std::string> RandomArguments() {
     switch (Below(8)) {
-      case 0: case 1: case 2: return {};
+      case 0:
+      case 1:
+      case 2: return {};
       case 3: return {"EASY"};
       case 4: return {Below(2) ? "easy" : "eAsY", "extra"};
       case 5: return {"EASY2"};
@@ -206,8 +208,7 @@ class Monkey {
     // The mouse interface's exit routine resets the driver, which hides the
     // pointer.
     if (io.PointerVisible()) Fault("pointer still shown: the exit routine did not run");
-    if (!io.Tones().empty() && io.Tones().back().hz != 0)
-      Fault("the speaker still sounds after the end");
+    if (!io.Tones().empty() && io.Tones().back().hz != 0) Fault("the speaker still sounds after the end");
     if (polled_) {
       if (EasyLevel != expectEasy_) Fault("level does not follow the first argument");
       const bool easyWeights = HumanCellWeight == -2 && ComputerCellWeight == 1;
@@ -256,8 +257,7 @@ class Monkey {
       io.ExtendedKey(static_cast<std::uint8_t>(Below(256)));
       ++tally.extendedKeys;
     } else {
-      const std::uint16_t buttons =
-          Below(10) < 6 ? 0 : static_cast<std::uint16_t>(1 + Below(7));
+      const std::uint16_t buttons = Below(10) < 6 ? 0 : static_cast<std::uint16_t>(1 + Below(7));
       int x = static_cast<int>(Below(640));
       int y = static_cast<int>(Below(480));
       if (Below(20) == 0) {  // far off the screen, as no real driver reports
@@ -285,8 +285,7 @@ class Monkey {
     for (int col = 0; col < 7; ++col) {
       for (int row = 0; row < 7; ++row) {
         const Cell& cell = GameBoard.Cells[col][row];
-        if (boardInitialised_ && (cell.Col != col || cell.Row != row))
-          Fault("a cell lost its coordinates");
+        if (boardInitialised_ && (cell.Col != col || cell.Row != row)) Fault("a cell lost its coordinates");
         if (cell.Owner > Computer) Fault("an owner outside 0..2");
         if (!Playable(col, row) && cell.Owner != Nobody) Fault("a border square taken");
         g.owner[col][row] = cell.Owner;
@@ -356,15 +355,16 @@ class Monkey {
     // Every placement is followed by a wait (the computer's pause, its
     // flash) or a poll, so one observation sees at most one new piece.
     if (added.size() > 1) {
-      Fault(std::to_string(added.size()) + " pieces placed at once: " + Describe(board_) +
-            " -> " + Describe(now));
+      Fault(std::to_string(added.size()) + " pieces placed at once: " + Describe(board_) + " -> " +
+            Describe(now));
       return;
     }
     for (const auto& [col, row] : added) {
       const std::uint8_t owner = now.owner[col][row];
-      if (!scenario::LegalFor(board_, Square{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}, owner))
-        Fault("an illegal square taken at " + std::to_string(col) + "," + std::to_string(row) +
-              ": " + Describe(board_) + " -> " + Describe(now));
+      if (!scenario::LegalFor(board_, Square{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)},
+                              owner))
+        Fault("an illegal square taken at " + std::to_string(col) + "," + std::to_string(row) + ": " +
+              Describe(board_) + " -> " + Describe(now));
       if (col == 3 && row == 3 && board_.Count(Human) + board_.Count(Computer) == 0)
         Fault("the centre taken on a battle's first move");
       ++(owner == Human ? tally.humanPieces : tally.computerPieces);
@@ -385,9 +385,7 @@ class Monkey {
     const int c = now.Count(Computer);
     const unsigned wantHuman = humanScore_ + static_cast<unsigned>(h > c ? h - c : 0);
     const unsigned wantComputer = computerScore_ + static_cast<unsigned>(c > h ? c - h : 0);
-    const auto matches = [](unsigned got, unsigned want) {
-      return got == want || (want > 7 && got == 7);
-    };
+    const auto matches = [](unsigned got, unsigned want) { return got == want || (want > 7 && got == 7); };
     if (!matches(HumanScore, wantHuman) || !matches(ComputerScore, wantComputer)) {
       std::ostringstream out;
       out << "score " << humanScore_ << ":" << computerScore_ << " became " << HumanScore << ":"
@@ -436,15 +434,13 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheRulesOrTheProgram) {
       "seed %u: %llu inputs (%llu key codes, %llu extended keys, %llu mouse states), %llu runs "
       "(%llu ended from outside, %llu without a mouse), matches won to 7: %llu easy, %llu "
       "normal, %llu battles, %llu human and %llu computer pieces, %llu checks\n",
-      seed, static_cast<unsigned long long>(t.Inputs()),
-      static_cast<unsigned long long>(t.keyCodes), static_cast<unsigned long long>(t.extendedKeys),
-      static_cast<unsigned long long>(t.mouseStates), static_cast<unsigned long long>(t.runs),
-      static_cast<unsigned long long>(t.closedRuns),
-      static_cast<unsigned long long>(t.mouselessRuns),
-      static_cast<unsigned long long>(t.matchesEasy),
+      seed, static_cast<unsigned long long>(t.Inputs()), static_cast<unsigned long long>(t.keyCodes),
+      static_cast<unsigned long long>(t.extendedKeys), static_cast<unsigned long long>(t.mouseStates),
+      static_cast<unsigned long long>(t.runs), static_cast<unsigned long long>(t.closedRuns),
+      static_cast<unsigned long long>(t.mouselessRuns), static_cast<unsigned long long>(t.matchesEasy),
       static_cast<unsigned long long>(t.matchesNormal), static_cast<unsigned long long>(t.battles),
-      static_cast<unsigned long long>(t.humanPieces),
-      static_cast<unsigned long long>(t.computerPieces), static_cast<unsigned long long>(t.checks));
+      static_cast<unsigned long long>(t.humanPieces), static_cast<unsigned long long>(t.computerPieces),
+      static_cast<unsigned long long>(t.checks));
 
   EXPECT_TRUE(monkey.faults.empty()) << [&] {
     std::string all;
@@ -459,8 +455,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheRulesOrTheProgram) {
   EXPECT_GE(t.closedRuns, 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& p) {
                            return "Seed" + std::to_string(p.param);
                          });

@@ -1,13 +1,14 @@
 // The computer's evaluation and its choice of move.
+#include "game/opponent.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "support/board_positions.h"
 #include "game/board.h"
-#include "game/opponent.h"
+#include "support/board_positions.h"
 #include "support/scenario_oracle.h"
 
 namespace {
@@ -186,16 +187,15 @@ TEST_P(PickTable, ByRuleAndAlwaysFirstAtTheEasyLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, PickTable,
-                         ::testing::Values(PickCase{1, 1, 1, 1}, PickCase{2, 1, 1, 2},
-                                           PickCase{3, 1, 2, 3}, PickCase{4, 1, 2, 4},
-                                           PickCase{8, 1, 4, 8}, PickCase{9, 1, 5, 9},
+                         ::testing::Values(PickCase{1, 1, 1, 1}, PickCase{2, 1, 1, 2}, PickCase{3, 1, 2, 3},
+                                           PickCase{4, 1, 2, 4}, PickCase{8, 1, 4, 8}, PickCase{9, 1, 5, 9},
                                            PickCase{24, 1, 12, 24}, PickCase{25, 1, 13, 25}),
                          [](const auto& p) { return "Count" + std::to_string(p.param.Count); });
 
 // --- the worked positions --------------------------------------------------------
 
-const std::vector<Square> kInteriorButCentre = {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {4, 3},
-                                                {2, 4}, {3, 4}, {4, 4}};
+const std::vector<Square> kInteriorButCentre = {{2, 2}, {3, 2}, {4, 2}, {2, 3},
+                                                {4, 3}, {2, 4}, {3, 4}, {4, 4}};
 const std::vector<Square> kInterior = {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3},
                                        {4, 3}, {2, 4}, {3, 4}, {4, 4}};
 
@@ -374,7 +374,10 @@ TEST_F(Opponent, RandomGamesEveryComputerMoveIsLegalBestAndLeavesTheBoardAlone) 
   int firstMovesByComputer = 0;
 
   for (int game = 0; game < kGames; ++game) {
-    if (rng() % 2) SetEasyLevel(); else SetDefaultLevel();
+    if (rng() % 2)
+      SetEasyLevel();
+    else
+      SetDefaultLevel();
     TieBreak = static_cast<TieBreakRule>(rng() % 3);
     bool humanToMove = rng() % 2;
     GameBoard.InitBoard();
@@ -413,8 +416,8 @@ TEST_F(Opponent, RandomGamesEveryComputerMoveIsLegalBestAndLeavesTheBoardAlone) 
             ASSERT_FALSE(sq.Col == 3 && sq.Row == 3) << "game " << game << ": centre on the first move";
             ++firstMovesByComputer;
           }
-          const std::size_t k = static_cast<std::size_t>(
-              ExpectedPick(static_cast<int>(best.size()), EasyLevel, TieBreak) - 1);
+          const std::size_t k =
+              static_cast<std::size_t>(ExpectedPick(static_cast<int>(best.size()), EasyLevel, TieBreak) - 1);
           ASSERT_EQ(sq, best[k]) << "game " << game << ", " << best.size() << " best squares";
           GameBoard.Cells[sq.Col][sq.Row].SetOwner(Computer);
           ++computerMoves;

@@ -40,8 +40,8 @@ TEST(ProgramQuit, EscAndYesInTheHumansTurnGoesStraightToTheFarewellPage) {
   s.Player = EscAt(Screen::HumanTurn, true);
   s.Run({"EASY"});
   EXPECT_THAT(s.faults, IsEmpty());
-  EXPECT_THAT(s.Sequence(), ElementsAre(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion,
-                                        Screen::HumanTurn, Screen::QuitQuestion));
+  EXPECT_THAT(s.Sequence(), ElementsAre(Screen::SoundQuestion, Screen::Instructions,
+                                        Screen::FirstMoveQuestion, Screen::HumanTurn, Screen::QuitQuestion));
   EXPECT_EQ(std::count(s.decisions.begin(), s.decisions.end(), Screen::QuitQuestion), 1)
       << "nothing waits for input after the quit";
   EXPECT_EQ(CountPieces(Human), 0) << "no move was made";
@@ -115,11 +115,15 @@ TEST_P(CloseAtScreen, WritesTheFarewellPageOnceAndExitsWithZero) {
     }
     normal(sc, screen);
   };
-  if (where == Screen::QuitQuestion) s.Player = [&](Scenario& sc, Screen screen) {
-    if (screen == Screen::HumanTurn) sc.Type("\x1b");
-    else if (screen == Screen::QuitQuestion) sc.Io().CloseAt(sc.NowMs());
-    else normal(sc, screen);
-  };
+  if (where == Screen::QuitQuestion)
+    s.Player = [&](Scenario& sc, Screen screen) {
+      if (screen == Screen::HumanTurn)
+        sc.Type("\x1b");
+      else if (screen == Screen::QuitQuestion)
+        sc.Io().CloseAt(sc.NowMs());
+      else
+        normal(sc, screen);
+    };
   s.Run({"EASY"});
   EXPECT_THAT(s.faults, IsEmpty());
   ASSERT_FALSE(s.decisions.empty());
@@ -128,15 +132,16 @@ TEST_P(CloseAtScreen, WritesTheFarewellPageOnceAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloseAtScreen,
-                         ::testing::Values(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion,
-                                           Screen::HumanTurn, Screen::QuitQuestion, Screen::NextBattlePrompt,
-                                           Screen::GameOverPrompt, Screen::PlayAgainQuestion),
+                         ::testing::Values(Screen::SoundQuestion, Screen::Instructions,
+                                           Screen::FirstMoveQuestion, Screen::HumanTurn, Screen::QuitQuestion,
+                                           Screen::NextBattlePrompt, Screen::GameOverPrompt,
+                                           Screen::PlayAgainQuestion),
                          [](const auto& p) { return std::string(ScreenName(p.param)); });
 
 struct WaitCase {
   const char* name;
-  std::uint32_t ms;     // close during the first wait of this length
-  bool onGameScreen;    // ... that happens on the black game screen
+  std::uint32_t ms;   // close during the first wait of this length
+  bool onGameScreen;  // ... that happens on the black game screen
 };
 
 class CloseDuringWait : public ::testing::TestWithParam<WaitCase> {};
@@ -170,10 +175,11 @@ TEST_P(CloseDuringWait, EndsTheSameWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, CloseDuringWait,
-                         ::testing::Values(WaitCase{"EasyBanner", 750, false}, WaitCase{"TitleHold", 3000, false},
+                         ::testing::Values(WaitCase{"EasyBanner", 750, false},
+                                           WaitCase{"TitleHold", 3000, false},
                                            WaitCase{"AnswerPause", 500, false},
-                                           WaitCase{"ComputersPause", 500, true}, WaitCase{"Message", 1500, true},
-                                           WaitCase{"Flash", 100, true}),
+                                           WaitCase{"ComputersPause", 500, true},
+                                           WaitCase{"Message", 1500, true}, WaitCase{"Flash", 100, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // --- no display --------------------------------------------------------------------------

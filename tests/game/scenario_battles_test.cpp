@@ -42,9 +42,8 @@ std::vector<Square> MovesIn(const Scenario& s, int battle) {
 }
 
 TEST(ScenarioBattles, ATiedBattleScoresNothingAndTheNextBattleFollows) {
-  const auto tie = FindEasyBattle(true, [](const BattleTrace& t) {
-    return t.humanPieces == t.computerPieces;
-  });
+  const auto tie =
+      FindEasyBattle(true, [](const BattleTrace& t) { return t.humanPieces == t.computerPieces; });
   ASSERT_TRUE(tie.has_value());
   Planned p(*tie, true);
   ASSERT_EQ(p.exitCode, 0);
@@ -107,9 +106,8 @@ TEST(ScenarioBattles, TheComputerPassesWithAMessageOnEveryTurnWithoutASquare) {
 }
 
 TEST(ScenarioBattles, TheHumanIsToldOnceThatNoMoveIsLeftAndTheComputerPlaysOn) {
-  const auto blocked = FindEasyBattle(false, [](const BattleTrace& t) {
-    return t.computerMovesAfterHumanBlocked >= 2;
-  });
+  const auto blocked =
+      FindEasyBattle(false, [](const BattleTrace& t) { return t.computerMovesAfterHumanBlocked >= 2; });
   ASSERT_TRUE(blocked.has_value());
   Planned p(*blocked, false);
   ASSERT_EQ(p.exitCode, 0);
@@ -133,8 +131,8 @@ TEST(ScenarioBattles, WhenTheComputerTakesTheLastSquareTheHumanIsStillToldNoMove
   ASSERT_EQ(p.exitCode, 0);
   EXPECT_THAT(p.s.faults, IsEmpty());
   ASSERT_EQ(CountIn(p.s.messages, kNoMoves, 1), 1);
-  const auto shown = std::find_if(p.s.messages.begin(), p.s.messages.end(),
-                                  [](const Message& m) { return m.battle == 1; });
+  const auto shown =
+      std::find_if(p.s.messages.begin(), p.s.messages.end(), [](const Message& m) { return m.battle == 1; });
   std::uint64_t lastComputerMove = 0;
   for (const ComputerMoveRecord& m : p.s.computerMoves)
     if (m.battle == 1) lastComputerMove = m.atMs;

@@ -26,7 +26,8 @@ std::vector<Square> HumanSquares() {
 
 TEST(ScenarioHeldClick, TheClickEndingTheNextBattlePromptPlacesNothingTheNextClickDoes) {
   // A tied first battle at the easy level, so that a second one follows.
-  const auto tie = FindEasyBattle(true, [](const BattleTrace& t) { return t.humanPieces == t.computerPieces; });
+  const auto tie =
+      FindEasyBattle(true, [](const BattleTrace& t) { return t.humanPieces == t.computerPieces; });
   ASSERT_TRUE(tie.has_value());
   Scenario s;
   PlayerFn standard = StandardPlayer({.humanFirst = true, .quit = true}, PlannedSquares({tie->humanMoves}));

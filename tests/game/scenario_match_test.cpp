@@ -64,8 +64,9 @@ TEST(ScenarioMatch, EasyMatchByKeyboardRunsFromTheSoundQuestionToExitCodeZero) {
 
   const std::vector<Screen> seq = s.Sequence();
   ASSERT_GE(seq.size(), 6u);
-  EXPECT_THAT(std::vector<Screen>(seq.begin(), seq.begin() + 4),
-              ElementsAre(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion, Screen::HumanTurn));
+  EXPECT_THAT(
+      std::vector<Screen>(seq.begin(), seq.begin() + 4),
+      ElementsAre(Screen::SoundQuestion, Screen::Instructions, Screen::FirstMoveQuestion, Screen::HumanTurn));
   EXPECT_THAT(std::vector<Screen>(seq.end() - 2, seq.end()),
               ElementsAre(Screen::GameOverPrompt, Screen::PlayAgainQuestion));
   EXPECT_THAT(seq, Not(Contains(Screen::QuitQuestion)));

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "game/state.h"
-#include "support/scenario.h"
 #include "support/expected_tunes.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ bool SameTones(const Tones& log, std::size_t from, const Tones& want) {
 std::vector<std::uint64_t> Occurrences(const Tones& log, const std::vector<Note>& notes) {
   std::vector<std::uint64_t> at;
   for (std::size_t i = 0; i < log.size(); ++i)
-    if (log[i].hz == notes.front().hz && SameTones(log, i, Expected(notes, log[i].atUs))) at.push_back(log[i].atUs);
+    if (log[i].hz == notes.front().hz && SameTones(log, i, Expected(notes, log[i].atUs)))
+      at.push_back(log[i].atUs);
   return at;
 }
 

@@ -1,4 +1,6 @@
 // The mouse interface against the platform's driver on interrupt 33h.
+#include "input/mouse.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "input/mouse.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
-#include "support/screen_fixture.h"
 #include "support/headless_run.h"
+#include "support/screen_fixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -46,8 +47,7 @@ struct VisibilityCase {
   friend void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MouseVisibilityTest : public ScreenTest,
-                            public ::testing::WithParamInterface<VisibilityCase> {};
+class MouseVisibilityTest : public ScreenTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
 TEST_P(MouseVisibilityTest, DriverSeesOneLevelOfHiding) {
   const VisibilityCase& c = GetParam();
@@ -62,23 +62,23 @@ TEST_P(MouseVisibilityTest, DriverSeesOneLevelOfHiding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, MouseVisibilityTest,
-    ::testing::Values(
-        VisibilityCase{"HideOnHiddenPointerIssuesNothing", "h", {}, false},
-        VisibilityCase{"ShowTwiceIssuesOneShow", "ss", {1}, true},
-        VisibilityCase{"HideHideShowIssuesOneHideAndOneShow", "shhs", {1, 2, 1}, true},
-        VisibilityCase{"ShowHideLeavesItHidden", "sh", {1, 2}, false},
-        VisibilityCase{"ManyHidesThenOneShowBringsItBack", "shhhhs", {1, 2, 1}, true},
-        VisibilityCase{"AlternatingRequestsAllReachTheDriver", "shshs", {1, 2, 1, 2, 1}, true}),
+    ::testing::Values(VisibilityCase{"HideOnHiddenPointerIssuesNothing", "h", {}, false},
+                      VisibilityCase{"ShowTwiceIssuesOneShow", "ss", {1}, true},
+                      VisibilityCase{"HideHideShowIssuesOneHideAndOneShow", "shhs", {1, 2, 1}, true},
+                      VisibilityCase{"ShowHideLeavesItHidden", "sh", {1, 2}, false},
+                      VisibilityCase{"ManyHidesThenOneShowBringsItBack", "shhhhs", {1, 2, 1}, true},
+                      VisibilityCase{"AlternatingRequestsAllReachTheDriver", "shshs", {1, 2, 1, 2, 1}, true}),
     [](const auto& p) { return p.param.name; });
 
 struct StatusCase {
   std::uint16_t buttons;
   int x, y;
-  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.buttons << " at " << c.x << "," << c.y; }
+  friend void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.buttons << " at " << c.x << "," << c.y;
+  }
 };
 
-class MouseStatusTest : public ScreenTest,
-                        public ::testing::WithParamInterface<StatusCase> {};
+class MouseStatusTest : public ScreenTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(MouseStatusTest, GivesButtonsThenVerticalThenHorizontal) {
   const StatusCase& c = GetParam();
@@ -92,11 +92,11 @@ TEST_P(MouseStatusTest, GivesButtonsThenVerticalThenHorizontal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MouseStatusTest,
-                         ::testing::Values(StatusCase{0, 100, 200},   // none
-                                           StatusCase{1, 0, 0},       // left
-                                           StatusCase{2, 639, 479},   // right
-                                           StatusCase{3, 17, 400},    // both
-                                           StatusCase{4, 320, 1}));   // middle
+                         ::testing::Values(StatusCase{0, 100, 200},  // none
+                                           StatusCase{1, 0, 0},      // left
+                                           StatusCase{2, 639, 479},  // right
+                                           StatusCase{3, 17, 400},   // both
+                                           StatusCase{4, 320, 1}));  // middle
 
 TEST_F(MouseTest, MoveToTakesTheVerticalPositionFirst) {
   Mouse.MouseMoveTo(239, 319);
@@ -167,11 +167,10 @@ TEST_P(MouseExitTest, ResetsTheDriverAndThenRunsTheEarlierRoutine) {
   EXPECT_FALSE(backend.PointerVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WaysOut, MouseExitTest,
-    ::testing::Values(ExitCase{"NormalEndWithMouse", true, 0},
-                      ExitCase{"ErrorExitWithMouse", true, 1},
-                      ExitCase{"ErrorExitWithoutMouse", false, 1}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(WaysOut, MouseExitTest,
+                         ::testing::Values(ExitCase{"NormalEndWithMouse", true, 0},
+                                           ExitCase{"ErrorExitWithMouse", true, 1},
+                                           ExitCase{"ErrorExitWithoutMouse", false, 1}),
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace

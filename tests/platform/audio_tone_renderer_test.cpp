@@ -70,14 +70,12 @@ TEST_P(ToneLength, LastsExactlyItsTimeInSamplesAtItsPitch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tones, ToneLength,
-                         ::testing::Values(ToneCase{"Click524For7ms", 524, 7000},
-                                           ToneCase{"Beep350For10ms", 350, 10000},
-                                           ToneCase{"Low87For250ms", 87, 250000},
-                                           ToneCase{"Note262For150ms", 262, 150000},
-                                           ToneCase{"High556For3s", 556, 3000000},
-                                           ToneCase{"OddLength440For1234us", 440, 1234}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tones, ToneLength,
+    ::testing::Values(ToneCase{"Click524For7ms", 524, 7000}, ToneCase{"Beep350For10ms", 350, 10000},
+                      ToneCase{"Low87For250ms", 87, 250000}, ToneCase{"Note262For150ms", 262, 150000},
+                      ToneCase{"High556For3s", 556, 3000000}, ToneCase{"OddLength440For1234us", 440, 1234}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ToneRenderer, ATuneKeepsEveryNoteAndRestLengthAcrossSmallBuffers) {
   ToneRenderer renderer(TestSettings());
@@ -255,8 +253,8 @@ namespace {
 TEST(ToneRenderer, SilenceEndsTheToneAtTheNextSampleAndDropsWhatWasQueued) {
   ToneRenderer renderer(TestSettings());
   renderer.SetTone(440, 0);
-  renderer.SetTone(0, 500000);       // the end of a long note
-  renderer.SetTone(330, 600000);     // and the next note, queued ahead
+  renderer.SetTone(0, 500000);    // the end of a long note
+  renderer.SetTone(330, 600000);  // and the next note, queued ahead
   renderer.SetTone(0, 1100000);
   const std::vector<std::int16_t> before = Render(renderer, 3000);  // into the first note
   renderer.Silence();

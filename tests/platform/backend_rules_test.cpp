@@ -52,7 +52,9 @@ TEST(BackendRules, KeyCodesComeOutInTheOrderReported) {
   backend.ReportKeyCodes(std::string_view("\0\x48", 2));
   backend.ReportKeyCodes("");
   backend.ReportKeyCodes("c");
-  EXPECT_EQ(Drain(backend), std::string("ab\0\x48" "c", 5));
+  EXPECT_EQ(Drain(backend), std::string("ab\0\x48"
+                                        "c",
+                                        5));
   std::uint8_t code = 0;
   EXPECT_FALSE(backend.PopKeyCode(code));
 }
@@ -61,8 +63,8 @@ TEST(BackendRules, ThePointerIsHeldOnTheScreenReportedOrPlaced) {
   struct Case {
     int x, y, heldX, heldY;
   };
-  const Case cases[] = {{0, 0, 0, 0},         {639, 479, 639, 479}, {640, 480, 639, 479},
-                        {-1, -1, 0, 0},       {-5000, 9000, 0, 479}, {320, -3, 320, 0}};
+  const Case cases[] = {{0, 0, 0, 0},   {639, 479, 639, 479},  {640, 480, 639, 479},
+                        {-1, -1, 0, 0}, {-5000, 9000, 0, 479}, {320, -3, 320, 0}};
   for (const Case& c : cases) {
     FactsOnly backend;
     backend.ReportPointer(c.x, c.y);
@@ -114,7 +116,9 @@ TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
     void Fact(const InputFact& f) override {
       switch (f.kind) {
         case InputFact::Kind::KeyCodes: facts.push_back("keys " + f.codes); break;
-        case InputFact::Kind::Pointer: facts.push_back("at " + std::to_string(f.x) + "," + std::to_string(f.y)); break;
+        case InputFact::Kind::Pointer:
+          facts.push_back("at " + std::to_string(f.x) + "," + std::to_string(f.y));
+          break;
         case InputFact::Kind::ButtonDown: facts.push_back("down " + std::to_string(f.buttons)); break;
         case InputFact::Kind::ButtonUp: facts.push_back("up " + std::to_string(f.buttons)); break;
         case InputFact::Kind::CloseRequest: facts.push_back("close"); break;
@@ -123,17 +127,18 @@ TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
   } heard;
   backend.ListenToInput(&heard);
   backend.ReportKeyCodes("ab");
-  backend.ReportKeyCodes("");           // nothing typed
-  backend.ReportPointer(700, -3);       // held on the screen: heard as held
-  backend.ReportPointer(900, 0);        // the same place: no change
-  backend.ReportButtonUp(1);            // not held: no change
-  backend.ReportButtonDown(0);          // no button
+  backend.ReportKeyCodes("");      // nothing typed
+  backend.ReportPointer(700, -3);  // held on the screen: heard as held
+  backend.ReportPointer(900, 0);   // the same place: no change
+  backend.ReportButtonUp(1);       // not held: no change
+  backend.ReportButtonDown(0);     // no button
   backend.ReportButtonDown(1);
-  backend.ReportButtonDown(1);          // again: the press is seen again
-  backend.WarpPointer(5, 5);            // the program's own doing: not input
+  backend.ReportButtonDown(1);  // again: the press is seen again
+  backend.WarpPointer(5, 5);    // the program's own doing: not input
   backend.ReportButtonUp(1);
   backend.ReportCloseRequest();
-  EXPECT_EQ(heard.facts, (std::vector<std::string>{"keys ab", "at 639,0", "down 1", "down 1", "up 1", "close"}));
+  EXPECT_EQ(heard.facts,
+            (std::vector<std::string>{"keys ab", "at 639,0", "down 1", "down 1", "up 1", "close"}));
 }
 
 TEST(BackendRules, WhileAJournalIsTheInputOnlyClosingGetsThrough) {

@@ -1,6 +1,8 @@
 // The frame fitted into windows of any size: where it shows, the bars, the
 // nearest-pixel scaling, the pointer mapping that agrees with it, and drawing
 // only a changed part.
+#include "platform/frame_scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/frame_scaler.h"
 
 namespace {
 
@@ -47,11 +47,9 @@ struct FitCase {
 
 TEST(FrameFit, KeepsTheShapeAndCentresTheFrame) {
   const FitCase cases[] = {
-      {640, 480, {0, 0, 640, 480}},        {1280, 960, {0, 0, 1280, 960}},
-      {1000, 600, {100, 0, 800, 600}},     {3840, 2160, {480, 0, 2880, 2160}},
-      {1280, 1024, {0, 32, 1280, 960}},    {640, 600, {0, 60, 640, 480}},
-      {1920, 1080, {240, 0, 1440, 1080}},  {160, 120, {0, 0, 160, 120}},
-      {1001, 601, {100, 0, 801, 601}},
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},   {1000, 600, {100, 0, 800, 600}},
+      {3840, 2160, {480, 0, 2880, 2160}}, {1280, 1024, {0, 32, 1280, 960}}, {640, 600, {0, 60, 640, 480}},
+      {1920, 1080, {240, 0, 1440, 1080}}, {160, 120, {0, 0, 160, 120}},     {1001, 601, {100, 0, 801, 601}},
   };
   for (const FitCase& c : cases) {
     const FrameFit fit = FitFrame(c.w, c.h);
@@ -68,7 +66,7 @@ TEST(FrameFit, PointerPositionsMapToFramePixelsAlsoAtFractionalScales) {
   struct Case {
     int windowX, windowY, x, y;
   };
-  const Case cases[] = {{100, 0, 0, 0},       {101, 1, 0, 0},   {102, 2, 1, 1},   {500, 300, 320, 240},
+  const Case cases[] = {{100, 0, 0, 0},       {101, 1, 0, 0},      {102, 2, 1, 1},      {500, 300, 320, 240},
                         {899, 599, 639, 479}, {50, 300, -40, 240}, {990, 300, 712, 240}};
   for (const Case& c : cases) {
     EXPECT_EQ(fit.FrameX(c.windowX), c.x) << c.windowX;
@@ -165,8 +163,7 @@ TEST_P(FrameScalerSizes, DrawingTheChangedPartGivesTheWholeNewPicture) {
   scaler.Draw(*after, Identity, whole.Bytes(), w * 4, 4, 0, 0, ScreenWidth, ScreenHeight);
   EXPECT_EQ(stepwise.pixels, whole.pixels);
   // Drawn exactly within the rectangle the display is told about.
-  const PixelRect cover =
-      scaler.Cover(changed.X, changed.Y, changed.X + changed.W, changed.Y + changed.H);
+  const PixelRect cover = scaler.Cover(changed.X, changed.Y, changed.X + changed.W, changed.Y + changed.H);
   int outside = 0, missed = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

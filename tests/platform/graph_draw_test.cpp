@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "support/graph_fixture.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/surface.h"
+#include "support/graph_fixture.h"
 
 namespace {
 
@@ -68,20 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"AntiDiagonal", 3, 10, 0, 13, {{3, 10}, {2, 11}, {1, 12}, {0, 13}}},
         // y = 3x/10 rounded; x = 5 gives 1.5, a tie, taken toward the left end.
         LineCase{"ShallowSlope",
-                 0, 0, 10, 3,
-                 {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 2},
-                  {9, 3}, {10, 3}}},
+                 0,
+                 0,
+                 10,
+                 3,
+                 {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
         // Ties taken toward the upper end.
-        LineCase{"SteepSlope",
-                 20, 0, 22, 4,
-                 {{20, 0}, {20, 1}, {21, 2}, {21, 3}, {22, 4}}},
+        LineCase{"SteepSlope", 20, 0, 22, 4, {{20, 0}, {20, 1}, {21, 2}, {21, 3}, {22, 4}}},
         // Clipped at each edge of the screen.
         LineCase{"LeftEdge", -5, 9, 2, 9, {{0, 9}, {1, 9}, {2, 9}}},
         LineCase{"RightEdge", 637, 9, 700, 9, {{637, 9}, {638, 9}, {639, 9}}},
         LineCase{"TopEdge", 4, -100, 4, 1, {{4, 0}, {4, 1}}},
         LineCase{"BottomEdge", 4, 478, 4, 10000, {{4, 478}, {4, 479}}},
-        LineCase{"BottomRightCorner", 636, 476, 660, 500,
-                 {{636, 476}, {637, 477}, {638, 478}, {639, 479}}},
+        LineCase{"BottomRightCorner", 636, 476, 660, 500, {{636, 476}, {637, 477}, {638, 478}, {639, 479}}},
         LineCase{"WhollyOutside", -50, -50, -1, 479, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -176,8 +175,8 @@ TEST_F(DrawTest, ThickBorderAlongTheScreenEdgesKeepsItsInnerTwoRows) {
   setcolor(15);
   setlinestyle(0, 0, 3);
   rectangle(0, 0, getmaxx(), getmaxy());
-  for (auto [x, y] : std::vector<Point>{{0, 0}, {639, 0}, {0, 479}, {639, 479}, {1, 1}, {638, 478},
-                                        {320, 1}, {1, 240}})
+  for (auto [x, y] :
+       std::vector<Point>{{0, 0}, {639, 0}, {0, 479}, {639, 479}, {1, 1}, {638, 478}, {320, 1}, {1, 240}})
     EXPECT_EQ(PixelAt(x, y), 15) << x << "," << y;
   EXPECT_EQ(PixelAt(2, 2), 0);
   EXPECT_EQ(PixelAt(637, 477), 0);
@@ -226,12 +225,11 @@ TEST_F(DrawTest, Bar3dDrawsFaceOutlineAndRecedingTopAndSide) {
   // The face: filled inside, outlined on its edges.
   EXPECT_EQ(PixelAt(200, 110), 8);
   EXPECT_EQ(PixelAt(187, 94), 8);
-  for (auto [x, y] : std::vector<Point>{{186, 93}, {217, 93}, {186, 124}, {217, 124}, {200, 93},
-                                        {186, 110}})
+  for (auto [x, y] : std::vector<Point>{{186, 93}, {217, 93}, {186, 124}, {217, 124}, {200, 93}, {186, 110}})
     EXPECT_EQ(PixelAt(x, y), 7) << x << "," << y;
   // The receding edges, 7 right and 7 up.
-  for (auto [x, y] : std::vector<Point>{{193, 86}, {224, 86}, {224, 117}, {224, 100}, {200, 86},
-                                        {190, 89}, {220, 90}, {220, 121}})
+  for (auto [x, y] : std::vector<Point>{
+           {193, 86}, {224, 86}, {224, 117}, {224, 100}, {200, 86}, {190, 89}, {220, 90}, {220, 121}})
     EXPECT_EQ(PixelAt(x, y), 7) << x << "," << y;
   // Side and top are not filled; nothing beyond the block.
   EXPECT_EQ(PixelAt(221, 105), 0);
@@ -330,8 +328,8 @@ TEST_F(DrawTest, ConvertsToCanvasBytesTooWithTheBackgroundForIndexZero) {
 
 TEST(PaletteTest, IsTheStandardSixteenColours) {
   const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55,
-                                      0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(EgaPalette[i], expected[i]) << i;
 }
 
@@ -343,7 +341,7 @@ TEST_F(DrawTest, GenerationChangesOnlyWhenTheFrameChanges) {
   EXPECT_NE(generation(), before);
 
   before = generation();
-  bar(10, 10, 20, 20);  // the same again
+  bar(10, 10, 20, 20);       // the same again
   line(-10, -10, -20, -20);  // wholly off screen
   setcolor(6);
   line(10, 10, 20, 20);  // over pixels that already are 6
@@ -369,16 +367,44 @@ TEST_F(DrawTest, FrameChangesCoverWhatEachOperationChanged) {
     PixelRect changed;
   };
   const Case cases[] = {
-      {"bar", [] { setfillstyle(1, 6); bar(186, 93, 247, 154); }, {186, 93, 62, 62}},
-      {"the same bar again", [] { setfillstyle(1, 6); bar(186, 93, 247, 154); }, {}},
-      {"a bar half over the same colour", [] { setfillstyle(1, 6); bar(186, 150, 247, 160); },
+      {"bar",
+       [] {
+         setfillstyle(1, 6);
+         bar(186, 93, 247, 154);
+       },
+       {186, 93, 62, 62}},
+      {"the same bar again",
+       [] {
+         setfillstyle(1, 6);
+         bar(186, 93, 247, 154);
+       },
+       {}},
+      {"a bar half over the same colour",
+       [] {
+         setfillstyle(1, 6);
+         bar(186, 150, 247, 160);
+       },
        {186, 155, 62, 6}},
-      {"a pixel far away", [] { setfillstyle(1, 4); bar(400, 300, 400, 300); }, {400, 300, 1, 1}},
+      {"a pixel far away",
+       [] {
+         setfillstyle(1, 4);
+         bar(400, 300, 400, 300);
+       },
+       {400, 300, 1, 1}},
       {"a line off the screen", [] { line(-10, -10, -20, -20); }, {}},
       {"a clipped thick line",
-       [] { setcolor(14); setlinestyle(SOLID_LINE, 0, THICK_WIDTH); line(-5, 200, 10, 200); },
+       [] {
+         setcolor(14);
+         setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+         line(-5, 200, 10, 200);
+       },
        {0, 199, 11, 3}},
-      {"a rectangle", [] { setcolor(2); setlinestyle(SOLID_LINE, 0, NORM_WIDTH); rectangle(5, 6, 7, 9); },
+      {"a rectangle",
+       [] {
+         setcolor(2);
+         setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+         rectangle(5, 6, 7, 9);
+       },
        {5, 6, 3, 4}},
       {"a new background", [] { setbkcolor(1); }, WholeScreen},
       {"the same background", [] { setbkcolor(1); }, {}},

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "support/graph_fixture.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/surface.h"
+#include "support/graph_fixture.h"
 
 // A private copy of the decoder, so it cannot clash with another test's.
 #define STB_IMAGE_STATIC

@@ -17,9 +17,9 @@
 #include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "support/fixed_pitch_font.h"
+#include "support/frame.h"
 #include "support/headless_run.h"
 #include "support/platform_util.h"
-#include "support/frame.h"
 
 namespace {
 
@@ -125,15 +125,14 @@ TEST_P(StartupFailureTest, ReportsTheCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     ErrorTable, StartupFailureTest,
-    ::testing::Values(
-        FailureCase{"NoAdapter", Adapter::None, false, false, grNotDetected,
-                    "Graphics hardware not detected"},
-        FailureCase{"DriverNotBuiltInAndNoFile", Adapter::NotBuiltIn, false, false,
-                    grFileNotFound, "Device driver file not found (CGA.BGI)"},
-        FailureCase{"DriverNotBuiltInWithFile", Adapter::NotBuiltIn, false, true,
-                    grInvalidDriver, "Invalid device driver file (CGA.BGI)"},
-        FailureCase{"DisplayCannotOpen", Adapter::Vga, true, false, grNoLoadMem,
-                    "Not enough memory to load driver"}),
+    ::testing::Values(FailureCase{"NoAdapter", Adapter::None, false, false, grNotDetected,
+                                  "Graphics hardware not detected"},
+                      FailureCase{"DriverNotBuiltInAndNoFile", Adapter::NotBuiltIn, false, false,
+                                  grFileNotFound, "Device driver file not found (CGA.BGI)"},
+                      FailureCase{"DriverNotBuiltInWithFile", Adapter::NotBuiltIn, false, true,
+                                  grInvalidDriver, "Invalid device driver file (CGA.BGI)"},
+                      FailureCase{"DisplayCannotOpen", Adapter::Vga, true, false, grNoLoadMem,
+                                  "Not enough memory to load driver"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StartupTest, DriverFileIsLookedForInTheGivenFolderOrTheCurrentOne) {
@@ -174,13 +173,12 @@ TEST_P(DriverRegisterTest, RefusesDamagedDriverData) {
   EXPECT_EQ(graphresult(), grOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, DriverRegisterTest,
-    ::testing::Values(DriverDamage{"Magic", [](DriverData& d) { d.Magic[0] = 'X'; }},
-                      DriverDamage{"Size", [](DriverData& d) { d.Size += 4; }},
-                      DriverDamage{"Checksum", [](DriverData& d) { d.Checksum ^= 1; }},
-                      DriverDamage{"Content", [](DriverData& d) { d.Drivers[1] = 7; }}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, DriverRegisterTest,
+                         ::testing::Values(DriverDamage{"Magic", [](DriverData& d) { d.Magic[0] = 'X'; }},
+                                           DriverDamage{"Size", [](DriverData& d) { d.Size += 4; }},
+                                           DriverDamage{"Checksum", [](DriverData& d) { d.Checksum ^= 1; }},
+                                           DriverDamage{"Content", [](DriverData& d) { d.Drivers[1] = 7; }}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct FontDamage {
   const char* name;
@@ -211,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"Checksum", [](StrokedFontData& f, auto&) { f.Checksum += 1; }},
         FontDamage{"OnePoint", [](StrokedFontData&, std::vector<StrokePoint>& p) { p[100].X += 16; }},
         FontDamage{"Advance", [](StrokedFontData& f, auto&) { f.Glyphs['e'].Advance += 16; }},
-        FontDamage{"GlyphPastTheEnd",
-                   [](StrokedFontData& f, auto&) { f.Glyphs['~'].PointCount += 1000; }},
+        FontDamage{"GlyphPastTheEnd", [](StrokedFontData& f, auto&) { f.Glyphs['~'].PointCount += 1000; }},
         FontDamage{"PointCount", [](StrokedFontData& f, auto&) { f.PointCount += 1; }},
         // With its checksum made right: the damage is in the strokes themselves.
         FontDamage{"GlyphStartsWithThePenDown",

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/fixed_pitch_font.h"
-#include "support/graph_fixture.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_data.h"
 #include "platform/graphics/surface.h"
+#include "support/fixed_pitch_font.h"
+#include "support/graph_fixture.h"
 
 namespace {
 
@@ -40,13 +40,10 @@ TEST_P(TextWidthTest, MatchesTheLayoutFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, TextWidthTest,
-    ::testing::Values(WidthCase{"TriplexBlank", 1, 4, " ", 16},
-                      WidthCase{"TriplexZero", 1, 4, "0", 17},
-                      WidthCase{"TriplexBlankZero", 1, 4, " 0", 33},
-                      WidthCase{"TriplexYes", 1, 4, "Yes", 51},
+    ::testing::Values(WidthCase{"TriplexBlank", 1, 4, " ", 16}, WidthCase{"TriplexZero", 1, 4, "0", 17},
+                      WidthCase{"TriplexBlankZero", 1, 4, " 0", 33}, WidthCase{"TriplexYes", 1, 4, "Yes", 51},
                       WidthCase{"TriplexScale", 1, 4, " 0 1 2 3 4 5 6 7", 8 * 33},
-                      WidthCase{"TriplexEmpty", 1, 4, "", 0},
-                      WidthCase{"TriplexAtSize7", 1, 7, " 0", 67}),
+                      WidthCase{"TriplexEmpty", 1, 4, "", 0}, WidthCase{"TriplexAtSize7", 1, 7, " 0", 67}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TextTest, TriplexDigitsAreFifteenToEighteenWide) {
@@ -107,12 +104,10 @@ TEST_P(TextSizeTest, SizesScaleByTheirFractions) {
 // 1 -> 3/5, 2 -> 2/3, 3 -> 3/4, 4 -> 1, 5 -> 4/3, 6 -> 5/3, 7 -> 2, 8 -> 5/2, 9 -> 3, 10 -> 4;
 // larger sizes are taken as 10.
 INSTANTIATE_TEST_SUITE_P(Sizes, TextSizeTest,
-                         ::testing::Values(SizeCase{1, 17, 10}, SizeCase{2, 19, 12},
-                                           SizeCase{3, 21, 13}, SizeCase{4, 28, 17},
-                                           SizeCase{5, 37, 23}, SizeCase{6, 47, 29},
-                                           SizeCase{7, 56, 35}, SizeCase{8, 70, 43},
-                                           SizeCase{9, 84, 52}, SizeCase{10, 112, 70},
-                                           SizeCase{11, 112, 70}),
+                         ::testing::Values(SizeCase{1, 17, 10}, SizeCase{2, 19, 12}, SizeCase{3, 21, 13},
+                                           SizeCase{4, 28, 17}, SizeCase{5, 37, 23}, SizeCase{6, 47, 29},
+                                           SizeCase{7, 56, 35}, SizeCase{8, 70, 43}, SizeCase{9, 84, 52},
+                                           SizeCase{10, 112, 70}, SizeCase{11, 112, 70}),
                          [](const auto& p) { return "Size" + std::to_string(p.param.size); });
 
 TEST_F(TextTest, UserCharSizeHoldsUntilTheNextTextStyle) {

@@ -1,5 +1,8 @@
 // The headless backend itself: its virtual clock, the script and the logs.
+#include "platform/headless/headless_backend.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "platform/headless/headless_backend.h"
 #include "support/platform_util.h"
 
 namespace {

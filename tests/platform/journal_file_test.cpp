@@ -1,6 +1,8 @@
 // The desktop program's demo files: --record FILE and --play FILE read off
 // the command line, the file opened or read, the rest left to the game; the
 // refusals are checked on the real binary (tests/install/demo_files.sh).
+#include "platform/journal_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/journal_file.h"
 #include "support/platform_util.h"
 
 namespace {
@@ -67,9 +68,10 @@ TEST(DemoFileArguments, OnlyAFirstOptionIsTakenAndTheRestGoesToTheGame) {
     EXPECT_NE(setup.run.record, nullptr);
     EXPECT_EQ(setup.run.play, nullptr);
     EXPECT_TRUE(std::filesystem::exists(demo));
-    setup.run.record->Save(JournalRecorder(JournalStart{.seed = 7, .mouse = true, .arguments = {"easy"}, .startUs = 0})
-                               .Bytes(true),
-                           true);
+    setup.run.record->Save(
+        JournalRecorder(JournalStart{.seed = 7, .mouse = true, .arguments = {"easy"}, .startUs = 0})
+            .Bytes(true),
+        true);
   }
   {
     DemoFiles setup;

@@ -1,13 +1,13 @@
 // The journal's bytes: what is written reads back the same, poll by poll; a
 // journal goes on from one read back; and bytes that are not a whole journal
 // of this build are refused with the right reason.
+#include "platform/journal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/journal.h"
 
 namespace {
 
@@ -180,7 +180,8 @@ TEST(Journal, InputSinceSavedMeansAPollTookFacts) {
 TEST(Journal, AQuietPollCostsNothingAndAKeyTwoBytes) {
   JournalRecorder recorder(SampleStart());
   const std::size_t empty = recorder.Bytes(false).size();
-  for (int i = 0; i < 1000; ++i) recorder.EndPoll(i % 2 == 0 ? PollKind::Pump : PollKind::Wait, 10, i % 2 == 0 ? 0 : 10000);
+  for (int i = 0; i < 1000; ++i)
+    recorder.EndPoll(i % 2 == 0 ? PollKind::Pump : PollKind::Wait, 10, i % 2 == 0 ? 0 : 10000);
   EXPECT_EQ(recorder.Bytes(false).size(), empty);
   recorder.Fact(Keys("y"));
   recorder.EndPoll(PollKind::Pump, 0, 0);
@@ -194,8 +195,8 @@ constexpr std::size_t BuildIdAt = 9;  // after the 8-byte mark and the format by
 constexpr std::size_t TrailerSize = 17;
 
 TEST(Journal, BytesThatAreNotAJournalAreSaidToBeNone) {
-  const std::vector<std::string> others = {"", "#!/bin/sh\necho hello\n", "KELMORYX and more bytes than a header",
-                                           std::string(64, '\0')};
+  const std::vector<std::string> others = {"", "#!/bin/sh\necho hello\n",
+                                           "KELMORYX and more bytes than a header", std::string(64, '\0')};
   for (const std::string& text : others) {
     Journal journal;
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -282,7 +283,9 @@ TEST(Journal, PollsThatDoNotReadAsPollsAreDamageEvenWithTheRightChecksum) {
       {"a button of no mouse", {0x02, 0x8B}, 1, JournalError::Damaged},
       {"the pointer off the screen", {0x02, 0x09, 0x01, 0x00}, 1, JournalError::Damaged},
       {"a fact without its last mark", {0x02, 0x05}, 1, JournalError::Damaged},
-      {"a number that never ends", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1,
+      {"a number that never ends",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       1,
        JournalError::Damaged},
   };
   for (const Case& c : cases) {

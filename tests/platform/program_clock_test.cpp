@@ -82,13 +82,13 @@ TEST_P(ProgramClockLag, IsMadeUpByAtMostHalfTheWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramClockLag,
-                         ::testing::Values(LagCase{0, 500, 500000},           // in step
-                                           LagCase{3000, 10, 7000},           // a little late
-                                           LagCase{20000, 10, 5000},          // late: half at most
-                                           LagCase{-4000, 10, 14000},         // a little ahead
-                                           LagCase{-200000, 10, 15000},       // far ahead
-                                           LagCase{-200000, 1500, 1700000},   // made up at once
-                                           LagCase{150000, 0, 0}));           // nothing to shorten
+                         ::testing::Values(LagCase{0, 500, 500000},          // in step
+                                           LagCase{3000, 10, 7000},          // a little late
+                                           LagCase{20000, 10, 5000},         // late: half at most
+                                           LagCase{-4000, 10, 14000},        // a little ahead
+                                           LagCase{-200000, 10, 15000},      // far ahead
+                                           LagCase{-200000, 1500, 1700000},  // made up at once
+                                           LagCase{150000, 0, 0}));          // nothing to shorten
 
 TEST(ProgramClock, StartedAtAJournalsTimeItKeepsPaceWithRealTimeFromThere) {
   // Far ahead of real time (a journal played at once), and behind it.
@@ -208,13 +208,13 @@ class SimulatedProgram {
 
 // A tune as the program plays its sounds: tone, wait, silence, wait, ...
 struct Call {
-  std::uint16_t hz;    // a tone change ...
-  std::uint32_t ms;    // ... then a wait
+  std::uint16_t hz;  // a tone change ...
+  std::uint32_t ms;  // ... then a wait
 };
 const std::vector<Call> Tune = {{440, 30}, {0, 20}, {330, 7}, {262, 100}, {0, 75}, {523, 250}, {0, 0}};
 
 struct HeldUpCase {
-  int call;            // held up after this call (tone changes and waits counted in turn)
+  int call;  // held up after this call (tone changes and waits counted in turn)
   std::uint32_t ms;
 };
 
@@ -314,14 +314,14 @@ TEST(HeldUp, ProgramAndRealTimeKeepPaceOverATune) {
     program.Wait(100);
     program.Tone(0);
     program.Wait(50);
-    const std::int64_t ahead = static_cast<std::int64_t>(program.Clock().NowUs()) -
-                               static_cast<std::int64_t>(program.RealUs());
+    const std::int64_t ahead =
+        static_cast<std::int64_t>(program.Clock().NowUs()) - static_cast<std::int64_t>(program.RealUs());
     EXPECT_LE(ahead, 200000 + 50000 + 21334) << i;
   }
   // The sound over, a few long pauses bring the two back in step.
   for (int i = 0; i < 3; ++i) program.Wait(1000);
-  const std::int64_t lag = static_cast<std::int64_t>(program.RealUs()) -
-                           static_cast<std::int64_t>(program.Clock().NowUs());
+  const std::int64_t lag =
+      static_cast<std::int64_t>(program.RealUs()) - static_cast<std::int64_t>(program.Clock().NowUs());
   EXPECT_LE(lag < 0 ? -lag : lag, 1000);
 }
 

@@ -1,16 +1,16 @@
 // The desktop backend in process: SDL events pushed into its queue, the
 // off-screen video driver for the window, no audio device.
-#include <unistd.h>
-
-#include <csignal>
+#include "platform/sdl/sdl_backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -19,10 +19,9 @@
 
 #include "platform/graphics/graph.h"
 #include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
-#include "support/sdl_events.h"
 #include "support/platform_util.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -192,7 +191,8 @@ TEST(SdlBackendClock, MovesOnlyWhenTheProgramWaitsOrWaitsForInput) {
   // Polling with nothing happening is waiting for input: the clock catches
   // up with real time.
   backend.Idle();
-  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
+  const auto real =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
   EXPECT_GE(backend.NowUs(), start + 65000);
   EXPECT_LE(backend.NowUs(), start + static_cast<std::uint64_t>(real.count()));
 }
@@ -419,7 +419,7 @@ TEST_F(SdlBackendWindow, MousePositionsAreLogicalPixelsWhateverTheWindowSize) {
   struct Case {
     int windowX, windowY, x, y;
   };
-  const Case cases[] = {{100, 0, 0, 0},     {101, 1, 0, 0},      {500, 300, 320, 240},
+  const Case cases[] = {{100, 0, 0, 0},       {101, 1, 0, 0},    {500, 300, 320, 240},
                         {899, 599, 639, 479}, {50, 300, 0, 240}, {990, 300, 639, 240}};
   for (const Case& c : cases) {
     SDL_Event motion{};
@@ -439,9 +439,10 @@ std::uint32_t WindowPixel(SDL_Window* window, int x, int y) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr || x >= surface->w || y >= surface->h) return 0xFFFFFFFFu;
   Uint32 value = 0;
-  std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
-                          x * surface->format->BytesPerPixel,
-              surface->format->BytesPerPixel);
+  std::memcpy(
+      &value,
+      static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+      surface->format->BytesPerPixel);
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(value, surface->format, &r, &g, &b);
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
@@ -483,9 +484,15 @@ TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWith
     int x, y;
     std::uint32_t rgb;
   };
-  const Case cases[] = {{0, 0, 0},           {99, 300, 0},         {100, 0, EgaPalette[4]},
-                        {101, 1, EgaPalette[4]}, {102, 2, EgaPalette[14]}, {500, 300, EgaPalette[14]},
-                        {899, 599, EgaPalette[14]}, {900, 0, 0},      {999, 599, 0}};
+  const Case cases[] = {{0, 0, 0},
+                        {99, 300, 0},
+                        {100, 0, EgaPalette[4]},
+                        {101, 1, EgaPalette[4]},
+                        {102, 2, EgaPalette[14]},
+                        {500, 300, EgaPalette[14]},
+                        {899, 599, EgaPalette[14]},
+                        {900, 0, 0},
+                        {999, 599, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(WindowPixel(backend.Window(), c.x, c.y), c.rgb) << c.x << "," << c.y;
   }

@@ -3,9 +3,8 @@
 // keeps the window, which shows the farewell page as an 80x25 text screen
 // (scaled like the graphics frame) until a key, a button or a close request.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/graph.h"
 #include "platform/frame_scaler.h"
+#include "platform/graphics/graph.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
 #include "platform/text_screen.h"
@@ -85,9 +84,10 @@ class SdlBackendWindowText : public ::testing::Test {
 // The palette index of a window pixel (-1: no palette colour).
 int WindowColour(SDL_Surface* surface, int x, int y) {
   Uint32 value = 0;
-  std::memcpy(&value,
-              static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
-              surface->format->BytesPerPixel);
+  std::memcpy(
+      &value,
+      static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+      surface->format->BytesPerPixel);
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(value, surface->format, &r, &g, &b);
   const std::uint32_t rgb = (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
@@ -136,15 +136,17 @@ std::vector<std::string> ScreenRows(const std::string& output) {
       const bool bar = wx < p.X || wx >= p.X + p.W || wy < p.Y || wy >= p.Y + p.H;
       const int x = bar ? -1 : (wx - p.X) * ScreenWidth / p.W;
       const int y = bar ? -1 : (wy - p.Y) * ScreenHeight / p.H;
-      const int want = bar ? 0 : page[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)];
+      const int want =
+          bar ? 0 : page[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)];
       const int got = WindowColour(surface, wx, wy);
       if (got == want) continue;
-      auto failure = ::testing::AssertionFailure() << "window pixel " << wx << "," << wy << " of "
-                                                   << surface->w << "x" << surface->h << ": colour " << got
-                                                   << ", expected " << want;
+      auto failure = ::testing::AssertionFailure()
+                     << "window pixel " << wx << "," << wy << " of " << surface->w << "x" << surface->h
+                     << ": colour " << got << ", expected " << want;
       if (bar) return failure << " (a bar)";
       const int row = (y - TextScreenTop) / TextGlyphHeight, column = x / TextGlyphWidth;
-      return failure << " (page pixel " << x << "," << y << ", row " << row + 1 << " column " << column + 1 << ")";
+      return failure << " (page pixel " << x << "," << y << ", row " << row + 1 << " column " << column + 1
+                     << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -242,7 +244,8 @@ SDL_Event WindowClose() {
 }
 std::vector<SDL_Event> None() { return {}; }
 
-class SdlBackendWindowTextHold : public SdlBackendWindowText, public ::testing::WithParamInterface<HoldCase> {};
+class SdlBackendWindowTextHold : public SdlBackendWindowText,
+                                 public ::testing::WithParamInterface<HoldCase> {};
 
 TEST_P(SdlBackendWindowTextHold, EndsOnANewKeyButtonOrCloseOnly) {
   const HoldCase& c = GetParam();
@@ -256,11 +259,15 @@ TEST_P(SdlBackendWindowTextHold, EndsOnANewKeyButtonOrCloseOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SdlBackendWindowTextHold,
     ::testing::Values(
-        HoldCase{"AKey", None, [] { return std::vector{sdl_test::KeyDown(SDLK_y), sdl_test::Text("y")}; },
+        HoldCase{"AKey", None,
+                 [] {
+                   return std::vector{sdl_test::KeyDown(SDLK_y), sdl_test::Text("y")};
+                 },
                  Dismissal::Key},
-        HoldCase{"EscAlone", None, [] { return std::vector{sdl_test::KeyDown(SDLK_ESCAPE)}; }, Dismissal::Key},
-        HoldCase{"TheLeftButton", None, [] { return std::vector{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}; },
-                 Dismissal::Button},
+        HoldCase{"EscAlone", None, [] { return std::vector{sdl_test::KeyDown(SDLK_ESCAPE)}; },
+                 Dismissal::Key},
+        HoldCase{"TheLeftButton", None,
+                 [] { return std::vector{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}; }, Dismissal::Button},
         HoldCase{"TheRightButtonPressedAndReleasedAtOnce", None,
                  [] {
                    return std::vector{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
@@ -269,11 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
                  Dismissal::Button},
         HoldCase{"ClosingTheWindow", None, [] { return std::vector{WindowClose()}; }, Dismissal::Close},
         HoldCase{"KeysTypedBeforeThePageDoNot",
-                 [] { return std::vector{sdl_test::KeyDown(SDLK_n), sdl_test::Text("n")}; },
+                 [] {
+                   return std::vector{sdl_test::KeyDown(SDLK_n), sdl_test::Text("n")};
+                 },
                  [] { return std::vector{Quit()}; }, Dismissal::Close},
         HoldCase{"AButtonHeldFromBeforeDoesNotEvenWhenReleased",
                  [] { return std::vector{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}; },
-                 [] { return std::vector{Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Quit()}; },
+                 [] {
+                   return std::vector{Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Quit()};
+                 },
                  Dismissal::Close},
         HoldCase{"AButtonHeldFromBeforeCountsWhenPressedAgain",
                  [] { return std::vector{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}; },
@@ -283,10 +294,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  Dismissal::Button},
         HoldCase{"AltEnterDoesNot", None,
-                 [] { return std::vector{sdl_test::KeyDown(SDLK_RETURN, KMOD_LALT), Quit()}; },
+                 [] {
+                   return std::vector{sdl_test::KeyDown(SDLK_RETURN, KMOD_LALT), Quit()};
+                 },
                  Dismissal::Close},
         HoldCase{"AShiftAloneDoesNot", None,
-                 [] { return std::vector{sdl_test::KeyDown(SDLK_LSHIFT, KMOD_LSHIFT), Quit()}; },
+                 [] {
+                   return std::vector{sdl_test::KeyDown(SDLK_LSHIFT, KMOD_LSHIFT), Quit()};
+                 },
                  Dismissal::Close},
         HoldCase{"ACloseRequestedBeforeEndsItAtOnce", [] { return std::vector{Quit()}; }, None,
                  Dismissal::Close}),
@@ -330,8 +345,9 @@ TEST(SdlBackendTextWindowSetting, ChoosesEitherWayOrFollowsWhetherTheConsoleIsAT
     const char* setting;
     bool terminal, wanted;
   };
-  const Case cases[] = {{nullptr, false, true}, {nullptr, true, false}, {"1", true, true},  {"1", false, true},
-                        {"0", false, false},    {"0", true, false},     {"", false, true}, {"yes", true, false}};
+  const Case cases[] = {{nullptr, false, true}, {nullptr, true, false}, {"1", true, true},
+                        {"1", false, true},     {"0", false, false},    {"0", true, false},
+                        {"", false, true},      {"yes", true, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(SdlBackend::TextWindowWanted(c.setting, c.terminal), c.wanted)
         << (c.setting ? c.setting : "(unset)") << (c.terminal ? ", terminal" : ", no terminal");

@@ -1,11 +1,10 @@
 // The desktop's text console: plain text on a pipe, colours and clearing as
 // ANSI sequences on a terminal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -92,8 +91,7 @@ TEST(Console, EveryColourMapsToItsAnsiCode) {
     }
     close(fds[1]);
     const std::string bg = std::to_string(expectedFg[colour] + 10);
-    EXPECT_EQ(ReadAvailable(fds[0]),
-              "\x1b[" + std::to_string(expectedFg[colour]) + ";" + bg + "ma")
+    EXPECT_EQ(ReadAvailable(fds[0]), "\x1b[" + std::to_string(expectedFg[colour]) + ";" + bg + "ma")
         << colour;
     close(fds[0]);
   }

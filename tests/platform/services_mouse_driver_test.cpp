@@ -77,11 +77,10 @@ TEST_P(MouseVisibility, CountsHidesAndShowsLikeTheClassicDriver) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, MouseVisibility,
                          ::testing::Values(VisibilityCase{"0", false}, VisibilityCase{"01", true},
-                                           VisibilityCase{"011", true},   // capped at visible
+                                           VisibilityCase{"011", true},    // capped at visible
                                            VisibilityCase{"0112", false},  // so one hide hides
                                            VisibilityCase{"021", false},   // two shows needed
-                                           VisibilityCase{"0211", true},
-                                           VisibilityCase{"022111", true},
+                                           VisibilityCase{"0211", true}, VisibilityCase{"022111", true},
                                            VisibilityCase{"01210", false}),
                          [](const auto& p) { return std::string("Calls") + p.param.calls; });
 
@@ -92,8 +91,8 @@ TEST_F(MouseDriver, StatusGivesButtonsAndLogicalPosition) {
     int x, y;
     int wantX, wantY;
   };
-  const Case cases[] = {{0, 0, 0, 0, 0},       {1, 319, 239, 319, 239}, {2, 639, 479, 639, 479},
-                        {3, 100, 200, 100, 200}, {4, 5, 6, 5, 6},       {7, -4, 900, 0, 479},
+  const Case cases[] = {{0, 0, 0, 0, 0},         {1, 319, 239, 319, 239}, {2, 639, 479, 639, 479},
+                        {3, 100, 200, 100, 200}, {4, 5, 6, 5, 6},         {7, -4, 900, 0, 479},
                         {0, 700, -1, 639, 0}};
   for (const Case& c : cases) {
     backend_->Mouse(c.buttons, c.x, c.y);

@@ -1,5 +1,7 @@
 // The platform services on the headless backend: keyboard, timer, speaker,
 // console, random numbers, command line, exit routines, close requests.
+#include "platform/services.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "platform/backend.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/services.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -124,7 +125,9 @@ TEST(Display, TheFrameGoesToTheBackendWithWhatChangedBeforeItTakesControl) {
   HeadlessBackend backend;
   backend.Keys("k");
   std::vector<std::size_t> handedAtWait;
-  backend.OnWait = [&](HeadlessBackend& b, std::uint32_t) { handedAtWait.push_back(b.FrameChanges().size()); };
+  backend.OnWait = [&](HeadlessBackend& b, std::uint32_t) {
+    handedAtWait.push_back(b.FrameChanges().size());
+  };
   std::vector<std::size_t> handed;  // after each service call
   RunOnHeadless(backend, [&] {
     const auto seen = [&] { handed.push_back(backend.FrameChanges().size()); };
@@ -244,8 +247,14 @@ TEST(Random, SeedingFromTheClockMakesRunsDiffer) {
   };
   RunOnHeadless(backend, [&] { draw(unseeded1); });
   RunOnHeadless(backend, [&] { draw(unseeded2); });
-  RunOnHeadless(backend, [&] { SeedRandom(); draw(first); });
-  RunOnHeadless(backend, [&] { SeedRandom(); draw(second); });
+  RunOnHeadless(backend, [&] {
+    SeedRandom();
+    draw(first);
+  });
+  RunOnHeadless(backend, [&] {
+    SeedRandom();
+    draw(second);
+  });
   EXPECT_EQ(unseeded1, unseeded2);  // every run starts from the same state
   EXPECT_NE(first, second);
   EXPECT_NE(first, unseeded1);
@@ -259,13 +268,12 @@ TEST(Arguments, CountAndTextsWithOutOfRangeIndexes) {
   const std::string highBytes = "\xff\x80 EASY";
   std::vector<std::string> texts;
   int count = -1;
-  RunOnHeadless(
-      backend,
-      [&] {
-        count = ArgumentCount();
-        for (int i = -1; i <= 4; ++i) texts.push_back(ArgumentText(i));
-      },
-      {"easy", longArgument.c_str(), highBytes.c_str()});
+  RunOnHeadless(backend,
+                [&] {
+                  count = ArgumentCount();
+                  for (int i = -1; i <= 4; ++i) texts.push_back(ArgumentText(i));
+                },
+                {"easy", longArgument.c_str(), highBytes.c_str()});
   EXPECT_EQ(count, 3);
   ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[0], "");
@@ -342,22 +350,22 @@ TEST_P(ExitChain, RunsTheRoutinesNewestFirstThenEndsWithTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, ExitChain,
-    ::testing::Values(
-        ExitCase{"ChainedExit1", true, true, 1, {"exit", "second", "first", "ended"}},
-        ExitCase{"ChainedExit0", true, true, 0, {"exit", "second", "first", "ended"}},
-        ExitCase{"ChainedReturn", true, false, 0, {"return", "second", "first", "ended"}},
-        ExitCase{"UnchainedExit", false, true, 1, {"exit", "selfish", "ended"}}),
+    ::testing::Values(ExitCase{"ChainedExit1", true, true, 1, {"exit", "second", "first", "ended"}},
+                      ExitCase{"ChainedExit0", true, true, 0, {"exit", "second", "first", "ended"}},
+                      ExitCase{"ChainedReturn", true, false, 0, {"return", "second", "first", "ended"}},
+                      ExitCase{"UnchainedExit", false, true, 1, {"exit", "selfish", "ended"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ExitProgram, StartsFromAnEmptySlotEveryRun) {
   Trace().clear();
   HeadlessBackend backend;
   // A run that ends by an escaping exception leaves its routine behind...
-  EXPECT_THROW(RunOnHeadless(backend, [] {
-                 ExitHook = FirstRoutine;
-                 WaitMs(1);
-                 ReadKeyCode();  // the script has nothing: the run is stuck
-               }),
+  EXPECT_THROW(RunOnHeadless(backend,
+                             [] {
+                               ExitHook = FirstRoutine;
+                               WaitMs(1);
+                               ReadKeyCode();  // the script has nothing: the run is stuck
+                             }),
                HeadlessBackend::ScriptExhausted);
   // ...which the next run must not inherit.
   HeadlessBackend second;

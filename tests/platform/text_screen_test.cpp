@@ -35,8 +35,8 @@ std::string RowText(const TextScreen& screen, int row) {
       const int want = ink ? cell.Foreground : cell.Background;
       const int got = picture.Pixels[TextScreenTop + row * TextGlyphHeight + y][column * TextGlyphWidth + x];
       if (got != want) {
-        return ::testing::AssertionFailure() << "cell " << column << "," << row << " pixel " << x << ","
-                                             << y << " is " << got << ", not " << want;
+        return ::testing::AssertionFailure() << "cell " << column << "," << row << " pixel " << x << "," << y
+                                             << " is " << got << ", not " << want;
       }
     }
   }
@@ -80,8 +80,8 @@ TEST(TextScreen, StartsBlankLightGreyOnBlackWithTheCursorHome) {
 struct WriteCase {
   const char* name;
   std::vector<std::string> writes;
-  int column, row;                   // the cursor afterwards
-  std::vector<std::string> rows;     // the screen's first rows afterwards
+  int column, row;                // the cursor afterwards
+  std::vector<std::string> rows;  // the screen's first rows afterwards
 };
 
 class TextScreenWrites : public ::testing::TestWithParam<WriteCase> {};
@@ -99,16 +99,22 @@ TEST_P(TextScreenWrites, PutTheTextAndTheCursorWhereTheConsoleWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextScreenWrites,
-    ::testing::Values(
-        WriteCase{"TextMovesTheCursorRight", {"Kel", "mory"}, 7, 0, {"Kelmory", ""}},
-        WriteCase{"ALineEndGoesToTheNextRowsStart", {"ab\n", "\n", "cd"}, 2, 2, {"ab", "", "cd"}},
-        WriteCase{"ReturnGoesToTheRowsStart", {"abc\rX"}, 1, 0, {"Xbc"}},
-        WriteCase{"TheBellTakesNoCell", {"a\ab"}, 2, 0, {"ab"}},
-        WriteCase{"AnIndentIsBlankCells", {"   x"}, 4, 0, {"   x"}},
-        WriteCase{"TheEightyFirstCharacterWrapsToTheNextRow",
-                  {std::string(80, 'a') + "b"}, 1, 1, {std::string(80, 'a'), "b"}},
-        WriteCase{"EightyCharactersThenALineEndLeaveABlankRow",
-                  {std::string(80, 'a'), "\n", "b"}, 1, 2, {std::string(80, 'a'), "", "b"}}),
+    ::testing::Values(WriteCase{"TextMovesTheCursorRight", {"Kel", "mory"}, 7, 0, {"Kelmory", ""}},
+                      WriteCase{
+                          "ALineEndGoesToTheNextRowsStart", {"ab\n", "\n", "cd"}, 2, 2, {"ab", "", "cd"}},
+                      WriteCase{"ReturnGoesToTheRowsStart", {"abc\rX"}, 1, 0, {"Xbc"}},
+                      WriteCase{"TheBellTakesNoCell", {"a\ab"}, 2, 0, {"ab"}},
+                      WriteCase{"AnIndentIsBlankCells", {"   x"}, 4, 0, {"   x"}},
+                      WriteCase{"TheEightyFirstCharacterWrapsToTheNextRow",
+                                {std::string(80, 'a') + "b"},
+                                1,
+                                1,
+                                {std::string(80, 'a'), "b"}},
+                      WriteCase{"EightyCharactersThenALineEndLeaveABlankRow",
+                                {std::string(80, 'a'), "\n", "b"},
+                                1,
+                                2,
+                                {std::string(80, 'a'), "", "b"}}),
     [](const ::testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
 
 TEST(TextScreen, ALineEndOnTheLastRowScrollsUpByOneRow) {
@@ -167,7 +173,8 @@ TEST(TextScreen, EachCellIsItsGlyphAtItsPlaceInTheFrame) {
   const Frame& picture = screen.Picture();
   // The 'T' in white: its top bar across the cell, one pixel row down.
   int white = 0;
-  for (int x = 0; x < TextGlyphWidth; ++x) white += picture.Pixels[TextScreenTop + TextGlyphHeight + 2][x] == 15;
+  for (int x = 0; x < TextGlyphWidth; ++x)
+    white += picture.Pixels[TextScreenTop + TextGlyphHeight + 2][x] == 15;
   EXPECT_GE(white, 5);
   // Nothing drawn above or below the text area.
   for (int x = 0; x < ScreenWidth; ++x) {

@@ -1,4 +1,6 @@
 // The board view: geometry, colours, highlight, flash, hit test, pointer.
+#include "screen/board_view.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "game/state.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "screen/board_view.h"
 #include "support/screen_fixture.h"
 
 using ::testing::ElementsAre;
@@ -18,8 +19,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
-constexpr int Black = 0, Blue = 1, Red = 4, LightGrey = 7, DarkGrey = 8,
-              LightBlue = 9, LightRed = 12, White = 15;
+constexpr int Black = 0, Blue = 1, Red = 4, LightGrey = 7, DarkGrey = 8, LightBlue = 9, LightRed = 12,
+              White = 15;
 
 using BoardViewTest = ScreenTest;
 
@@ -73,8 +74,8 @@ TEST_P(BoardFaceTest, FaceIs32By32AtItsPlaceWithTheRaisedSideBeyondIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, BoardFaceTest,
-                         ::testing::Values(FaceCase{1, 1}, FaceCase{5, 1}, FaceCase{3, 3},
-                                           FaceCase{1, 5}, FaceCase{5, 5}, FaceCase{2, 4}));
+                         ::testing::Values(FaceCase{1, 1}, FaceCase{5, 1}, FaceCase{3, 3}, FaceCase{1, 5},
+                                           FaceCase{5, 5}, FaceCase{2, 4}));
 
 struct ColourCase {
   std::string name;
@@ -84,8 +85,7 @@ struct ColourCase {
   friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BoardColourTest : public ScreenTest,
-                        public ::testing::WithParamInterface<ColourCase> {};
+class BoardColourTest : public ScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(BoardColourTest, FillByOwnerOutlineByHighlight) {
   const ColourCase& c = GetParam();
@@ -105,15 +105,14 @@ TEST_P(BoardColourTest, FillByOwnerOutlineByHighlight) {
   EXPECT_EQ(PixelAt(1, 1), c.fill);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, BoardColourTest,
-    ::testing::Values(ColourCase{"Empty", Nobody, false, DarkGrey, LightGrey},
-                      ColourCase{"EmptyHighlighted", Nobody, true, DarkGrey, White},
-                      ColourCase{"Human", Human, false, Blue, LightGrey},
-                      ColourCase{"HumanHighlighted", Human, true, Blue, White},
-                      ColourCase{"Computer", Computer, false, Red, LightGrey},
-                      ColourCase{"ComputerHighlighted", Computer, true, Red, White}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Owners, BoardColourTest,
+                         ::testing::Values(ColourCase{"Empty", Nobody, false, DarkGrey, LightGrey},
+                                           ColourCase{"EmptyHighlighted", Nobody, true, DarkGrey, White},
+                                           ColourCase{"Human", Human, false, Blue, LightGrey},
+                                           ColourCase{"HumanHighlighted", Human, true, Blue, White},
+                                           ColourCase{"Computer", Computer, false, Red, LightGrey},
+                                           ColourCase{"ComputerHighlighted", Computer, true, Red, White}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(BoardViewTest, DrawCellLeavesSolidOnePixelLines) {
   setlinestyle(0, 0, 3);
@@ -146,9 +145,7 @@ TEST_P(BoardFlashTest, LightColourFor100MsThenTheOrdinaryOne) {
   GameBoard.Cells[4][2].Owner = c.owner;
   const int cx = FaceStart[4] + 15, cy = RowStart[2] + 15;
   std::vector<int> seenDuringWaits;
-  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) {
-    seenDuringWaits.push_back(PixelAt(cx, cy));
-  };
+  Backend().OnWait = [&](HeadlessBackend&, std::uint32_t) { seenDuringWaits.push_back(PixelAt(cx, cy)); };
   FlashMove = true;
   GameBoard.Cells[4][2].DrawCell();
   FlashMove = false;
@@ -160,12 +157,11 @@ TEST_P(BoardFlashTest, LightColourFor100MsThenTheOrdinaryOne) {
   EXPECT_EQ(Backend().NowUs(), 100'000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, BoardFlashTest,
-    ::testing::Values(FlashCase{"Computer", Computer, LightRed, Red},
-                      FlashCase{"Human", Human, LightBlue, Blue},
-                      FlashCase{"EmptyOnlyPauses", Nobody, DarkGrey, DarkGrey}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Owners, BoardFlashTest,
+                         ::testing::Values(FlashCase{"Computer", Computer, LightRed, Red},
+                                           FlashCase{"Human", Human, LightBlue, Blue},
+                                           FlashCase{"EmptyOnlyPauses", Nobody, DarkGrey, DarkGrey}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(BoardViewTest, FlashKeepsTheOutlineColourInBothDrawings) {
   GameBoard.Cells[3][3].Owner = Computer;
@@ -192,20 +188,19 @@ class CellContainsTest : public ScreenTest, public ::testing::WithParamInterface
 
 TEST_P(CellContainsTest, OnlyTheFrontFaceOfSquareOneOneCounts) {
   const ProbeCase& c = GetParam();
-  EXPECT_EQ(GameBoard.Cells[1][1].CellContains(static_cast<std::uint16_t>(c.x),
-                                               static_cast<std::uint16_t>(c.y)),
-            c.inside);
+  EXPECT_EQ(
+      GameBoard.Cells[1][1].CellContains(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y)),
+      c.inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, CellContainsTest,
-    ::testing::Values(ProbeCase{186, 93, true}, ProbeCase{217, 124, true},
-                      ProbeCase{186, 124, true}, ProbeCase{217, 93, true},
-                      ProbeCase{185, 100, false}, ProbeCase{218, 100, false},
-                      ProbeCase{200, 125, false}, ProbeCase{200, 92, false},
-                      ProbeCase{220, 100, false},  // on the raised right side
-                      ProbeCase{230, 100, false},  // in the gap to column 2
-                      ProbeCase{65535, 65535, false}, ProbeCase{0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Probes, CellContainsTest,
+                         ::testing::Values(ProbeCase{186, 93, true}, ProbeCase{217, 124, true},
+                                           ProbeCase{186, 124, true}, ProbeCase{217, 93, true},
+                                           ProbeCase{185, 100, false}, ProbeCase{218, 100, false},
+                                           ProbeCase{200, 125, false}, ProbeCase{200, 92, false},
+                                           ProbeCase{220, 100, false},  // on the raised right side
+                                           ProbeCase{230, 100, false},  // in the gap to column 2
+                                           ProbeCase{65535, 65535, false}, ProbeCase{0, 0, false}));
 
 TEST_F(BoardViewTest, EveryScreenPointLiesOnAtMostOneSquareAndEachFaceIs32By32) {
   int pointsOn[6][6] = {};

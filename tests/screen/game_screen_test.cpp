@@ -1,4 +1,6 @@
 // The game screen: board, battle heading, score scale and score columns.
+#include "screen/game_screen.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "input/mouse.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "screen/game_screen.h"
 #include "screen/messages.h"
 #include "support/screen_fixture.h"
 
@@ -20,8 +21,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
-constexpr int Black = 0, Blue = 1, Cyan = 3, Red = 4, LightGrey = 7, DarkGrey = 8,
-              White = 15, Brown = 6, LightRed = 12;
+constexpr int Black = 0, Blue = 1, Cyan = 3, Red = 4, LightGrey = 7, DarkGrey = 8, White = 15, Brown = 6,
+              LightRed = 12;
 constexpr int HumanLeft = 38, HumanRight = 66, ComputerLeft = 76, ComputerRight = 104;
 
 int BoxBottom(int i) { return 479 - 33 * i; }
@@ -80,8 +81,8 @@ TEST_P(ScoreColumnTest, OneBoxPerLevelFromZeroToTheScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, ScoreColumnTest,
-                         ::testing::Values(ScoreCase{0, 0}, ScoreCase{3, 0}, ScoreCase{0, 5},
-                                           ScoreCase{7, 6}, ScoreCase{7, 7}));
+                         ::testing::Values(ScoreCase{0, 0}, ScoreCase{3, 0}, ScoreCase{0, 5}, ScoreCase{7, 6},
+                                           ScoreCase{7, 7}));
 
 TEST_F(GameScreenTest, SevenReachesUpToY215) {
   HumanScore = 7;
@@ -102,8 +103,8 @@ std::vector<std::uint8_t> Reference(int colour, int direction, int hj, int vj, i
 }
 
 // The pixels of one colour in a region, as a list of positions.
-std::vector<int> PixelsOf(const std::vector<std::uint8_t>& pixels, int colour, int left,
-                          int top, int right, int bottom) {
+std::vector<int> PixelsOf(const std::vector<std::uint8_t>& pixels, int colour, int left, int top, int right,
+                          int bottom) {
   std::vector<int> found;
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
@@ -122,8 +123,7 @@ struct HeadingCase {
 class HeadingTest : public ScreenTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(HeadingTest, BattleNumberInDecimalCentredAtTheTop) {
-  const std::vector<std::uint8_t> expected =
-      Reference(LightGrey, 0, 1, 2, 319, 0, GetParam().heading);
+  const std::vector<std::uint8_t> expected = Reference(LightGrey, 0, 1, 2, 319, 0, GetParam().heading);
   BattleNumber = GetParam().battle;
   DrawGameScreen();
   // The heading stays above the board's top (93 - 7).
@@ -138,13 +138,11 @@ TEST_P(HeadingTest, BattleNumberInDecimalCentredAtTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, HeadingTest,
-                         ::testing::Values(HeadingCase{1, "Battle #1"},
-                                           HeadingCase{12, "Battle #12"},
+                         ::testing::Values(HeadingCase{1, "Battle #1"}, HeadingCase{12, "Battle #12"},
                                            HeadingCase{305, "Battle #305"}));
 
 TEST_F(GameScreenTest, ScaleReadsUpwardFromTheBottomLeftCorner) {
-  const std::vector<std::uint8_t> expected =
-      Reference(Cyan, 1, 0, 0, 0, 479, " 0 1 2 3 4 5 6 7");
+  const std::vector<std::uint8_t> expected = Reference(Cyan, 1, 0, 0, 0, 479, " 0 1 2 3 4 5 6 7");
   DrawGameScreen();
   const std::vector<int> want = PixelsOf(expected, Cyan, 0, 0, 639, 479);
   ASSERT_FALSE(want.empty());

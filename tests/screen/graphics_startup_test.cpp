@@ -1,4 +1,6 @@
 // Graphics start-up: the metrics on VGA and every way it ends the program.
+#include "screen/graphics_startup.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
-#include "screen/graphics_startup.h"
 #include "support/headless_run.h"
 
 using ::testing::ElementsAre;
@@ -78,17 +79,15 @@ TEST_P(GraphicsStartupFailureTest, WritesOneLineAndEndsWithCodeOne) {
   EXPECT_THAT(MouseDriverCallLog(), ElementsAre(0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, GraphicsStartupFailureTest,
-    ::testing::Values(
-        FailureCase{"NoAdapter", Adapter::None, false,
-                    "\aError: Graphics hardware not detected\n", ""},
-        FailureCase{"Ega", Adapter::Ega, false, VgaLine, ""},
-        FailureCase{"DriverNotBuiltIn", Adapter::NotBuiltIn, false,
-                    "\aError: Device driver file not found (", ")\n"},
-        FailureCase{"NoMemoryForTheDisplay", Adapter::Vga, true,
-                    "\aError: Not enough memory to load driver\n", ""}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outcomes, GraphicsStartupFailureTest,
+                         ::testing::Values(FailureCase{"NoAdapter", Adapter::None, false,
+                                                       "\aError: Graphics hardware not detected\n", ""},
+                                           FailureCase{"Ega", Adapter::Ega, false, VgaLine, ""},
+                                           FailureCase{"DriverNotBuiltIn", Adapter::NotBuiltIn, false,
+                                                       "\aError: Device driver file not found (", ")\n"},
+                                           FailureCase{"NoMemoryForTheDisplay", Adapter::Vga, true,
+                                                       "\aError: Not enough memory to load driver\n", ""}),
+                         [](const auto& p) { return p.param.name; });
 
 // --- refused built-in data: the registration steps ---------------------------
 
@@ -134,15 +133,12 @@ TEST_P(GraphicsStartupRefusedDataTest, ReportsTheFirstRefusalAndEndsWithCodeOne)
 INSTANTIATE_TEST_SUITE_P(
     Steps, GraphicsStartupRefusedDataTest,
     ::testing::Values(
-        RefusedCase{"Driver", true, false, false,
-                    "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
+        RefusedCase{"Driver", true, false, false, "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
         RefusedCase{"SmallFont", false, true, false, "\aError: Invalid font file (SMALL.CHR)\n"},
-        RefusedCase{"TriplexFont", false, false, true,
-                    "\aError: Invalid font file (TRIPLEX.CHR)\n"},
+        RefusedCase{"TriplexFont", false, false, true, "\aError: Invalid font file (TRIPLEX.CHR)\n"},
         RefusedCase{"DriverComesFirst", true, true, true,
                     "\aError: Invalid device driver file (EGAVGA.BGI)\n"},
-        RefusedCase{"SmallBeforeTriplex", false, true, true,
-                    "\aError: Invalid font file (SMALL.CHR)\n"}),
+        RefusedCase{"SmallBeforeTriplex", false, true, true, "\aError: Invalid font file (SMALL.CHR)\n"}),
     [](const auto& p) { return p.param.name; });
 
 TEST(GraphicsStartupTest, UndamagedDataGivenExplicitlyStartsAsUsual) {

@@ -1,4 +1,6 @@
 // Timed messages, yes/no questions and the press-a-key prompt.
+#include "screen/messages.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/services.h"
-#include "screen/messages.h"
 #include "support/screen_fixture.h"
 
 using ::testing::ElementsAre;
@@ -20,10 +21,9 @@ using ::testing::IsEmpty;
 
 namespace {
 
-constexpr int Black = 0, Green = 2, LightGreen = 10, LightCyan = 11, LightRed = 12,
-              Brown = 6, Magenta = 5, Cyan = 3, Yellow = 14;
+constexpr int Black = 0, Green = 2, LightGreen = 10, LightCyan = 11, LightRed = 12, Brown = 6, Magenta = 5,
+              Cyan = 3, Yellow = 14;
 constexpr char QuitQuestion[] = "Do you really want to quit (Y/N)?";
-
 
 std::vector<std::uint32_t> WaitLengths(const HeadlessBackend& backend) {
   std::vector<std::uint32_t> lengths;
@@ -115,8 +115,7 @@ struct KeyAnswerCase {
   friend void PrintTo(const KeyAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AskYesNoKeyTest : public ScreenTest,
-                        public ::testing::WithParamInterface<KeyAnswerCase> {};
+class AskYesNoKeyTest : public ScreenTest, public ::testing::WithParamInterface<KeyAnswerCase> {};
 
 TEST_P(AskYesNoKeyTest, OnlyYAndNAnswer) {
   const KeyAnswerCase& c = GetParam();
@@ -130,14 +129,13 @@ TEST_P(AskYesNoKeyTest, OnlyYAndNAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AskYesNoKeyTest,
-    ::testing::Values(
-        KeyAnswerCase{"UpperY", {"Y"}, true}, KeyAnswerCase{"LowerY", {"y"}, true},
-        KeyAnswerCase{"UpperN", {"N"}, false}, KeyAnswerCase{"LowerN", {"n"}, false},
-        KeyAnswerCase{"OthersIgnoredThenYes",
-                      {"a", "\r", "\x1b", std::string("\0H", 2), std::string("\0P", 2),
-                       std::string("\0K", 2), std::string("\0M", 2), " ", "1", "y"},
-                      true},
-        KeyAnswerCase{"OthersIgnoredThenNo", {"\r", "Q", "\x1b", "n"}, false}),
+    ::testing::Values(KeyAnswerCase{"UpperY", {"Y"}, true}, KeyAnswerCase{"LowerY", {"y"}, true},
+                      KeyAnswerCase{"UpperN", {"N"}, false}, KeyAnswerCase{"LowerN", {"n"}, false},
+                      KeyAnswerCase{"OthersIgnoredThenYes",
+                                    {"a", "\r", "\x1b", std::string("\0H", 2), std::string("\0P", 2),
+                                     std::string("\0K", 2), std::string("\0M", 2), " ", "1", "y"},
+                                    true},
+                      KeyAnswerCase{"OthersIgnoredThenNo", {"\r", "Q", "\x1b", "n"}, false}),
     [](const auto& p) { return p.param.name; });
 
 struct ButtonAnswerCase {
@@ -148,8 +146,7 @@ struct ButtonAnswerCase {
   friend void PrintTo(const ButtonAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AskYesNoButtonTest : public ScreenTest,
-                           public ::testing::WithParamInterface<ButtonAnswerCase> {};
+class AskYesNoButtonTest : public ScreenTest, public ::testing::WithParamInterface<ButtonAnswerCase> {};
 
 TEST_P(AskYesNoButtonTest, LeftAloneIsYesRightAloneIsNo) {
   const ButtonAnswerCase& c = GetParam();
@@ -157,15 +154,14 @@ TEST_P(AskYesNoButtonTest, LeftAloneIsYesRightAloneIsNo) {
   EXPECT_EQ(AskYesNo("Do you want to play again (Y/N)?", LightGreen, Cyan), c.answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, AskYesNoButtonTest,
-    ::testing::Values(ButtonAnswerCase{"Left", 1, "n", true},
-                      ButtonAnswerCase{"Right", 2, "y", false},
-                      ButtonAnswerCase{"BothIgnored", 3, "n", false},
-                      ButtonAnswerCase{"BothIgnoredToo", 3, "y", true},
-                      ButtonAnswerCase{"MiddleIgnored", 4, "n", false},
-                      ButtonAnswerCase{"LeftAndMiddleIgnored", 5, "n", false}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Buttons, AskYesNoButtonTest,
+                         ::testing::Values(ButtonAnswerCase{"Left", 1, "n", true},
+                                           ButtonAnswerCase{"Right", 2, "y", false},
+                                           ButtonAnswerCase{"BothIgnored", 3, "n", false},
+                                           ButtonAnswerCase{"BothIgnoredToo", 3, "y", true},
+                                           ButtonAnswerCase{"MiddleIgnored", 4, "n", false},
+                                           ButtonAnswerCase{"LeftAndMiddleIgnored", 5, "n", false}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(AskYesNoTest, AButtonWinsOverAKeyReadInTheSamePass) {
   ActWhenWaited({UserInput{"y", MouseSample{2, 10, 10}}});
@@ -241,8 +237,7 @@ struct AnswerWordCase {
   friend void PrintTo(const AnswerWordCase& c, std::ostream* os) { *os << c.key; }
 };
 
-class AskYesNoAnswerWordTest : public ScreenTest,
-                               public ::testing::WithParamInterface<AnswerWordCase> {};
+class AskYesNoAnswerWordTest : public ScreenTest, public ::testing::WithParamInterface<AnswerWordCase> {};
 
 TEST_P(AskYesNoAnswerWordTest, AnswerIsWrittenInTheMiddleOfTheBox) {
   // Answered the first time the question waits for input.
@@ -267,8 +262,7 @@ TEST_P(AskYesNoAnswerWordTest, AnswerIsWrittenInTheMiddleOfTheBox) {
 
 // "Yes" is 51 wide at Triplex 4, "No" noticeably narrower.
 INSTANTIATE_TEST_SUITE_P(Words, AskYesNoAnswerWordTest,
-                         ::testing::Values(AnswerWordCase{"Y", 44, 51},
-                                           AnswerWordCase{"N", 25, 40}));
+                         ::testing::Values(AnswerWordCase{"Y", 44, 51}, AnswerWordCase{"N", 25, 40}));
 
 TEST_F(AskYesNoTest, BeepsAfterTheAnswerOnlyWithSoundThenAlwaysPauses) {
   for (bool sound : {false, true}) {
@@ -313,8 +307,8 @@ using WaitForKeyTest = ScreenTest;
 
 struct EndCase {
   std::string name;
-  std::string keys;          // empty: none
-  std::uint16_t buttons;     // 0: none
+  std::string keys;       // empty: none
+  std::uint16_t buttons;  // 0: none
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -327,19 +321,18 @@ TEST_P(WaitForKeyEndTest, EndsOnAnyKeyOrButton) {
   ActWhenWaited({input, Typed("z")});
   WaitForKey("Press a key to continue.");
   EXPECT_EQ(InputsLeft(), 1u);  // it did not need another input
-  EXPECT_FALSE(KeyWaiting());  // both codes of an extended key are used up
+  EXPECT_FALSE(KeyWaiting());   // both codes of an extended key are used up
   EXPECT_FALSE(QuitRequested);
   EXPECT_EQ(CurrentFrame().Background, Black);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, WaitForKeyEndTest,
-    ::testing::Values(EndCase{"Enter", "\r", 0}, EndCase{"Letter", "q", 0},
-                      EndCase{"ArrowKey", std::string("\0H", 2), 0},
-                      EndCase{"OtherExtendedKey", std::string("\0;", 2), 0},
-                      EndCase{"LeftButton", "", 1}, EndCase{"RightButton", "", 2},
-                      EndCase{"MiddleButton", "", 4}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inputs, WaitForKeyEndTest,
+                         ::testing::Values(EndCase{"Enter", "\r", 0}, EndCase{"Letter", "q", 0},
+                                           EndCase{"ArrowKey", std::string("\0H", 2), 0},
+                                           EndCase{"OtherExtendedKey", std::string("\0;", 2), 0},
+                                           EndCase{"LeftButton", "", 1}, EndCase{"RightButton", "", 2},
+                                           EndCase{"MiddleButton", "", 4}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(WaitForKeyTest, KeysTypedAheadAreDiscarded) {
   Backend().Keys("x\r");
@@ -413,8 +406,8 @@ TEST_P(WaitForKeyEscTest, EscAsksTheQuitQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WaitForKeyEscTest,
-                         ::testing::Values(QuitCase{"n", false}, QuitCase{"N", false},
-                                           QuitCase{"y", true}, QuitCase{"Y", true}));
+                         ::testing::Values(QuitCase{"n", false}, QuitCase{"N", false}, QuitCase{"y", true},
+                                           QuitCase{"Y", true}));
 
 TEST_F(WaitForKeyTest, DeclinedQuitLeavesAnEarlierRequestAlone) {
   QuitRequested = true;

@@ -33,7 +33,7 @@ struct FlowResult {
   std::int16_t leftMargin = 0, topMargin = 0;
   std::uint16_t rightLimit = 0;
   bool blankPassedLimit = false;  // a blank moved the pen beyond RightLimit
-  bool offGrid = false;       // a word not on the 12-pixel grid
+  bool offGrid = false;           // a word not on the 12-pixel grid
   std::uint32_t finalTextPos = 0;
 };
 
@@ -54,8 +54,7 @@ FlowResult Flow(std::string_view text, int cell = Cell) {
         do {
           const std::uint16_t start = InstructionsFlow.TextPos;
           PlaceWord();
-          std::string word(InstructionsFlow.Text.substr(
-              start - 1, InstructionsFlow.TextPos - start));
+          std::string word(InstructionsFlow.Text.substr(start - 1, InstructionsFlow.TextPos - start));
           if (word.size() > 255) word.resize(255);
           result.words.push_back({word, getx() - textwidth(word), gety(), 0});
           const int penX = getx(), penY = gety();
@@ -168,34 +167,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InstructionsFlowCases,
     testing::Values(
         FlowCase{"LineEndInsideParagraphIsOneBlank", "one\r\ntwo\r\n\x1a", {"one two"}},
-        FlowCase{"EmptyLineGivesExactlyOneEmptyRow", "one\r\n\r\ntwo\r\n\x1a",
-                 {"one", "", "two"}},
-        FlowCase{"BlanksAfterLineEndKeepTheBreakAndIndent", "one\r\n  two\r\nthree\r\n\x1a",
+        FlowCase{"EmptyLineGivesExactlyOneEmptyRow", "one\r\n\r\ntwo\r\n\x1a", {"one", "", "two"}},
+        FlowCase{"BlanksAfterLineEndKeepTheBreakAndIndent",
+                 "one\r\n  two\r\nthree\r\n\x1a",
                  {"one", "  two three"}},
         FlowCase{"TwoBlanksBetweenWordsStayTwo", "a.  b\r\n\x1a", {"a.  b"}},
         FlowCase{"TabIsOneBlankWide", "a\tb\r\n\x1a", {"a b"}},
-        FlowCase{"WordThatFitsExactlyStaysOnTheRow",
-                 Repeat('x', 49) + " z\r\n\x1a", {Repeat('x', 49) + " z"}},
-        FlowCase{"WordOnePixelTooWideWraps", Repeat('x', 49) + " zz\r\n\x1a",
-                 {Repeat('x', 49), "zz"}},
+        FlowCase{
+            "WordThatFitsExactlyStaysOnTheRow", Repeat('x', 49) + " z\r\n\x1a", {Repeat('x', 49) + " z"}},
+        FlowCase{"WordOnePixelTooWideWraps", Repeat('x', 49) + " zz\r\n\x1a", {Repeat('x', 49), "zz"}},
         // The blank after a full row is dropped: the next row starts at the
         // margin, not one blank in.
-        FlowCase{"BlankAtTheEndOfAFullRowIsDropped", Repeat('x', 51) + " y\r\n\x1a",
-                 {Repeat('x', 51), "y"}},
+        FlowCase{"BlankAtTheEndOfAFullRowIsDropped", Repeat('x', 51) + " y\r\n\x1a", {Repeat('x', 51), "y"}},
         FlowCase{"SecondBlankThatWouldPassTheLimitIsDropped",
-                 Repeat('x', 50) + "  yy\r\n\x1a", {Repeat('x', 50), "yy"}},
-        FlowCase{"LineEndAtAFullRowWrapsCleanly",
-                 Repeat('x', 51) + "\r\ny\r\n\x1a", {Repeat('x', 51), "y"}},
+                 Repeat('x', 50) + "  yy\r\n\x1a",
+                 {Repeat('x', 50), "yy"}},
+        FlowCase{"LineEndAtAFullRowWrapsCleanly", Repeat('x', 51) + "\r\ny\r\n\x1a", {Repeat('x', 51), "y"}},
         // A word wider than a row is drawn anyway on a row of its own, cut to
         // 255 characters; the text after it goes on normally.
         FlowCase{"OverlongWordIsCutTo255AndDrawnPastTheLimit",
-                 "a " + Repeat('w', 300) + " b\r\n\x1a", {"a", Repeat('w', 255), "b"}},
+                 "a " + Repeat('w', 300) + " b\r\n\x1a",
+                 {"a", Repeat('w', 255), "b"}},
         FlowCase{"WordThatEndsExactlyAtTheLimitStaysOnTheRow",
-                 Repeat('x', 67) + " z\r\n\x1a", {Repeat('x', 67) + " z"}, NarrowCell},
+                 Repeat('x', 67) + " z\r\n\x1a",
+                 {Repeat('x', 67) + " z"},
+                 NarrowCell},
         // The fit is tested even at the start of a row: a word wider than
         // the row leaves that row empty.
-        FlowCase{"WordOneCharacterWiderThanTheRowMovesDown", Repeat('x', 70) + "\r\n\x1a",
-                 {"", Repeat('x', 70)}, NarrowCell},
+        FlowCase{"WordOneCharacterWiderThanTheRowMovesDown",
+                 Repeat('x', 70) + "\r\n\x1a",
+                 {"", Repeat('x', 70)},
+                 NarrowCell},
         FlowCase{"TextWithoutEndMarkStillEnds", "one two", {"one two"}},
         FlowCase{"LastLineEndBeforeTheEndMarkIsAHardBreak", "end.\r\n\x1a", {"end."}}),
     [](const testing::TestParamInfo<FlowCase>& p) { return p.param.name; });

@@ -57,13 +57,14 @@ struct PageRun {
         later.push_back(a);
       }
     }
-    if (!timed) backend.OnIdle = [this](HeadlessBackend& b) {
-      if (!page) page = CopyFrame();
-      while (!later.empty() && later.front().ms * UsPerMs <= b.NowUs()) {
-        Apply(later.front(), 0);
-        later.erase(later.begin());
-      }
-    };
+    if (!timed)
+      backend.OnIdle = [this](HeadlessBackend& b) {
+        if (!page) page = CopyFrame();
+        while (!later.empty() && later.front().ms * UsPerMs <= b.NowUs()) {
+          Apply(later.front(), 0);
+          later.erase(later.begin());
+        }
+      };
     exitCode = RunScreens(backend, {}, [&] {
       if (afterTitle) TitleScreen();
       if (before) before();
@@ -105,13 +106,12 @@ TEST(InstructionsPage, BorderUsesTheLineStyleLeftBehind) {
   };
   for (const Case c : {Case{true, 0, 2}, Case{false, 1, 1}}) {
     SCOPED_TRACE(c.afterTitle ? "after the title" : "after a 1-pixel line");
-    PageRun run(WithMouse(true), c.afterTitle, {Key(5000, "x")},
-                [&] {
-                  if (c.afterTitle) return;
-                  setlinestyle(0, 0, c.thickness);
-                  setbkcolor(1);
-                  cleardevice();
-                });
+    PageRun run(WithMouse(true), c.afterTitle, {Key(5000, "x")}, [&] {
+      if (c.afterTitle) return;
+      setlinestyle(0, 0, c.thickness);
+      setbkcolor(1);
+      cleardevice();
+    });
     ASSERT_TRUE(run.page);
     const Frame& f = *run.page;
     EXPECT_EQ(f.Background, 1);
@@ -232,10 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {Key(500, "\r"), Key(1000, "abc"), Key(6000, " ")},
                  6000},
-        WaitCase{"ExtendedKeyEndsItWithBothCodesRead",
-                 true,
-                 {Key(4000, std::string("\0\x48", 2))},
-                 4000},
+        WaitCase{"ExtendedKeyEndsItWithBothCodesRead", true, {Key(4000, std::string("\0\x48", 2))}, 4000},
         WaitCase{"ClickEndsItWhileTheButtonIsDown", true, {Buttons(4000, 1)}, 4000},
         WaitCase{"RightButtonEndsIt", true, {Buttons(4000, 2)}, 4000},
         WaitCase{"MiddleButtonEndsIt", true, {Buttons(4000, 4)}, 4000},

@@ -12,16 +12,15 @@
 #include "game/state.h"
 #include "platform/graphics/graph.h"
 #include "platform/services.h"
+#include "support/expected_tunes.h"
 #include "support/frame.h"
 #include "support/headless_run.h"
-#include "support/expected_tunes.h"
 
 namespace {
 
 constexpr std::uint8_t Blue = 1;  // the picture's ground, a filled bar
 constexpr std::uint8_t Red = 4;
 constexpr std::uint8_t White = 15;
-
 
 // Runs the title screen alone and keeps the picture as it stood when the
 // first wait began (the moment the tune or the hold starts).

@@ -26,9 +26,12 @@ inline void SetPosition(const Diagram& rows) {
     if (line.size() != 5) ADD_FAILURE() << "diagram row " << row << " is not 5 wide: " << line;
     for (int col = 1; col <= 5 && col <= static_cast<int>(line.size()); ++col) {
       const char c = line[static_cast<std::size_t>(col - 1)];
-      if (c == 'H') GameBoard.Cells[col][row].SetOwner(Human);
-      else if (c == 'C') GameBoard.Cells[col][row].SetOwner(Computer);
-      else if (c != '.') ADD_FAILURE() << "bad diagram character '" << c << "'";
+      if (c == 'H')
+        GameBoard.Cells[col][row].SetOwner(Human);
+      else if (c == 'C')
+        GameBoard.Cells[col][row].SetOwner(Computer);
+      else if (c != '.')
+        ADD_FAILURE() << "bad diagram character '" << c << "'";
     }
   }
 }

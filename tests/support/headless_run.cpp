@@ -46,8 +46,7 @@ void StartAsProgramDoes(bool soundOn, const std::function<void()>& startGraphics
   SoundOn = soundOn;
 }
 
-int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options,
-               const std::function<void()>& body,
+int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options, const std::function<void()>& body,
                const std::function<void()>& startGraphics) {
   return RunOnHeadless(backend, [&] {
     StartAsProgramDoes(options.soundOn, startGraphics);

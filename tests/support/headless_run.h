@@ -36,8 +36,7 @@ void StartAsProgramDoes(bool soundOn, const std::function<void()>& startGraphics
 struct ScreenRunOptions {
   bool soundOn = false;
 };
-int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options,
-               const std::function<void()>& body,
+int RunScreens(HeadlessBackend& backend, const ScreenRunOptions& options, const std::function<void()>& body,
                const std::function<void()>& startGraphics = nullptr);
 
 constexpr std::uint64_t UsPerMs = 1000;

@@ -18,9 +18,9 @@ class MemorySink : public JournalSink {
   struct Saved {
     std::vector<std::uint8_t> bytes;
     bool finished;
-    std::uint64_t atUs;          // program time then
-    std::size_t delivered;       // steps the backend had delivered by then
-    std::size_t tones;           // tones it had logged by then
+    std::uint64_t atUs;     // program time then
+    std::size_t delivered;  // steps the backend had delivered by then
+    std::size_t tones;      // tones it had logged by then
   };
   // `io` is the backend the run records on, whose logs are noted at each save.
   explicit MemorySink(const HeadlessBackend* io = nullptr) : io_(io) {}

@@ -20,8 +20,7 @@ namespace platform_test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelmory-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelmory-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {
@@ -32,9 +31,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const {
-    return (std::filesystem::path(path_) / name).string();
-  }
+  std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
   void Create(const std::string& name) const { std::ofstream(File(name)) << "x"; }
 
  private:

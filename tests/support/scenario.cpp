@@ -1,11 +1,11 @@
 #include "support/scenario.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-
-#include <gtest/gtest.h>
 
 #include "game/program.h"
 #include "game/state.h"
@@ -14,8 +14,8 @@
 #include "platform/services.h"
 #include "screen/board_view.h"
 #include "screen/graphics_startup.h"
-#include "support/headless_run.h"
 #include "support/frame.h"
+#include "support/headless_run.h"
 
 namespace scenario {
 
@@ -72,8 +72,8 @@ struct Library {
 Library* building = nullptr;
 
 const char* const kBottomTexts[] = {
-    "I have to pass on this turn.",          "You have no more legal moves.",
-    "You are not allowed to move there.",    " Press a key to begin the next battle.",
+    "I have to pass on this turn.",       "You have no more legal moves.",
+    "You are not allowed to move there.", " Press a key to begin the next battle.",
     "Press a key to continue.",
 };
 
@@ -150,9 +150,7 @@ std::string Recognise(const Frame& frame, Band band, const std::vector<KnownText
   return "?";  // something is drawn there, but no text we know
 }
 
-std::string Describe(Square s) {
-  return Text("(", s.Col, ", ", s.Row, ")");
-}
+std::string Describe(Square s) { return Text("(", s.Col, ", ", s.Row, ")"); }
 
 constexpr std::uint8_t kHuman = 1, kComputer = 2;
 
@@ -232,7 +230,8 @@ int Scenario::Run(std::vector<std::string> args) {
   } catch (const HeadlessBackend::ScriptExhausted& e) {
     stuck = true;
     exitCode = -1;
-    faults.push_back(Text("stuck waiting for input at ", e.atUs / 1000, " ms on screen ", ScreenName(Classify())));
+    faults.push_back(
+        Text("stuck waiting for input at ", e.atUs / 1000, " ms on screen ", ScreenName(Classify())));
   }
   io_.OnIdle = nullptr;
   io_.OnWait = nullptr;
@@ -358,11 +357,13 @@ void Scenario::OnWait(std::uint32_t ms) {
       const Square s = placed.front();
       ComputerMoveRecord r{NowMs(), BattleNumber, s, FirstMove,
                            BestComputerSquares(seen_, FirstMove, Weights::ForLevel(EasyLevel))};
-      if (!LegalFor(seen_, s, kComputer)) faults.push_back(Text(where, "illegal computer move ", Describe(s)));
+      if (!LegalFor(seen_, s, kComputer))
+        faults.push_back(Text(where, "illegal computer move ", Describe(s)));
       if (std::find(r.best.begin(), r.best.end(), s) == r.best.end())
         faults.push_back(Text(where, "computer move ", Describe(s), " is not among the best squares"));
       if (EasyLevel && !r.best.empty() && !(r.best.front() == s))
-        faults.push_back(Text(where, "easy computer move ", Describe(s), " is not the first best square ", Describe(r.best.front())));
+        faults.push_back(Text(where, "easy computer move ", Describe(s), " is not the first best square ",
+                              Describe(r.best.front())));
       computerMoves.push_back(std::move(r));
     }
   } else if (ms == 1500) {
@@ -382,7 +383,8 @@ void Scenario::OnWait(std::uint32_t ms) {
   if (!Observe(now)) {
     for (std::int16_t row = 1; row <= 5; ++row)
       for (std::int16_t col = 1; col <= 5; ++col)
-        if (seen_.owner[col][row] == 0 && now.owner[col][row] == kHuman && !LegalFor(seen_, {col, row}, kHuman))
+        if (seen_.owner[col][row] == 0 && now.owner[col][row] == kHuman &&
+            !LegalFor(seen_, {col, row}, kHuman))
           faults.push_back(Text(where, "illegal human piece on ", Describe({col, row})));
   }
   seen_ = now;

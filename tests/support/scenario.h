@@ -121,7 +121,7 @@ class Scenario {
   int Run(std::vector<std::string> args = {});
 
   // --- input helpers for players --------------------------------------------
-  void Type(std::string_view codes);             // raw key codes, now
+  void Type(std::string_view codes);  // raw key codes, now
   // Arrow keys from the highlighted square to `s`, then Enter.
   void ChooseByKeys(Square s, bool enter = true);
   // Moves the pointer to (x, y) with `buttons` down; the harness releases
@@ -132,9 +132,9 @@ class Scenario {
   // --- what happened ---------------------------------------------------------
   bool stuck = false;
   int exitCode = -1;
-  std::vector<Screen> decisions;   // the screen at every waiting moment
+  std::vector<Screen> decisions;         // the screen at every waiting moment
   std::vector<Screen> Sequence() const;  // decisions, repeats folded
-  std::vector<Message> messages;   // every ShowMessage text
+  std::vector<Message> messages;         // every ShowMessage text
   std::vector<ComputerMoveRecord> computerMoves;
   std::vector<BattleRecord> battles;
   std::vector<FinalScreenRecord> finals;
@@ -149,11 +149,11 @@ class Scenario {
 
   MouseDriverLogOn driverLog_;  // ExpectOrderlyEnd reads it
   HeadlessBackend io_;
-  Position seen_{};            // the board at the last wait or idle
-  int quietIdles_ = 0;            // polls in a row with nothing happening
+  Position seen_{};                    // the board at the last wait or idle
+  int quietIdles_ = 0;                 // polls in a row with nothing happening
   std::uint64_t quietGeneration_ = 0;  // the frame during those polls
-  int battleSerial_ = 0;          // battles begun so far, over all matches
-  int humanBlockedBattle_ = -1;   // battle of the last "no more legal moves"
+  int battleSerial_ = 0;               // battles begun so far, over all matches
+  int humanBlockedBattle_ = -1;        // battle of the last "no more legal moves"
 };
 
 // A player that answers every question as told and plays the human's turns
@@ -161,9 +161,9 @@ class Scenario {
 struct Answers {
   bool sound = false;
   bool humanFirst = true;
-  int playAgain = 0;       // how many times to answer yes to play again
-  bool mouse = false;      // click squares instead of using the keys
-  bool quit = true;        // the answer to a quit question
+  int playAgain = 0;   // how many times to answer yes to play again
+  bool mouse = false;  // click squares instead of using the keys
+  bool quit = true;    // the answer to a quit question
 };
 using Chooser = std::function<Square(Scenario&)>;
 // The first allowed square in scan order.

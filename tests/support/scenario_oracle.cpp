@@ -12,8 +12,8 @@ struct Around {
 
 Around Neighbours(const Position& p, Square s) {
   Around a;
-  const std::uint8_t n[4] = {p.owner[s.Col][s.Row - 1], p.owner[s.Col][s.Row + 1],
-                             p.owner[s.Col - 1][s.Row], p.owner[s.Col + 1][s.Row]};
+  const std::uint8_t n[4] = {p.owner[s.Col][s.Row - 1], p.owner[s.Col][s.Row + 1], p.owner[s.Col - 1][s.Row],
+                             p.owner[s.Col + 1][s.Row]};
   for (std::uint8_t o : n) {
     a.human |= o == kHuman;
     a.computer |= o == kComputer;

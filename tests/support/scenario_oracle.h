@@ -28,8 +28,8 @@ bool AnyLegal(const Position& p, std::uint8_t player);
 bool BattleOver(const Position& p);  // neither side can move
 
 struct Weights {
-  int human = -1;     // -2 at the easy level
-  int computer = 2;   // 1 at the easy level
+  int human = -1;    // -2 at the easy level
+  int computer = 2;  // 1 at the easy level
   static Weights ForLevel(bool easy) { return easy ? Weights{-2, 1} : Weights{}; }
 };
 
@@ -48,8 +48,8 @@ std::vector<Square> AllowedHumanSquares(const Position& p, bool firstMove);
 struct BattleTrace {
   std::vector<Square> humanMoves;
   std::vector<Square> computerMoves;
-  int computerPasses = 0;        // computer turns without a square
-  int humanBlockedTurns = 0;     // human turns without a square
+  int computerPasses = 0;     // computer turns without a square
+  int humanBlockedTurns = 0;  // human turns without a square
   // Computer moves made after the human was first found blocked.
   int computerMovesAfterHumanBlocked = 0;
   int humanPieces = 0;
@@ -61,8 +61,8 @@ BattleTrace PlayEasyBattle(bool humanFirst, std::mt19937& rng);
 // Searches random human play (deterministic for a given seed) for a battle
 // that satisfies `wanted`; nullopt after `tries` battles without one.
 template <typename Predicate>
-std::optional<BattleTrace> FindEasyBattle(bool humanFirst, Predicate wanted,
-                                          unsigned seed = 1, int tries = 200000) {
+std::optional<BattleTrace> FindEasyBattle(bool humanFirst, Predicate wanted, unsigned seed = 1,
+                                          int tries = 200000) {
   std::mt19937 rng(seed);
   for (int i = 0; i < tries; ++i) {
     BattleTrace t = PlayEasyBattle(humanFirst, rng);

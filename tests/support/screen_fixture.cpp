@@ -15,9 +15,7 @@
 
 UserInput Typed(std::string keys) { return UserInput{std::move(keys), std::nullopt}; }
 
-UserInput Buttons(std::uint16_t buttons, int x, int y) {
-  return UserInput{"", MouseSample{buttons, x, y}};
-}
+UserInput Buttons(std::uint16_t buttons, int x, int y) { return UserInput{"", MouseSample{buttons, x, y}}; }
 
 namespace {
 // Nobody answers faster than this; the program polls in the meantime.

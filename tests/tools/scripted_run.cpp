@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
   const int code = s.Run(args);
 
   const bool farewell = s.Io().ConsoleOutput().find(scenario::FarewellLine) != std::string::npos;
-  std::printf("exit code %d, %zu battles, %zu computer moves, %d matches begun, %zu final screens, farewell %s\n",
-              code, s.battles.size(), s.computerMoves.size(), matches, s.finals.size(),
-              farewell ? "written" : "missing");
+  std::printf(
+      "exit code %d, %zu battles, %zu computer moves, %d matches begun, %zu final screens, farewell %s\n",
+      code, s.battles.size(), s.computerMoves.size(), matches, s.finals.size(),
+      farewell ? "written" : "missing");
   for (const std::string& fault : s.faults) std::printf("fault: %s\n", fault.c_str());
   const bool ok = code == 0 && farewell && s.faults.empty() && matches == 2 && s.finals.size() == 2;
   std::printf("%s\n", ok ? "scripted run: complete" : "scripted run: FAILED");

@@ -36,23 +36,21 @@ struct DriverInfo {
   int highMode;  // -1: not built in
 };
 constexpr DriverInfo Drivers[] = {
-    {"", -1},              // 0: detect
-    {"CGA.BGI", -1},       // 1
-    {"CGA.BGI", -1},       // 2: MCGA
-    {"EGAVGA.BGI", 1},     // 3: EGA, modes 0..1
-    {"EGAVGA.BGI", -1},    // 4: EGA64
-    {"EGAVGA.BGI", -1},    // 5: EGA monochrome
-    {"IBM8514.BGI", -1},   // 6
-    {"HERC.BGI", -1},      // 7
-    {"ATT.BGI", -1},       // 8
-    {"EGAVGA.BGI", 2},     // 9: VGA, modes 0..2
-    {"PC3270.BGI", -1},    // 10
+    {"", -1},             // 0: detect
+    {"CGA.BGI", -1},      // 1
+    {"CGA.BGI", -1},      // 2: MCGA
+    {"EGAVGA.BGI", 1},    // 3: EGA, modes 0..1
+    {"EGAVGA.BGI", -1},   // 4: EGA64
+    {"EGAVGA.BGI", -1},   // 5: EGA monochrome
+    {"IBM8514.BGI", -1},  // 6
+    {"HERC.BGI", -1},     // 7
+    {"ATT.BGI", -1},      // 8
+    {"EGAVGA.BGI", 2},    // 9: VGA, modes 0..2
+    {"PC3270.BGI", -1},   // 10
 };
 constexpr int DriverCount = static_cast<int>(sizeof Drivers / sizeof Drivers[0]);
 
-bool BuiltIn(int driver) {
-  return driver > 0 && driver < DriverCount && Drivers[driver].highMode >= 0;
-}
+bool BuiltIn(int driver) { return driver > 0 && driver < DriverCount && Drivers[driver].highMode >= 0; }
 
 int ModeHeight(int mode) {
   switch (mode) {
@@ -106,9 +104,8 @@ void ResetGraphicsLibrary() {
 
 int registerbgidriver(const DriverData& driver) {
   const bool valid = std::memcmp(driver.Magic, DriverMagic, sizeof DriverMagic) == 0 &&
-                     driver.Size == sizeof(DriverData) &&
-                     driver.Checksum == DriverChecksum(driver) && driver.Drivers[0] == EGA &&
-                     driver.Drivers[1] == VGA;
+                     driver.Size == sizeof(DriverData) && driver.Checksum == DriverChecksum(driver) &&
+                     driver.Drivers[0] == EGA && driver.Drivers[1] == VGA;
   if (!valid) {
     library.errorFile = Drivers[VGA].file;
     library.result = grInvalidDriver;
@@ -123,9 +120,7 @@ void initgraph(int& driver, int& mode, std::string_view path) {
   int m = mode;
   if (d == DETECT) {
     switch (CurrentBackend().DetectAdapter()) {
-      case Adapter::None:
-        Fail(grNotDetected, driver);
-        return;
+      case Adapter::None: Fail(grNotDetected, driver); return;
       case Adapter::Ega:
         d = EGA;
         m = EGAHI;

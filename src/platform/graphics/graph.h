@@ -70,16 +70,35 @@ enum GraphicsDriver {
 
 // Mode numbers, per driver (each driver counts its modes from 0).
 enum GraphicsMode {
-  CGAC0 = 0, CGAC1 = 1, CGAC2 = 2, CGAC3 = 3, CGAHI = 4,
-  MCGAC0 = 0, MCGAC1 = 1, MCGAC2 = 2, MCGAC3 = 3, MCGAMED = 4, MCGAHI = 5,
-  EGALO = 0, EGAHI = 1,
-  EGA64LO = 0, EGA64HI = 1,
+  CGAC0 = 0,
+  CGAC1 = 1,
+  CGAC2 = 2,
+  CGAC3 = 3,
+  CGAHI = 4,
+  MCGAC0 = 0,
+  MCGAC1 = 1,
+  MCGAC2 = 2,
+  MCGAC3 = 3,
+  MCGAMED = 4,
+  MCGAHI = 5,
+  EGALO = 0,
+  EGAHI = 1,
+  EGA64LO = 0,
+  EGA64HI = 1,
   EGAMONOHI = 3,
   HERCMONOHI = 0,
-  ATT400C0 = 0, ATT400C1 = 1, ATT400C2 = 2, ATT400C3 = 3, ATT400MED = 4, ATT400HI = 5,
-  VGALO = 0, VGAMED = 1, VGAHI = 2,
+  ATT400C0 = 0,
+  ATT400C1 = 1,
+  ATT400C2 = 2,
+  ATT400C3 = 3,
+  ATT400MED = 4,
+  ATT400HI = 5,
+  VGALO = 0,
+  VGAMED = 1,
+  VGAHI = 2,
   PC3270HI = 0,
-  IBM8514LO = 0, IBM8514HI = 1,
+  IBM8514LO = 0,
+  IBM8514HI = 1,
 };
 
 // Font numbers for settextstyle; only 0..2 are built in.
@@ -174,7 +193,7 @@ void ResetGraphicsLibrary();
 // A driver that is not built in (detected CGA and the like) is looked for in
 // `path` ("" = the current folder): missing -> grFileNotFound; present ->
 // grInvalidDriver, as no foreign driver file is ever loaded.
-int registerbgidriver(const DriverData& driver);  // driver number, or < 0
+int registerbgidriver(const DriverData& driver);   // driver number, or < 0
 int registerbgifont(const StrokedFontData& font);  // font number, or < 0
 void initgraph(int& driver, int& mode, std::string_view path);
 int graphresult();  // the last result; reading it resets it to grOk

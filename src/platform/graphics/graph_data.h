@@ -40,15 +40,15 @@ constexpr char StrokedFontMagic[4] = {'K', 'S', 'F', 'N'};
 constexpr std::uint32_t StrokedFontVersion = 1;
 
 struct StrokedFontData {
-  char Magic[4];               // StrokedFontMagic
-  std::uint32_t Version;       // StrokedFontVersion
-  std::int32_t FontNumber;     // 1..10; the slot that registerbgifont fills
-  char FileName[13];           // e.g. "TRIPLEX.CHR", for error messages
-  std::int16_t CellHeight;     // 1/16 pixel at size 4 (textheight)
+  char Magic[4];            // StrokedFontMagic
+  std::uint32_t Version;    // StrokedFontVersion
+  std::int32_t FontNumber;  // 1..10; the slot that registerbgifont fills
+  char FileName[13];        // e.g. "TRIPLEX.CHR", for error messages
+  std::int16_t CellHeight;  // 1/16 pixel at size 4 (textheight)
   GlyphEntry Glyphs[FontGlyphCount];
   const StrokePoint* Points;
   std::uint32_t PointCount;
-  std::uint32_t Checksum;      // StrokedFontChecksum of everything above
+  std::uint32_t Checksum;  // StrokedFontChecksum of everything above
 };
 
 constexpr char DriverMagic[4] = {'K', 'G', 'D', 'V'};

@@ -25,8 +25,7 @@ std::int64_t RoundTowardZeroOnTies(Wide num, Wide den) {
 
 }  // namespace
 
-Painter::Painter()
-    : frame_(MutableFrame()), maxX_(State().maxX), maxY_(State().maxY) {}
+Painter::Painter() : frame_(MutableFrame()), maxX_(State().maxX), maxY_(State().maxY) {}
 
 Painter::~Painter() {
   if (right_ < left_) return;
@@ -58,8 +57,8 @@ void Painter::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std:
 // turned a quarter comes out as the same pixels turned. Only the part over
 // the screen is walked, so even a line with ends far outside costs at most
 // one screen width of steps.
-void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                   std::uint8_t colour, int thickness, std::uint16_t pattern) {
+void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour,
+                   int thickness, std::uint16_t pattern) {
   const std::int64_t dx = x2 - x1;
   const std::int64_t dy = y2 - y1;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -70,8 +69,7 @@ void Painter::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64
     for (std::int64_t x = from; x <= to; ++x) {
       const std::int64_t step = x > x1 ? x - x1 : x1 - x;
       if (((pattern >> (step & 15)) & 1) == 0) continue;
-      const std::int64_t y =
-          dx == 0 ? y1 : y1 + RoundTowardZeroOnTies(static_cast<Wide>(dy) * (x - x1), dx);
+      const std::int64_t y = dx == 0 ? y1 : y1 + RoundTowardZeroOnTies(static_cast<Wide>(dy) * (x - x1), dx);
       for (int o = -half; o <= half; ++o) Plot(x, y + o, colour);
     }
   } else {
@@ -95,8 +93,7 @@ using graph_internal::State;
 
 // A line in the current colour and style. Its ends are put in order first,
 // so that it looks the same drawn either way.
-void StyledLine(Painter& painter, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                std::int64_t y2) {
+void StyledLine(Painter& painter, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   const std::int64_t dx = x2 - x1, dy = y2 - y1;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   if (xMajor ? x1 > x2 : y1 > y2) {
@@ -107,8 +104,7 @@ void StyledLine(Painter& painter, std::int64_t x1, std::int64_t y1, std::int64_t
   painter.Line(x1, y1, x2, y2, static_cast<std::uint8_t>(s.colour), s.thickness, s.linePattern);
 }
 
-void Outline(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t right,
-             std::int64_t bottom) {
+void Outline(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   // Thick horizontal edges reach one pixel further at each end, so that the
@@ -125,8 +121,7 @@ void Outline(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t
 void setlinestyle(int style, unsigned pattern, int thickness) {
   // Solid, dotted, centre, dashed, and the caller's own pattern.
   static constexpr std::uint16_t Patterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
-  if (style < SOLID_LINE || style > USERBIT_LINE ||
-      (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+  if (style < SOLID_LINE || style > USERBIT_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
     graph_internal::SetResult(grError);
     return;
   }
@@ -155,8 +150,7 @@ void setfillstyle(int pattern, int colour) {
 }
 
 namespace {
-void FillBar(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t right,
-             std::int64_t bottom) {
+void FillBar(Painter& painter, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   // The empty pattern fills with the background; every other pattern is drawn

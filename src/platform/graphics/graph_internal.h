@@ -20,7 +20,7 @@ struct DrawingState {
   int fillColour = WHITE;
   int x = 0, y = 0;  // current position
   int font = DEFAULT_FONT, direction = HORIZ_DIR;
-  int multX = 1, divX = 1, multY = 1, divY = 1;  // text scale in force
+  int multX = 1, divX = 1, multY = 1, divY = 1;                  // text scale in force
   int userMultX = 1, userDivX = 1, userMultY = 1, userDivY = 1;  // setusercharsize
   int justH = LEFT_TEXT, justV = TOP_TEXT;
   int maxX = ScreenWidth - 1, maxY = ScreenHeight - 1;  // the mode's clip limits
@@ -65,8 +65,8 @@ class Painter {
   // `thickness` 1 or 3 pixels wide (centred), with a 16-pixel on/off pattern
   // counted from the first end. Where the ideal line passes exactly between
   // two pixels, the one nearer the first end is taken.
-  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-            std::uint8_t colour, int thickness, std::uint16_t pattern);
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour,
+            int thickness, std::uint16_t pattern);
 
  private:
   void Touched(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {

@@ -105,9 +105,7 @@ std::int64_t Width(const Scale& scale, std::string_view text) {
   return width;
 }
 
-std::int64_t Height(const Scale& scale) {
-  return RoundDiv(scale.font->CellHeight * scale.my, scale.dy * 16);
-}
+std::int64_t Height(const Scale& scale) { return RoundDiv(scale.font->CellHeight * scale.my, scale.dy * 16); }
 
 int Clamp(std::int64_t v) {
   return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(v, INT32_MIN), INT32_MAX));
@@ -150,11 +148,9 @@ void DrawText(std::int64_t x, std::int64_t y, std::string_view text) {
     for (std::uint32_t i = 0; i < glyph.PointCount; ++i) {
       const StrokePoint& p = scale.font->Points[glyph.FirstPoint + i];
       std::int64_t px, py;
-      place(pen + RoundDiv(p.X * scale.mx, scale.dx * 16), RoundDiv(p.Y * scale.my, scale.dy * 16),
-            px, py);
-      const bool lone = p.NewStroke != 0 &&
-                        (i + 1 == glyph.PointCount ||
-                         scale.font->Points[glyph.FirstPoint + i + 1].NewStroke != 0);
+      place(pen + RoundDiv(p.X * scale.mx, scale.dx * 16), RoundDiv(p.Y * scale.my, scale.dy * 16), px, py);
+      const bool lone = p.NewStroke != 0 && (i + 1 == glyph.PointCount ||
+                                             scale.font->Points[glyph.FirstPoint + i + 1].NewStroke != 0);
       if (lone) painter.Plot(px, py, colour);
       if (p.NewStroke == 0) painter.Line(lastX, lastY, px, py, colour, 1, 0xFFFF);
       lastX = px;

@@ -30,8 +30,8 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 namespace {
 // The corner of the frame as 3 (RGB) or 4 (RGBA, `transparent` see-through)
 // channels a pixel, each frame pixel `scale` x `scale` image pixels.
-bool WriteCorner(const Frame& frame, const std::string& path, int width, int height,
-                 int channels, int transparent, int scale) {
+bool WriteCorner(const Frame& frame, const std::string& path, int width, int height, int channels,
+                 int transparent, int scale) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
   ConvertFrame(frame, pixels.data());
   const int outWidth = width * scale;
@@ -58,7 +58,7 @@ bool WriteFramePng(const Frame& frame, const std::string& path) {
   return WriteCorner(frame, path, ScreenWidth, ScreenHeight, 3, -1, 1);
 }
 
-bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height,
-                         int transparent, int scale) {
+bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height, int transparent,
+                         int scale) {
   return WriteCorner(frame, path, width, height, 4, transparent, scale);
 }

@@ -40,9 +40,8 @@ void FrameChanged(const PixelRect& area) {
 namespace {
 std::uint32_t Pixel(std::uint32_t rgb, PixelLayout layout) {
   if (layout == PixelLayout::Argb) return 0xFF000000u | rgb;
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgb >> 16),
-                                 static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
-                                 255};
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                 static_cast<std::uint8_t>(rgb), 255};
   std::uint32_t pixel = 0;
   std::memcpy(&pixel, bytes, sizeof pixel);
   return pixel;

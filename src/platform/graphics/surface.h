@@ -13,7 +13,7 @@ extern const std::uint32_t EgaPalette[16];
 
 struct Frame {
   std::uint8_t Pixels[ScreenHeight][ScreenWidth];  // palette indices 0..15
-  std::uint8_t Background;   // the colour that index 0 shows (setbkcolor)
+  std::uint8_t Background;                         // the colour that index 0 shows (setbkcolor)
   // Changes whenever pixels or Background change: lets an onlooker (a test)
   // see that something changed without taking the changes (TakeFrameChanges).
   std::uint64_t Generation;
@@ -52,5 +52,5 @@ bool WriteFramePng(const Frame& frame, const std::string& path);
 // Writes the frame's top left width x height corner as an RGBA PNG in which
 // the palette index `transparent` is see-through and every other is opaque
 // (-1: none is), each frame pixel `scale` x `scale` pixels of the image.
-bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height,
-                         int transparent, int scale = 1);
+bool WriteFrameCornerPng(const Frame& frame, const std::string& path, int width, int height, int transparent,
+                         int scale = 1);

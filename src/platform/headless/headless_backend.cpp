@@ -12,9 +12,8 @@ HeadlessBackend::HeadlessBackend(Options options) : options_(options) {
 // --- the script ------------------------------------------------------------------
 
 void HeadlessBackend::Push(Step step) {
-  const auto after = std::upper_bound(
-      script_.begin(), script_.end(), step.atUs,
-      [](std::uint64_t at, const Step& s) { return at < s.atUs; });
+  const auto after = std::upper_bound(script_.begin(), script_.end(), step.atUs,
+                                      [](std::uint64_t at, const Step& s) { return at < s.atUs; });
   script_.insert(after, std::move(step));
 }
 
@@ -60,9 +59,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
     script_.pop_front();
     delivered_.push_back(step);
     switch (step.kind) {
-      case Step::KeyCodes:
-        ReportKeyCodes(step.codes);
-        break;
+      case Step::KeyCodes: ReportKeyCodes(step.codes); break;
       case Step::MouseState: {
         const std::uint16_t before = MouseHeld().Buttons;
         ReportButtonDown(static_cast<std::uint16_t>(step.mouse.Buttons & ~before));
@@ -70,9 +67,7 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
         ReportPointer(step.mouse.X, step.mouse.Y);
         break;
       }
-      case Step::Close:
-        ReportCloseRequest();
-        break;
+      case Step::Close: ReportCloseRequest(); break;
     }
     idlePolls_ = 0;
   }
@@ -151,9 +146,7 @@ void HeadlessBackend::SetProgramTime(std::uint64_t us) { nowUs_ = us; }
 
 void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visible; }
 
-void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  tones_.push_back(ToneEvent{atUs, hz});
-}
+void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) { tones_.push_back(ToneEvent{atUs, hz}); }
 
 void HeadlessBackend::ConsoleText(std::string_view bytes) { console_.append(bytes); }
 

@@ -10,13 +10,9 @@ namespace {
 // EGA colour order (blue first) to ANSI order (red first), for 0..7.
 constexpr int AnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int AnsiForeground(std::uint8_t colour) {
-  return (colour < 8 ? 30 : 90) + AnsiIndex[colour & 7];
-}
+int AnsiForeground(std::uint8_t colour) { return (colour < 8 ? 30 : 90) + AnsiIndex[colour & 7]; }
 
-int AnsiBackground(std::uint8_t colour) {
-  return (colour < 8 ? 40 : 100) + AnsiIndex[colour & 7];
-}
+int AnsiBackground(std::uint8_t colour) { return (colour < 8 ? 40 : 100) + AnsiIndex[colour & 7]; }
 
 }  // namespace
 
@@ -37,8 +33,7 @@ void TerminalConsole::ApplyColours() {
   if (!terminal_ || !coloursPending_) return;
   coloursPending_ = false;
   coloured_ = true;
-  Write("\x1b[" + std::to_string(AnsiForeground(fg_)) + ";" + std::to_string(AnsiBackground(bg_)) +
-        "m");
+  Write("\x1b[" + std::to_string(AnsiForeground(fg_)) + ";" + std::to_string(AnsiBackground(bg_)) + "m");
 }
 
 void TerminalConsole::Text(std::string_view bytes) {

@@ -8,12 +8,12 @@
 
 class TerminalConsole {
  public:
-  explicit TerminalConsole(int fd);      // a terminal if isatty(fd)
+  explicit TerminalConsole(int fd);  // a terminal if isatty(fd)
   TerminalConsole(int fd, bool terminal);
 
-  void Text(std::string_view bytes);     // as given; byte 7 rings the bell
+  void Text(std::string_view bytes);  // as given; byte 7 rings the bell
   void Colours(std::uint8_t fg, std::uint8_t bg);
-  void Clear();                          // in the background colour, cursor home
+  void Clear();  // in the background colour, cursor home
   // Puts the terminal's own colours back if this console changed them.
   void Finish();
 

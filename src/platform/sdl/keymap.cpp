@@ -9,31 +9,31 @@ namespace {
 
 // The keys without a character, by their SDL name.
 constexpr NamedKey<SDL_Keycode, PcKey> ExtendedKeys[] = {
-    {SDLK_UP, PcKey::Up},           {SDLK_DOWN, PcKey::Down},
-    {SDLK_LEFT, PcKey::Left},       {SDLK_RIGHT, PcKey::Right},
-    {SDLK_HOME, PcKey::Home},       {SDLK_END, PcKey::End},
-    {SDLK_PAGEUP, PcKey::PageUp},   {SDLK_PAGEDOWN, PcKey::PageDown},
-    {SDLK_INSERT, PcKey::Insert},   {SDLK_DELETE, PcKey::Delete},
-    {SDLK_F1, PcKey::F1},           {SDLK_F2, PcKey::F2},
-    {SDLK_F3, PcKey::F3},           {SDLK_F4, PcKey::F4},
-    {SDLK_F5, PcKey::F5},           {SDLK_F6, PcKey::F6},
-    {SDLK_F7, PcKey::F7},           {SDLK_F8, PcKey::F8},
-    {SDLK_F9, PcKey::F9},           {SDLK_F10, PcKey::F10},
+    {SDLK_UP, PcKey::Up},         {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},     {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home},     {SDLK_END, PcKey::End},
+    {SDLK_PAGEUP, PcKey::PageUp}, {SDLK_PAGEDOWN, PcKey::PageDown},
+    {SDLK_INSERT, PcKey::Insert}, {SDLK_DELETE, PcKey::Delete},
+    {SDLK_F1, PcKey::F1},         {SDLK_F2, PcKey::F2},
+    {SDLK_F3, PcKey::F3},         {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5},         {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7},         {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9},         {SDLK_F10, PcKey::F10},
     {SDLK_F12, PcKey::F12},
 };
 
 // The keys with a control character of their own.
 constexpr NamedKey<SDL_Keycode, PcCharKey> CharKeys[] = {
-    {SDLK_RETURN, PcCharKey::Enter},   {SDLK_KP_ENTER, PcCharKey::Enter},
-    {SDLK_ESCAPE, PcCharKey::Escape},  {SDLK_BACKSPACE, PcCharKey::Backspace},
+    {SDLK_RETURN, PcCharKey::Enter},  {SDLK_KP_ENTER, PcCharKey::Enter},
+    {SDLK_ESCAPE, PcCharKey::Escape}, {SDLK_BACKSPACE, PcCharKey::Backspace},
     {SDLK_TAB, PcCharKey::Tab},
 };
 
 // The keypad's second meaning while Num Lock is off.
 constexpr NamedKey<SDL_Keycode, SDL_Keycode> KeypadKeys[] = {
-    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
-    {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
-    {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_8, SDLK_UP},          {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},       {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_9, SDLK_PAGEUP},      {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
     {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
@@ -50,9 +50,7 @@ void AppendText(const char* text, std::string& codes) {
 
 KeyAction KeyTranslator::Translate(const SDL_Event& event, std::string& codes) {
   switch (event.type) {
-    case SDL_KEYDOWN:
-      dropNextText_ = false;
-      return KeyDown(event.key, codes);
+    case SDL_KEYDOWN: dropNextText_ = false; return KeyDown(event.key, codes);
     case SDL_TEXTINPUT:
       if (dropNextText_) {
         dropNextText_ = false;
@@ -60,8 +58,7 @@ KeyAction KeyTranslator::Translate(const SDL_Event& event, std::string& codes) {
       }
       AppendText(event.text.text, codes);
       return KeyAction::None;
-    default:
-      return KeyAction::None;
+    default: return KeyAction::None;
   }
 }
 

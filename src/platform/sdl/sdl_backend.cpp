@@ -1,12 +1,12 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include "platform/sdl/close_signals.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/sdl/close_signals.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ SdlBackend::Options SdlBackend::OptionsFromEnvironment() {
   options.mouse = !EnvironmentFlag("KELMORY_NO_MOUSE");
   const char* drawing = std::getenv("KELMORY_DRAWING");
   options.renderer = drawing != nullptr && std::strcmp(drawing, "renderer") == 0;
-  options.textWindow =
-      TextWindowWanted(std::getenv("KELMORY_TEXT_WINDOW"), isatty(options.consoleFd) == 1);
+  options.textWindow = TextWindowWanted(std::getenv("KELMORY_TEXT_WINDOW"), isatty(options.consoleFd) == 1);
   return options;
 }
 

@@ -200,7 +200,7 @@ class SdlBackend : public Backend {
     SDL_AudioDeviceID device = 0;
     bool tried = false;
     bool held = false;  // its lock taken by the program (HoldAudioIfSilent)
-    std::mutex mutex;  // between the program and the audio callback
+    std::mutex mutex;   // between the program and the audio callback
     std::unique_ptr<ToneRenderer> tones;
     std::uint64_t lastRenderUs = 0;  // real time the callback last rendered
   } audio_;

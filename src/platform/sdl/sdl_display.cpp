@@ -65,8 +65,8 @@ bool SdlBackend::OpenDisplay() {
       // The frame keeps its shape: scaled to fit, with bars where the
       // window's shape differs.
       SDL_RenderSetLogicalSize(d.renderer, ScreenWidth, ScreenHeight);
-      d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+      d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    ScreenWidth, ScreenHeight);
     }
     if (d.texture == nullptr) {
       DestroyWindow();
@@ -237,8 +237,7 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
   if (rescale || d.mustPresent) {
     SDL_UpdateWindowSurface(d.window);  // also what the window lost when covered
   } else if (!changed.Empty()) {
-    const PixelRect area =
-        d.scaler.Cover(changed.X, changed.Y, changed.X + changed.W, changed.Y + changed.H);
+    const PixelRect area = d.scaler.Cover(changed.X, changed.Y, changed.X + changed.W, changed.Y + changed.H);
     const SDL_Rect rect{area.X, area.Y, area.W, area.H};
     SDL_UpdateWindowSurfaceRects(d.window, &rect, 1);
   }
@@ -284,8 +283,7 @@ void SdlBackend::PointerPlaced() {
   if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  const double scale = std::min(static_cast<double>(w) / ScreenWidth,
-                                static_cast<double>(h) / ScreenHeight);
+  const double scale = std::min(static_cast<double>(w) / ScreenWidth, static_cast<double>(h) / ScreenHeight);
   const double left = (w - ScreenWidth * scale) / 2;
   const double top = (h - ScreenHeight * scale) / 2;
   const MouseSample at = MouseHeld();

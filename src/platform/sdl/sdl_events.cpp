@@ -23,14 +23,10 @@ constexpr int QueueBlockMs = 50;
 
 std::uint16_t ButtonBit(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT:
-      return 1;
-    case SDL_BUTTON_RIGHT:
-      return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 4;
-    default:
-      return 0;
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
   }
 }
 
@@ -42,8 +38,7 @@ void SdlBackend::TakeEvents() {
   // Pumping asks the display server; with a connection to watch, only when it
   // has sent something (or after presenting, or now and then anyway).
   bool pump = true;
-  if (events_.displayFd >= 0 && !events_.pumpNeeded &&
-      RealUs() - events_.lastPumpUs < PumpAnywayUs) {
+  if (events_.displayFd >= 0 && !events_.pumpNeeded && RealUs() - events_.lastPumpUs < PumpAnywayUs) {
     pollfd ready{events_.displayFd, POLLIN, 0};
     pump = ::poll(&ready, 1, 0) != 0;
   }
@@ -100,14 +95,10 @@ void SdlBackend::Pump() {
 void SdlBackend::HandleEvent(const SDL_Event& event) {
   ++events_.activity;
   switch (event.type) {
-    case SDL_QUIT:
-      RequestClose();
-      break;
+    case SDL_QUIT: RequestClose(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          RequestClose();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           display_.surfaceStale = true;
@@ -116,15 +107,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          display_.mustPresent = true;
-          break;
+        case SDL_WINDOWEVENT_MAXIMIZED: display_.mustPresent = true; break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           MeasureRefresh();
           display_.mustPresent = true;
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN:
@@ -132,14 +120,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       if (event.type == SDL_KEYDOWN) TraceKey();
       std::string codes;
       switch (events_.keys.Translate(event, codes)) {
-        case KeyAction::ToggleFullScreen:
-          ToggleFullScreen();
-          break;
-        case KeyAction::Close:
-          RequestClose();
-          break;
-        case KeyAction::None:
-          break;
+        case KeyAction::ToggleFullScreen: ToggleFullScreen(); break;
+        case KeyAction::Close: RequestClose(); break;
+        case KeyAction::None: break;
       }
       ReportKeyCodes(codes);
       break;
@@ -159,7 +142,6 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

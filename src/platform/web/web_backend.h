@@ -74,4 +74,3 @@ class WebBackend : public Backend {
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
-

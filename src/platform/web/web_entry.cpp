@@ -21,7 +21,7 @@
 EM_JS(void, kelmory_page_ended, (int code), { KelmoryPage.programEnded(code); });
 // The kept run's size in bytes (0: none, -1: not even readable as bytes).
 EM_JS(int, kelmory_journal_size, (), { return KelmoryJournal.load(); });
-EM_JS(void, kelmory_journal_copy, (std::uint8_t* to), { KelmoryJournal.copyLoaded(to); });
+EM_JS(void, kelmory_journal_copy, (std::uint8_t * to), { KelmoryJournal.copyLoaded(to); });
 EM_JS(void, kelmory_journal_save, (const std::uint8_t* bytes, int size),
       { KelmoryJournal.save(bytes, size); });
 EM_JS(void, kelmory_journal_clear, (), { KelmoryJournal.clear(); });

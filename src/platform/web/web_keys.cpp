@@ -10,23 +10,25 @@ namespace {
 // The keys without a character, by their DOM `key` name. The keypad with Num
 // Lock off reports these same names.
 constexpr NamedKey<std::string_view, PcKey> ExtendedKeys[] = {
-    {"ArrowUp", PcKey::Up},      {"ArrowDown", PcKey::Down},
-    {"ArrowLeft", PcKey::Left},  {"ArrowRight", PcKey::Right},
-    {"Home", PcKey::Home},       {"End", PcKey::End},
-    {"PageUp", PcKey::PageUp},   {"PageDown", PcKey::PageDown},
-    {"Insert", PcKey::Insert},   {"Delete", PcKey::Delete},
-    {"F1", PcKey::F1},           {"F2", PcKey::F2},
-    {"F3", PcKey::F3},           {"F4", PcKey::F4},
-    {"F5", PcKey::F5},           {"F6", PcKey::F6},
-    {"F7", PcKey::F7},           {"F8", PcKey::F8},
-    {"F9", PcKey::F9},           {"F10", PcKey::F10},
+    {"ArrowUp", PcKey::Up},     {"ArrowDown", PcKey::Down},
+    {"ArrowLeft", PcKey::Left}, {"ArrowRight", PcKey::Right},
+    {"Home", PcKey::Home},      {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp},  {"PageDown", PcKey::PageDown},
+    {"Insert", PcKey::Insert},  {"Delete", PcKey::Delete},
+    {"F1", PcKey::F1},          {"F2", PcKey::F2},
+    {"F3", PcKey::F3},          {"F4", PcKey::F4},
+    {"F5", PcKey::F5},          {"F6", PcKey::F6},
+    {"F7", PcKey::F7},          {"F8", PcKey::F8},
+    {"F9", PcKey::F9},          {"F10", PcKey::F10},
     {"F12", PcKey::F12},
 };
 
 // The keys with a control character of their own.
 constexpr NamedKey<std::string_view, PcCharKey> CharKeys[] = {
-    {"Enter", PcCharKey::Enter},         {"Escape", PcCharKey::Escape},
-    {"Backspace", PcCharKey::Backspace}, {"Tab", PcCharKey::Tab},
+    {"Enter", PcCharKey::Enter},
+    {"Escape", PcCharKey::Escape},
+    {"Backspace", PcCharKey::Backspace},
+    {"Tab", PcCharKey::Tab},
 };
 
 // Keys the browser itself answers, which the page leaves to it.
