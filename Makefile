@@ -19,7 +19,7 @@ DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
 	run-release run-sanitize run-web clean install uninstall package web build-web test-web \
-	web-dist lint-web tree-test tree-sanitize tree-web
+	web-dist lint-web lint-cpp tree-test tree-sanitize tree-web
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -42,7 +42,7 @@ test:
 	@scripts/deps.sh web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web
-	@$(MAKE) --no-print-directory lint-web
+	@$(MAKE) --no-print-directory lint-web lint-cpp
 	@$(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
 
 # One part on its own.
@@ -136,6 +136,10 @@ WEB_JS = src/platform/web/page.js src/platform/web/journal.js src/platform/web/s
 	tests/web/page_probe.js tests/web/recorder_worklet.js
 lint-web:
 	NODE_PATH=/usr/share/nodejs eslint --format unix --no-eslintrc --config tests/web/eslint.json $(WEB_JS)
+
+# The C++ sources in the house format (.clang-format): nothing to change.
+lint-cpp:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 run-web: lint-web
 	/usr/bin/python3 tests/web/web_test.py build/web

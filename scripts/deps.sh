@@ -23,8 +23,8 @@ if [ "${1:-run}" = test ]; then
   need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
   # Keeps what was compiled across the test builds and fresh clones.
   need+=(ccache)
-  # The install and package checks.
-  need+=(desktop-file-utils appstream lintian groff man-db)
+  # The install and package checks; the C++ sources' format.
+  need+=(desktop-file-utils appstream lintian groff man-db clang-format)
 fi
 
 missing=()
