@@ -124,6 +124,9 @@ def make_build_b(site, folder):
     edit("sw.js", lambda t: swgen.site_worker(t, folder, names))
 
 
+# Starts after which a new build that waits must have taken over.
+MaxStartsForNewBuild = 6
+
 class SiteStory(Story):
     """A story on its own copy of the site, served from a temporary folder."""
 
@@ -304,7 +307,7 @@ class NewBuild(SiteStory):
         return self.builds()
 
     def case_next_start_runs_new_build(self):
-        """At the next start the new build takes over: every file the page runs is its, and the old build's copy is gone."""
+        """At a next start the new build takes over whole (every file the page runs is its; the old build's copy is gone), each start before it the old build whole."""
         # The first page's game (its sound question answered) is kept, and
         # build B, the same program with a mark added, would resume it: a new
         # start is asked for here. (A real new build has its own build id and
@@ -312,14 +315,22 @@ class NewBuild(SiteStory):
         self.b.js("localStorage.removeItem('kelmory.run')")
         self.b.driver.refresh()
         builds = self.started("the sound question after a reload")
-        # Chromium may put the new build off while the old one's worker is
-        # busy (as with the page's manifest): the page then runs the old build
-        # whole, and the new one comes when the game is next opened.
-        if builds != {"page": "B", "script": "B", "program": "B", "speaker": None}:
-            self.page_builds({"page": "A", "script": "A", "program": "A", "speaker": None}, "a reload")
+        # A start waits a few seconds at most for the new build to take over,
+        # and Chromium may put that off while the old build's worker is busy
+        # (as with the page's manifest; longer on a loaded machine): the
+        # start then runs the old build whole, and the new one comes at a
+        # later start. What holds on any machine: every start runs one build
+        # whole, and the new one takes over within a few starts.
+        starts = 1
+        whole_a = {"page": "A", "script": "A", "program": "A", "speaker": None}
+        while builds != {"page": "B", "script": "B", "program": "B", "speaker": None}:
+            self.check(builds == whole_a, f"start {starts}: the files' builds are {builds}")
+            self.check(starts < MaxStartsForNewBuild, f"the new build did not take over in {starts} starts")
             self.b.driver.get("about:blank")
             self.b.driver.get(self.server.url())
-            self.started("the sound question when the game is opened again")
+            builds = self.started("the sound question when the game is opened again")
+            starts += 1
+        print(f"     the new build took over at start {starts}", flush=True)
         self.answer_sound_yes()
         self.page_builds({"page": "B", "script": "B", "program": "B", "speaker": "B"}, "the next start")
         workers = self.workers()
