@@ -28,9 +28,11 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# One headless Chromium session.
+# One headless Chromium session. Its cases wait on the page's own state,
+# each with its own limit; the whole is cut off only when it hangs (it
+# takes about 3 minutes on 8 free cores, several times that on 2 busy ones).
 add_test(browser "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site")
-set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 300 COST 30
+set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
                      RESOURCE_GROUPS "displays:1")
 EOT
 displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
