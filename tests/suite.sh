@@ -28,9 +28,10 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# One headless Chromium session.
+# One headless Chromium session: about four minutes alone, whole matches
+# played by clicks among them; the timeout leaves room for a busy machine.
 add_test(browser "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site")
-set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 300 COST 30
+set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 900 COST 30
                      RESOURCE_GROUPS "displays:1")
 EOT
 displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
