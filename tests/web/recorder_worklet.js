@@ -7,12 +7,15 @@ class KelmoryRecorder extends AudioWorkletProcessor {
     super();
     this.batch = [];
     this.batchFrame = 0;
+    this.calls = 0;
   }
 
   process(inputs) {
     const input = inputs[0] && inputs[0][0];
     const block = input ? input.slice() : new Float32Array(128);
     if (this.batch.length === 0) this.batchFrame = currentFrame;
+    // The first call's clock may be stale (see speaker.js): the second's is right.
+    if (++this.calls === 2) this.batchFrame = currentFrame - 128;
     this.batch.push(block);
     if (this.batch.length >= 16) {
       this.port.postMessage({frame: this.batchFrame, blocks: this.batch});

@@ -7,10 +7,14 @@ key, the title tune taken from the audio graph and exact to the sample, the
 instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
 a touch long press as No, Esc with N and Y, the farewell text. Then a second
 run: a tied first battle, and the click that ends the next-battle prompt held
-into battle 2, where it places nothing until a new click. A third browser
-keeps a game in the page's storage: the tab closed and opened again at
-several points of a match, "New game", and kept games damaged, of another
-version and cut short. Then the site as a web app (site_test.py):
+into battle 2, where it places nothing until a new click; and the site's
+speaker playing what it was sent before its first render, whose clock may be
+stale. A third browser keeps a game in the page's storage: the tab closed
+and opened again at several points of a match (in a battle, at a battle's
+prompt, at the final screen, after the sound question, with sound on and its
+tones exact after a click starts it), the farewell and "New game" throwing
+the kept game away, and kept games damaged, of another version and cut
+short. Then the site as a web app (site_test.py):
 installable, played offline, a new build taking over. Prints one line a case
 and "N passed, N failed"; the exit status is 1 when a case failed.
 
@@ -241,16 +245,23 @@ class Session(Story):
         # The recorder hands its samples over in batches: until all are in.
         after = self.b.wait(lambda: (lambda t: t if len(t) >= 9 else None)(
             tones(self.b.js("return kelmoryProbe.recording"))[16:]), 5, "the recorded clicks and beeps")
+        names = self.clicks_and_beeps(after)
         per_ms = self.rate / 1000
-
-        def near(t, hz): return abs(t[2] - hz) <= 3
-        clicks = [t for t in after if near(t, CLICK[0]) and t[1] == CLICK[1] * per_ms]
-        beeps = [t for t in after if near(t, BEEP[0]) and t[1] == BEEP[1] * per_ms]
         # The refused Enter, the Enter on (3, 2) and the click on (4, 5); the
         # first-move answer, two computer moves and three answers No.
-        self.check(len(clicks) == 3, f"{len(clicks)} clicks of {CLICK[1] * per_ms:.0f} samples: {after}")
-        self.check(len(beeps) == 6, f"{len(beeps)} beeps of {BEEP[1] * per_ms:.0f} samples: {after}")
+        self.check(names.count("click") == 3,
+                   f"{names.count('click')} clicks of {CLICK[1] * per_ms:.0f} samples: {after}")
+        self.check(names.count("beep") == 6,
+                   f"{names.count('beep')} beeps of {BEEP[1] * per_ms:.0f} samples: {after}")
         self.check(len(after) == 9, f"other sounds: {after}")
+
+    def clicks_and_beeps(self, found):
+        """Each of the tones `found` named "click" or "beep" when it is one
+        (CLICK, BEEP), its length exact to the sample; others as found."""
+        per_ms = self.rate / 1000
+
+        def sounds(t, hz_ms): return abs(t[2] - hz_ms[0]) <= 3 and t[1] == hz_ms[1] * per_ms
+        return ["click" if sounds(t, CLICK) else "beep" if sounds(t, BEEP) else t for t in found]
 
     def highlight_by_pointer(self, col, row, what):
         """Moves the pointer over a square, a pixel this way and that, until
@@ -330,22 +341,56 @@ class Session(Story):
         others = {c for t, c in colours.items() if not t.startswith("Thank you")}
         self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
 
+    def case_speaker_first_clock_stale(self):
+        """The site's speaker, its first render's clock stale (as a new worklet's may be), plays what it was sent before: a 7 ms click, exact."""
+        # The shipped speaker.js is run in the page with a stand-in worklet
+        # scope: the click arrives before the first render, which reads the
+        # clock at 0 while the context is at frame 4864; the second render
+        # reads it right, and so on, 128 frames a render.
+        rec = self.b.js("""
+            return fetch('speaker.js').then((r) => r.text()).then((source) => {
+              let Speaker = null;
+              class Processor { constructor() { this.port = {postMessage() {}, onmessage: null}; } }
+              const setClock = new Function('AudioWorkletProcessor', 'registerProcessor', 'sampleRate', 'currentFrame',
+                                            source + '; return (f) => { currentFrame = f; };')(
+                  Processor, (name, type) => { Speaker = type; }, 48000, 0);
+              const speaker = new Speaker();
+              for (const data of [{hz: 524, atUs: 1e6, seq: 1}, {reachUs: 1e6 + 7000, seq: 2},
+                                  {hz: 0, atUs: 1e6 + 7000, seq: 3}]) speaker.port.onmessage({data});
+              const runs = [];
+              for (let render = 0; render < 40; ++render) {
+                setClock(render === 0 ? 0 : 4864 + 128 * render);
+                const block = new Float32Array(128);
+                speaker.process([], [[block]]);
+                for (const sample of block) {
+                  const value = Math.round(sample * 32768), last = runs[runs.length - 1];
+                  if (last !== undefined && last[0] === value) ++last[1]; else runs.push([value, 1]);
+                }
+              }
+              return {sampleRate: 48000, runs};
+            });""")
+        found = tones(rec)
+        self.check(len(found) == 1 and found[0][1] == 336 and abs(found[0][2] - 524) <= 3,
+                   f"not one click of 336 samples at 524 Hz: {found}")
+
     CASES = ("easy_address", "sound_question_by_key", "frame_fills_window",
              "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
              "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
              "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
              "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
-             "held_prompt_click_places_nothing", "release_then_click_places")
+             "held_prompt_click_places_nothing", "release_then_click_places", "speaker_first_clock_stale")
 
     def run(self):
         super().run(self.CASES)
 
 
 class ResumeSession(Session):
-    """A game in progress kept in the page's storage: a tab closed in the
-    middle of a battle and opened again shows the very same canvas and plays
-    on; "New game" throws the kept game away; a kept game damaged, cut short
-    or of another version is left aside with one console line."""
+    """A game in progress kept in the page's storage: a tab closed where the
+    program waits for input (in a battle, at a battle's prompt, at the final
+    screen, after the sound question, with sound on) and opened again shows
+    the very same canvas and plays on; the farewell and "New game" throw the
+    kept game away; a kept game damaged, cut short or of another version is
+    left aside with one console line."""
 
     KEPT = "kelmory.run"
     LEFT_ASIDE = "Kelmory: the game kept in this page was not resumed"
@@ -360,6 +405,36 @@ class ResumeSession(Session):
     def left_aside_lines(self):
         return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
 
+    def settle(self, what, timeout=20):
+        """Until the program waits for input: idling again and again with no
+        new frame shown (a wait does not idle; a single look for input idles
+        once)."""
+        mark = [None]
+
+        def quiet():
+            frames, idles, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
+            if mark[0] is None or mark[0][0] != frames:
+                mark[0] = (frames, idles)
+                return False
+            return idle and idles >= mark[0][1] + 6
+        self.b.wait(quiet, timeout, what)
+
+    def reopened_here(self, where, go_on):
+        """Closes the tab where the program now waits for input, opens the
+        page again, checks that the kept game resumed shows the very same
+        canvas, pixel for pixel, and goes on there by `go_on`."""
+        self.settle(f"the program waiting {where}")
+        before = self.b.canvas_png()
+        self.check(self.kept() is not None, "nothing kept in the page's storage")
+        self.b.console_lines()
+        self.b.reopen(self.server.url())
+        resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        self.settle(f"the resumed game waiting {where}")
+        self.check(self.b.canvas_png() == before, f"the canvas differs from the one the tab was closed on {where}")
+        self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
+        go_on()
+        return resumed
+
     def to_human_turn(self):
         self.b.driver.get(self.server.url())
         self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
@@ -369,6 +444,10 @@ class ResumeSession(Session):
         n = self.b.idle_count()
         self.b.wait_idle_after(n - 1, 5)
         self.b.keys(" ")
+        self.first_move_yes()
+
+    def first_move_yes(self):
+        """Answers Yes to the first-move question: the human's turn."""
         self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
         n = self.b.idle_count()
         self.b.wait_idle_after(n - 1, 5)
@@ -383,25 +462,114 @@ class ResumeSession(Session):
         self.red = self.computer_replies(0)
         self.b.keys(Keys.ARROW_RIGHT)  # the last input: the highlight moves to (4, 2)
         self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
-        n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1, 3)
-        before = self.b.canvas_png()
-        self.check(self.kept() is not None, "nothing kept in the page's storage")
-        self.b.console_lines()
 
-        self.b.reopen(self.server.url())
-        resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
-        self.wait_started("the resumed game waiting for input")
-        after = self.b.canvas_png()
-        self.check(after == before, "the canvas differs from the one the tab was closed on")
-        self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
-        self.resumed = resumed
+        def click_on():  # a click on (1, 2), and the computer's reply
+            self.b.click(square_x(1), square_y(2))
+            self.b.wait_colour(square_x(1), square_y(2), BLUE, 3, "the piece on (1, 2)")
+            self.red = self.computer_replies(self.red)
+        resumed = self.reopened_here("in the human's turn", click_on)
         print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
               flush=True)
-        # It plays on: a click on (1, 2), and the computer's reply.
-        self.b.click(square_x(1), square_y(2))
-        self.b.wait_colour(square_x(1), square_y(2), BLUE, 3, "the piece on (1, 2)")
-        self.red = self.computer_replies(self.red)
+
+    def at_prompt(self):
+        """True when the bottom line holds a prompt (a message would not wait for input)."""
+        return self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100
+
+    def at_final_prompt(self):
+        """True at the final screen's prompt, "Press a key to continue.": it
+        is narrower than the next battle's, whose left end lies further out."""
+        return self.at_prompt() and self.b.count_colour(100, 445, 90, 34, GREEN) == 0
+
+    def play_to_prompt(self):
+        """Plays the battle on by clicks until the program waits at the prompt on its bottom line."""
+        for _ in range(30):
+            self.settle("the program waiting in the battle")
+            if self.at_prompt():
+                return
+            moves = legal_moves(board(self.b), False)
+            if moves:
+                self.b.click(square_x(moves[0][0]), square_y(moves[0][1]))
+                self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
+        self.check(self.at_prompt(), "the battle did not end at its prompt")
+
+    def case_closed_at_next_battle_prompt(self):
+        """Played on by clicks to the battle's end, a tab closed at its prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a key goes on."""
+        self.play_to_prompt()
+
+        def key_on():
+            heading = self.b.count_colour(0, 0, 640, 80, GREY)
+            self.b.keys(" ")
+            # Battle 2's heading; or, had the battle won the match (7 points
+            # at once), its prompt was the final screen's and the play-again
+            # question comes.
+            self.b.wait(lambda: self.b.colour_at(5, 5) == CYAN or
+                        self.b.count_colour(0, 0, 640, 80, GREY) not in (0, heading), 5, "the next battle")
+        self.reopened_here("at the battle's prompt", key_on)
+
+    def case_closed_at_game_over(self):
+        """Played on by clicks to the match's final screen, a tab closed at its prompt and opened again shows the same canvas; a key brings the play-again question."""
+        self.settle("the program waiting after the prompt")
+        if self.b.colour_at(5, 5) == CYAN:
+            # The first battle decided the match: another one is played.
+            self.b.keys("y")
+            self.first_move_yes()
+        for battle in range(2, 30):
+            self.play_to_prompt()
+            if self.at_final_prompt():
+                break
+            self.b.keys(" ")
+            self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, f"battle {battle}")
+        self.check(self.at_final_prompt(), "the match did not end at the final screen")
+        self.check(self.b.count_colour(*RESULT_LINE, WHITE) > 50, "no winner on the final screen")
+
+        def key_on():
+            self.b.keys(" ")
+            self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.reopened_here("at the final screen's prompt", key_on)
+
+    def case_farewell_clears_kept_game(self):
+        """No to playing again: the farewell, and nothing kept; the page opened again starts afresh."""
+        self.settle("the play-again question waiting")
+        self.b.keys("n")
+        self.b.wait("kelmoryProbe.ended", 10, "the farewell")
+        self.check(self.b.js("return document.getElementById('console').textContent").count("Thank you for playing") == 1,
+                   "no farewell shown")
+        self.check(self.kept() is None, "a game kept in the page's storage after the farewell")
+        self.b.console_lines()
+        self.b.reopen(self.server.url())
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
+        self.check(self.b.js("return KelmoryJournal.resumedRun") is None, "a game resumed after the farewell")
+        self.check(not self.b.console_lines(), "console lines after the farewell's page was opened again")
+
+    def case_closed_after_sound_answer(self):
+        """The sound question answered Y, a tab closed where the program then waits (the instructions) and opened again shows the same canvas; a key goes on."""
+        self.wait_started("the sound question waiting")
+        self.b.keys("y")
+        self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+
+        def key_on():
+            # The page may start sound only with a key or click.
+            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
+            self.b.keys(" ")
+            self.first_move_yes()
+        self.reopened_here("at the instructions", key_on)
+
+    def case_closed_in_turn_with_sound(self):
+        """With sound on, a tab closed in the human's turn and opened again: a click places a piece and starts the sound; its click and the computer's beep are exact to the sample."""
+        def click_on():
+            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
+            self.b.js("kelmoryProbe.record()")
+            self.b.click(square_x(3), square_y(2))
+            self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
+            self.red = self.computer_replies(0)
+            rec = self.b.wait(lambda: (lambda r: r if r and len(tones(r)) >= 2 else None)(
+                self.b.js("return kelmoryProbe.recording")), 5, "the click and the beep recorded")
+            self.rate = rec["sampleRate"]
+            found = tones(rec)
+            self.check(self.clicks_and_beeps(found) == ["click", "beep"],
+                       f"not a click of {CLICK[1]} ms and a beep of {BEEP[1]} ms at {self.rate} Hz: {found}")
+        self.reopened_here("in the human's turn", click_on)
 
     def case_new_game(self):
         """"New game" beside the canvas throws the kept game away: the page starts afresh at the sound question."""
@@ -458,46 +626,9 @@ class ResumeSession(Session):
         self.spoil("return b.subarray(0, b.length - 9);")
         self.fresh_after_spoiled("cut short")
 
-    def settle(self, what, timeout=20):
-        """Until the program waits for input: idling again and again with no
-        new frame shown (a wait does not idle; a single look for input idles
-        once)."""
-        mark = [None]
-
-        def quiet():
-            frames, idles, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
-            if mark[0] is None or mark[0][0] != frames:
-                mark[0] = (frames, idles)
-                return False
-            return idle and idles >= mark[0][1] + 6
-        self.b.wait(quiet, timeout, what)
-
-    def case_closed_at_next_battle_prompt(self):
-        """Played on by clicks to the battle's end, a tab closed at its prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a key goes on."""
-        for _ in range(30):
-            self.settle("the program waiting in the battle")
-            if self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100:
-                break  # the prompt (a message would not wait for input)
-            moves = legal_moves(board(self.b), False)
-            if moves:
-                self.b.click(square_x(moves[0][0]), square_y(moves[0][1]))
-                self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
-        self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, "the battle did not end at its prompt")
-        before = self.b.canvas_png()
-        self.b.reopen(self.server.url())
-        self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
-        self.settle("the resumed game waiting at the prompt")
-        self.check(self.b.canvas_png() == before, "the canvas differs from the one the tab was closed on")
-        heading = self.b.count_colour(0, 0, 640, 80, GREY)
-        self.b.keys(" ")
-        # Battle 2's heading; or, had the battle won the match (7 points at
-        # once), its prompt was the final screen's and the play-again
-        # question comes.
-        self.b.wait(lambda: self.b.colour_at(5, 5) == CYAN or
-                    self.b.count_colour(0, 0, 640, 80, GREY) not in (0, heading), 5, "the next battle")
-
-    CASES = ("closed_mid_battle_reopened", "closed_at_next_battle_prompt", "new_game",
-             "damaged", "other_version", "cut_short")
+    CASES = ("closed_mid_battle_reopened", "closed_at_next_battle_prompt", "closed_at_game_over",
+             "farewell_clears_kept_game", "closed_after_sound_answer", "closed_in_turn_with_sound",
+             "new_game", "damaged", "other_version", "cut_short")
 
 
 def main():

@@ -38,6 +38,12 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     // numbers keep the wave exact over any length.
     this.phase = 0;
     this.gainStep = 0;
+    // A new processor's first call may read the worklet's clock as it was at
+    // the worklet's last render, long before now when the context ran on
+    // without it: what is placed by that clock falls in the past and is never
+    // heard (the first sound after the page's audio starts). So changes wait
+    // for the second call, whose clock is right.
+    this.clockRight = false;
     this.port.onmessage = (event) => this.arrived.push(event.data);
   }
 
@@ -95,7 +101,7 @@ class KelmorySpeaker extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const now = currentFrame;
-    if (this.arrived.length > 0) {
+    if (this.arrived.length > 0 && this.clockRight) {
       let seq = 0;
       for (const message of this.arrived) {
         if (message.reachUs !== undefined) {
@@ -109,6 +115,7 @@ class KelmorySpeaker extends AudioWorkletProcessor {
       const burstEndFrame = this.lastChangeHz === 0 ? this.lastChangeFrame + BurstGapFrames : Infinity;
       this.port.postMessage({seq, anchorUs: this.anchorUs, anchorFrame: this.anchorFrame, burstEndFrame});
     }
+    this.clockRight = true;
     const out = outputs[0][0];
     const rate = sampleRate;
     const horizon = this.frameAt(this.horizonUs);
