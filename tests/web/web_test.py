@@ -71,10 +71,27 @@ class Session(Story):
 
     def computer_replies(self, red_before):
         self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
-        # Its flash is over once the program waits for input again.
-        n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1 if self.b.js("return kelmoryProbe.idle") else n, 5)
+        # Its flash is over, and the human's turn has begun, once the program
+        # waits for input again and again. Idle once is not enough: the
+        # computer's move itself looks for typed-ahead keys, and a test's
+        # look (which runs only while the program sleeps) may land there; a
+        # click then would come before the turn and not count.
+        self.settle("the human's turn after the reply", idles=3)
         return self.b.count_colour(*BOARD, RED)
+
+    def settle(self, what, timeout=20, idles=6):
+        """Until the program waits for input: idling again and again with no
+        new frame shown (a wait does not idle; a single look for input idles
+        once)."""
+        mark = [None]
+
+        def quiet():
+            frames, count, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
+            if mark[0] is None or mark[0][0] != frames:
+                mark[0] = (frames, count)
+                return False
+            return idle and count >= mark[0][1] + idles
+        self.b.wait(quiet, timeout, what)
 
     # --- the cases, in the order a user meets them --------------------------------
     def case_easy_address(self):
@@ -404,20 +421,6 @@ class ResumeSession(Session):
 
     def left_aside_lines(self):
         return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
-
-    def settle(self, what, timeout=20):
-        """Until the program waits for input: idling again and again with no
-        new frame shown (a wait does not idle; a single look for input idles
-        once)."""
-        mark = [None]
-
-        def quiet():
-            frames, idles, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
-            if mark[0] is None or mark[0][0] != frames:
-                mark[0] = (frames, idles)
-                return False
-            return idle and idles >= mark[0][1] + 6
-        self.b.wait(quiet, timeout, what)
 
     def reopened_here(self, where, go_on):
         """Closes the tab where the program now waits for input, opens the
