@@ -313,11 +313,15 @@ TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
       event.type = SDL_USEREVENT;
       SDL_PushEvent(&event);
     });
+    // A wait may be shortened to make up for lag (a program held up before
+    // it); waiting for input first brings program time up to real time, so
+    // the wait owes nothing and lasts its whole length from here.
     const auto realStart = std::chrono::steady_clock::now();
+    backend.Idle();
     backend.Wait(1000);
     const auto real = std::chrono::steady_clock::now() - realStart;
     poke.join();
-    EXPECT_GE(real, std::chrono::milliseconds(990));
+    EXPECT_GE(real, std::chrono::milliseconds(1000));
   }
 }
 
