@@ -15,22 +15,13 @@
 #include "game/board.h"
 #include "game/program.h"
 #include "game/state.h"
+#include "keyboard_player.h"
 #include "platform/graphics/surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/journal.h"
 #include "platform/services.h"
 
 namespace {
-
-constexpr std::uint8_t ArrowUp = 72, ArrowLeft = 75, ArrowRight = 77, ArrowDown = 80;
-
-std::optional<Square> FirstAllowedSquare() {
-  for (std::int16_t row = 1; row <= 5; ++row)
-    for (std::int16_t col = 1; col <= 5; ++col)
-      if (GameBoard.Cells[col][row].IsLegalMove(Human) && !(FirstMove && col == 3 && row == 3))
-        return Square{col, row};
-  return std::nullopt;
-}
 
 class Sink : public JournalSink {
  public:
@@ -68,15 +59,7 @@ void Answer(HeadlessBackend& io, bool mouse) {
     io.MouseAt(at += 90, 0, x, y);
     return;
   }
-  if (!target || (CursorCol == target->Col && CursorRow == target->Row)) {
-    io.Keys("\r");
-  } else if (CursorCol < target->Col) {
-    io.ExtendedKey(ArrowRight);
-  } else if (CursorCol > target->Col) {
-    io.ExtendedKey(ArrowLeft);
-  } else {
-    io.ExtendedKey(CursorRow < target->Row ? ArrowDown : ArrowUp);
-  }
+  KeyTowards(io, target);
 }
 
 struct Recorded {
