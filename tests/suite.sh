@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make test's run of every suite at once: the release build's tests, the
-# sanitizer build's and the browser edition's session, in one CTest run, so
-# that one scheduler shares one budget among them: at most JOBS tests at
+# sanitizer build's and the browser edition's (in three parts), in one CTest
+# run, so that one scheduler shares one budget among them: at most JOBS tests at
 # once (-j), and of them at most JOBS/2 that start an X server or Chromium
 # (each takes one of the "displays" of a resource file written here for
 # CTest). Such a test takes two cores while it starts and half a core on
@@ -13,7 +13,7 @@
 #
 # Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
 # The suite's folder gets a CTestTestfile.cmake naming the two builds and the
-# browser session; its Testing/ keeps the timings for the next run.
+# browser parts; its Testing/ keeps the timings for the next run.
 set -euo pipefail
 [ $# = 5 ] || { echo "usage: $0 JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR" >&2; exit 2; }
 jobs=$1
@@ -28,13 +28,19 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# One headless Chromium session. Its cases wait on the page's own state,
-# each with its own limit; the whole is cut off only when it hangs (it
-# takes about 3 minutes on 8 free cores, several times that on 2 busy ones).
-add_test(browser "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site")
-set_tests_properties(browser PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
+# The browser tests, in three parts of one headless Chromium each (the
+# first browser's play, the kept game's, the web app's), side by side. Their
+# cases wait on the page's own state, each with its own limit; a part is cut
+# off only when it hangs (each takes a minute or two on 8 free cores,
+# several times that on 2 busy ones).
+EOT
+for part in play resume site; do
+  cat >>CTestTestfile.cmake <<EOT
+add_test(browser.$part "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site" "$part")
+set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
                      RESOURCE_GROUPS "displays:1")
 EOT
+done
 displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
 cat >resources.json <<EOT
 {"version": {"major": 1, "minor": 0},
@@ -43,7 +49,9 @@ EOT
 
 status=0
 ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
-# The browser session's own count of its cases.
-count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' Testing/Temporary/LastTest.log | tail -n 1 || true)
-echo "Browser tests: ${count:-no count (the session did not finish)}"
+# The browser parts' own counts of their cases, added up.
+count=$(awk '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1; f += $3; n++ }
+             END { if (n == 3) print p " passed, " f " failed"; else print "no count (" n " of 3 parts finished)" }' \
+        Testing/Temporary/LastTest.log)
+echo "Browser tests: $count"
 exit "$status"

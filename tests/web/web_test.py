@@ -9,7 +9,7 @@ a touch long press as No, Esc with N and Y, the farewell text. Then a second
 run: a tied first battle, and the click that ends the next-battle prompt held
 into battle 2, where it places nothing until a new click; and the site's
 speaker playing what it was sent before its first render, whose clock may be
-stale. A third browser keeps a game in the page's storage: the tab closed
+stale. Another browser keeps a game in the page's storage: the tab closed
 and opened again at several points of a match (in a battle, at a battle's
 prompt, at the final screen, after the sound question, with sound on and its
 tones exact after a click starts it), the farewell and "New game" throwing
@@ -18,7 +18,9 @@ short. Then the site as a web app (site_test.py):
 installable, played offline, a new build taking over. Prints one line a case
 and "N passed, N failed"; the exit status is 1 when a case failed.
 
-Usage: web_test.py <site-folder>
+Usage: web_test.py <site-folder> [play|resume|site]
+(one part: play, the first browser's run and second run; resume, the
+browser that keeps a game; site, the web app; all three without)
 """
 import os
 import sys
@@ -219,7 +221,7 @@ class Session(Story):
 
     def case_move_by_click(self):
         """A left click on (4, 5) places a piece there; the computer replies."""
-        self.b.click(square_x(4), square_y(5))
+        self.click_square(4, 5)
         self.b.wait_colour(square_x(4), square_y(5), BLUE, 3, "the piece on (4, 5)")
         self.red = self.computer_replies(self.red)
 
@@ -290,6 +292,21 @@ class Session(Story):
             self.b.pointer_move(square_x(col) + step[0] % 3 * 4, square_y(row))
             return self.b.colour_at(square_edge_x(col), square_y(row)) == WHITE
         self.b.wait(follows, 5, what)
+
+    def click_square(self, col, row):
+        """Clicks a square as a player does: the pointer is brought over it
+        until the highlight follows, then the button goes down and up. A
+        highlight that follows the pointer shows that the human's turn has
+        begun and looks at the mouse with no button down; a click sent
+        blind could come before that first look, and the turn drops a
+        button already down at its first look as held from before."""
+        if self.b.colour_at(square_edge_x(col), square_y(row)) == WHITE:
+            # Highlighted already (perhaps from before the turn): the
+            # highlight must be seen to move to prove the turn is looking.
+            other = col % 5 + 1
+            self.highlight_by_pointer(other, row, f"the highlight following the pointer to ({other}, {row})")
+        self.highlight_by_pointer(col, row, f"the highlight following the pointer to ({col}, {row})")
+        self.b.click(square_x(col), square_y(row))
 
     def case_tied_battle_typed_ahead(self):
         """A new run at ?easy: a tied first battle, its moves typed ahead at once, ends at the next-battle prompt."""
@@ -467,7 +484,7 @@ class ResumeSession(Session):
         self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
 
         def click_on():  # a click on (1, 2), and the computer's reply
-            self.b.click(square_x(1), square_y(2))
+            self.click_square(1, 2)
             self.b.wait_colour(square_x(1), square_y(2), BLUE, 3, "the piece on (1, 2)")
             self.red = self.computer_replies(self.red)
         resumed = self.reopened_here("in the human's turn", click_on)
@@ -491,7 +508,7 @@ class ResumeSession(Session):
                 return
             moves = legal_moves(board(self.b), False)
             if moves:
-                self.b.click(square_x(moves[0][0]), square_y(moves[0][1]))
+                self.click_square(*moves[0])
                 self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
         self.check(self.at_prompt(), "the battle did not end at its prompt")
 
@@ -563,7 +580,7 @@ class ResumeSession(Session):
         def click_on():
             self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
             self.b.js("kelmoryProbe.record()")
-            self.b.click(square_x(3), square_y(2))
+            self.click_square(3, 2)
             self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
             self.red = self.computer_replies(0)
             rec = self.b.wait(lambda: (lambda r: r if r and len(tones(r)) >= 2 else None)(
@@ -634,24 +651,39 @@ class ResumeSession(Session):
              "new_game", "damaged", "other_version", "cut_short")
 
 
-def main():
-    if len(sys.argv) != 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
-        print("usage: web_test.py <site-folder with index.html>", file=sys.stderr)
-        return 2
-    server = Server(sys.argv[1])
-    results = []
+def play_in_browser(site, kind):
+    """One browser plays a story of `kind` on the site served from here."""
+    server = Server(site)
     try:
-        for kind in (Session, ResumeSession):
-            browser = Browser()
-            try:
-                session = kind(browser, server)
-                session.run()
-                results += session.results
-            finally:
-                browser.close()
+        browser = Browser()
+        try:
+            session = kind(browser, server)
+            session.run()
+            return session.results
+        finally:
+            browser.close()
     finally:
         server.close()
-    results += site_test.run(sys.argv[1])
+
+
+# The parts of the session, each in a browser of its own: make test runs
+# them side by side, as tests of their own.
+PARTS = {
+    "play": lambda site: play_in_browser(site, Session),
+    "resume": lambda site: play_in_browser(site, ResumeSession),
+    "site": site_test.run,
+}
+
+
+def main():
+    args = sys.argv[1:]
+    if not 1 <= len(args) <= 2 or not os.path.isfile(os.path.join(args[0], "index.html")) or \
+            (len(args) == 2 and args[1] not in PARTS):
+        print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]", file=sys.stderr)
+        return 2
+    results = []
+    for name in args[1:] or PARTS:
+        results += PARTS[name](args[0])
     passed = sum(1 for _, ok, _ in results if ok)
     failed = len(results) - passed
     print(f"{passed} passed, {failed} failed")
