@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make test's run of every suite at once: the release build's tests, the
-# sanitizer build's and the browser edition's (in three parts), in one CTest
+# sanitizer build's and the browser edition's (in four parts), in one CTest
 # run, so that one scheduler shares one budget among them: at most JOBS tests at
 # once (-j), and of them at most JOBS/2 that start an X server or Chromium
 # (each takes one of the "displays" of a resource file written here for
@@ -28,13 +28,13 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# The browser tests, in three parts of one headless Chromium each (the
-# first browser's play, the kept game's, the web app's), side by side. Their
+# The browser tests, in four parts of one headless Chromium each (the first
+# browser's play, the kept game's two, the web app's), side by side. Their
 # cases wait on the page's own state, each with its own limit; a part is cut
 # off only when it hangs (each takes a minute or two on 8 free cores,
 # several times that on 2 busy ones).
 EOT
-for part in play resume site; do
+for part in play resume kept site; do
   cat >>CTestTestfile.cmake <<EOT
 add_test(browser.$part "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site" "$part")
 set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
@@ -51,7 +51,7 @@ status=0
 ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
 # The browser parts' own counts of their cases, added up.
 count=$(awk '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1; f += $3; n++ }
-             END { if (n == 3) print p " passed, " f " failed"; else print "no count (" n " of 3 parts finished)" }' \
+             END { if (n == 4) print p " passed, " f " failed"; else print "no count (" n " of 4 parts finished)" }' \
         Testing/Temporary/LastTest.log)
 echo "Browser tests: $count"
 exit "$status"

@@ -18,9 +18,10 @@ short. Then the site as a web app (site_test.py):
 installable, played offline, a new build taking over. Prints one line a case
 and "N passed, N failed"; the exit status is 1 when a case failed.
 
-Usage: web_test.py <site-folder> [play|resume|site]
-(one part: play, the first browser's run and second run; resume, the
-browser that keeps a game; site, the web app; all three without)
+Usage: web_test.py <site-folder> [play|resume|kept|site]
+(one part: play, the first browser's run and second run; resume, a kept
+game played on to the farewell; kept, the kept game's other cases; site,
+the web app; all four without)
 """
 import os
 import sys
@@ -646,9 +647,22 @@ class ResumeSession(Session):
         self.spoil("return b.subarray(0, b.length - 9);")
         self.fresh_after_spoiled("cut short")
 
+    # A match played on to its end, then the farewell.
     CASES = ("closed_mid_battle_reopened", "closed_at_next_battle_prompt", "closed_at_game_over",
-             "farewell_clears_kept_game", "closed_after_sound_answer", "closed_in_turn_with_sound",
+             "farewell_clears_kept_game")
+
+
+class KeptGameSession(ResumeSession):
+    """The kept game's other cases, from a page opened afresh (as the
+    farewell leaves it): closed after the sound question and with sound on,
+    "New game", and kept games spoiled."""
+
+    CASES = ("closed_after_sound_answer", "closed_in_turn_with_sound",
              "new_game", "damaged", "other_version", "cut_short")
+
+    def run(self):
+        self.b.driver.get(self.server.url())
+        super().run()
 
 
 def play_in_browser(site, kind):
@@ -671,6 +685,7 @@ def play_in_browser(site, kind):
 PARTS = {
     "play": lambda site: play_in_browser(site, Session),
     "resume": lambda site: play_in_browser(site, ResumeSession),
+    "kept": lambda site: play_in_browser(site, KeptGameSession),
     "site": site_test.run,
 }
 
