@@ -25,6 +25,7 @@ the web app; all four without)
 """
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
@@ -226,6 +227,25 @@ class Session(Story):
         self.b.wait_colour(square_x(4), square_y(5), BLUE, 3, "the piece on (4, 5)")
         self.red = self.computer_replies(self.red)
 
+    def case_click_after_silence(self):
+        """A click seconds after the last sound (the page's audio stopped meanwhile) sounds a lead after the audio starts again, not seconds later."""
+        self.b.wait("kelmoryProbe.audio.context.state === 'suspended'", 3, "the audio stopped in the silence")
+        time.sleep(4)  # the program's clock runs on; the audio's stands still
+        before = len(tones(self.b.js("return kelmoryProbe.recording"), True))
+        col, row = legal_moves(board(self.b), False)[0]
+        self.click_square(col, row)
+        self.b.wait_colour(square_x(col), square_y(row), BLUE, 3, f"the piece on ({col}, {row})")
+        self.red = self.computer_replies(self.red)
+        found = self.b.wait(lambda: (lambda t: t if len(t) >= before + 2 else None)(
+            tones(self.b.js("return kelmoryProbe.recording"))), 5, "the click and the beep recorded")
+        # The recording runs only while the audio does: from the last tone's
+        # end to the click, a second of silence before the audio stopped,
+        # then the lead after it started again.
+        gap = found[before][0] - (found[before - 1][0] + found[before - 1][1])
+        self.check(self.clicks_and_beeps(found[before:before + 2]) == ["click", "beep"],
+                   f"not a click and a beep: {found[before:]}")
+        self.check(gap < 1.5 * self.rate, f"{gap / self.rate:.2f} s of silence before the click")
+
     def case_right_button_is_no(self):
         """The right button answers No to the quit question, and opens no menu."""
         self.quit_question()
@@ -263,17 +283,18 @@ class Session(Story):
     def case_clicks_and_beeps_exact(self):
         """Every Enter and click sounds 7 ms, every answer and computer move beeps 10 ms, to the sample."""
         # The recorder hands its samples over in batches: until all are in.
-        after = self.b.wait(lambda: (lambda t: t if len(t) >= 9 else None)(
+        after = self.b.wait(lambda: (lambda t: t if len(t) >= 11 else None)(
             tones(self.b.js("return kelmoryProbe.recording"))[16:]), 5, "the recorded clicks and beeps")
         names = self.clicks_and_beeps(after)
         per_ms = self.rate / 1000
-        # The refused Enter, the Enter on (3, 2) and the click on (4, 5); the
-        # first-move answer, two computer moves and three answers No.
-        self.check(names.count("click") == 3,
+        # The refused Enter, the Enter on (3, 2), the click on (4, 5) and the
+        # one after the silence; the first-move answer, three computer moves
+        # and three answers No.
+        self.check(names.count("click") == 4,
                    f"{names.count('click')} clicks of {CLICK[1] * per_ms:.0f} samples: {after}")
-        self.check(names.count("beep") == 6,
+        self.check(names.count("beep") == 7,
                    f"{names.count('beep')} beeps of {BEEP[1] * per_ms:.0f} samples: {after}")
-        self.check(len(after) == 9, f"other sounds: {after}")
+        self.check(len(after) == 11, f"other sounds: {after}")
 
     def clicks_and_beeps(self, found):
         """Each of the tones `found` named "click" or "beep" when it is one
@@ -410,7 +431,7 @@ class Session(Story):
 
     CASES = ("easy_address", "sound_question_by_key", "frame_fills_window",
              "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
-             "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click",
+             "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click", "click_after_silence",
              "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
              "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
              "held_prompt_click_places_nothing", "release_then_click_places", "speaker_first_clock_stale")

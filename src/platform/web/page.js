@@ -188,7 +188,9 @@ const KelmoryPage = (() => {
     suspendLater(audio) {
       clearTimeout(audio.suspendTimer);
       audio.suspendTimer = setTimeout(() => {
-        if (!audio.sounding) audio.context.suspend();
+        if (audio.sounding) return;
+        Page.send(audio, {stop: true});
+        audio.context.suspend();
       }, SilenceBeforeSuspendMs + AudioLeadMs);
     }
 

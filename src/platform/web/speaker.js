@@ -99,12 +99,22 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     this.lastChangeHz = this.stalledHz;
   }
 
+  // The page stops the audio after a while of silence, while the program's
+  // clock runs on: the burst ends there, or the next change would be placed
+  // as far ahead as the audio stood still, and heard that much later.
+  stop() {
+    this.anchored = false;
+    this.stalled = false;
+  }
+
   process(inputs, outputs) {
     const now = currentFrame;
     if (this.arrived.length > 0 && this.clockRight) {
       let seq = 0;
       for (const message of this.arrived) {
-        if (message.reachUs !== undefined) {
+        if (message.stop) {
+          this.stop();
+        } else if (message.reachUs !== undefined) {
           this.reach(message.reachUs, now);
         } else {
           this.place(message.hz, message.atUs, now);
