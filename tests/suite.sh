@@ -34,7 +34,8 @@ subdirs("$sanitize")
 # off only when it hangs (each takes a minute or two on 8 free cores,
 # several times that on 2 busy ones).
 EOT
-for part in play resume kept site; do
+parts=(play resume kept site)  # web_test.py's parts
+for part in "${parts[@]}"; do
   cat >>CTestTestfile.cmake <<EOT
 add_test(browser.$part "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site" "$part")
 set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
@@ -50,8 +51,8 @@ EOT
 status=0
 ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
 # The browser parts' own counts of their cases, added up.
-count=$(awk '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1; f += $3; n++ }
-             END { if (n == 4) print p " passed, " f " failed"; else print "no count (" n " of 4 parts finished)" }' \
+count=$(awk -v parts="${#parts[@]}" '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1; f += $3; n++ }
+             END { if (n == parts) print p " passed, " f " failed"; else print "no count (" n " of " parts " parts finished)" }' \
         Testing/Temporary/LastTest.log)
 echo "Browser tests: $count"
 exit "$status"
