@@ -86,6 +86,26 @@ case_cut_off_by_a_kill() {
   setup
   local demo="$KEL_TMP/demo.kel" recorded tones
   record_moves "$demo"
+  # A recording holds the polls up to its last input: those after it are
+  # saved with the next input, and after a kill none comes. Played again,
+  # the run goes on live from there, and a poll that waits for input takes
+  # real time again. So that the tones compared all come before the last
+  # input, one more input follows the computer's beep (its end is traced),
+  # and the kill waits until the file has it.
+  local size deadline
+  deadline=$(kel_deadline 5)
+  until [ "$(grep '^tone ' "$KEL_TRACE" | tail -n 2 | awk '{ print $3 }' | paste -sd' ')" = "350 0" ]; do
+    kel_before "$deadline" || kel_fail "the computer's beep after the click did not end"
+    kel_nap 0.05
+  done
+  size=$(stat -c %s "$demo")
+  # A key the turn takes and does nothing with: the picture stays.
+  kel_keys a
+  deadline=$(kel_deadline 5)
+  while [ "$(stat -c %s "$demo")" = "$size" ]; do
+    kel_before "$deadline" || kel_fail "the demo file did not take the last key"
+    kel_nap 0.05
+  done
   kill -KILL "$KEL_APP_PID"
   wait "$KEL_APP_PID" 2>/dev/null
   KEL_APP_PID=""
