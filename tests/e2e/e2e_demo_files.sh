@@ -50,6 +50,13 @@ record_moves() {
   BLUE=$(kel_count_colour $BOARD 1)
 }
 
+# beep_ended: the trace's last two tone changes are the computer's beep and
+# its end.
+beep_ended() { awk '/^tone / { a = b; b = $3 } END { exit !(a == 350 && b == 0) }' "$KEL_TRACE"; }
+
+# grown FILE SIZE: FILE is no longer SIZE bytes long.
+grown() { [ "$(stat -c %s "$1")" != "$2" ]; }
+
 # A demo plays in real time: a picture it shows only for as long as the run
 # recorded did (a moment between two inputs) may pass before a busy machine
 # looks. Its run is judged by what does not depend on looking in time: the
@@ -92,20 +99,14 @@ case_cut_off_by_a_kill() {
   # real time again. So that the tones compared all come before the last
   # input, one more input follows the computer's beep (its end is traced),
   # and the kill waits until the file has it.
-  local size deadline
-  deadline=$(kel_deadline 5)
-  until [ "$(grep '^tone ' "$KEL_TRACE" | tail -n 2 | awk '{ print $3 }' | paste -sd' ')" = "350 0" ]; do
-    kel_before "$deadline" || kel_fail "the computer's beep after the click did not end"
-    kel_nap 0.05
-  done
+  local size
+  kel_wait_for 5 "no beep in the trace after the click" beep_ended ||
+    kel_fail "the computer's beep after the click did not end"
   size=$(stat -c %s "$demo")
   # A key the turn takes and does nothing with: the picture stays.
   kel_keys a
-  deadline=$(kel_deadline 5)
-  while [ "$(stat -c %s "$demo")" = "$size" ]; do
-    kel_before "$deadline" || kel_fail "the demo file did not take the last key"
-    kel_nap 0.05
-  done
+  kel_wait_for 5 "the demo file stayed at $size bytes" grown "$demo" "$size" ||
+    kel_fail "the demo file did not take the last key"
   kill -KILL "$KEL_APP_PID"
   wait "$KEL_APP_PID" 2>/dev/null
   KEL_APP_PID=""

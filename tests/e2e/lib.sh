@@ -164,16 +164,21 @@ kel_launch() {
 # program's trace matches the extended regular expression PATTERN.
 kel_wait_trace() { kel_wait_line -E "$1" "$KEL_TRACE" "${2:-10}" "no trace line '$1'"; }
 
-# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: polls until grep with
-# the flag finds PATTERN in FILE; logs MESSAGE when the time runs out.
-kel_wait_line() {
-  local until
-  until=$(kel_deadline "$4")
-  until grep -q "$1" -- "$2" "$3"; do
-    kel_before "$until" || { kel_log "$5"; return 1; }
+# kel_wait_for SECONDS MESSAGE COMMAND...: polls until COMMAND succeeds;
+# logs MESSAGE and fails when the time runs out.
+kel_wait_for() {
+  local until message=$2
+  until=$(kel_deadline "$1")
+  shift 2
+  until "$@"; do
+    kel_before "$until" || { kel_log "$message"; return 1; }
     kel_nap 0.02
   done
 }
+
+# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: polls until grep with
+# the flag finds PATTERN in FILE; logs MESSAGE when the time runs out.
+kel_wait_line() { kel_wait_for "$4" "$5" grep -q "$1" -- "$2" "$3"; }
 
 # kel_wait_exit [SECONDS]: waits for the launched program and puts its exit
 # code in KEL_EXIT_CODE (call it directly, not in $(...): only this shell can

@@ -223,9 +223,7 @@ class Session(Story):
 
     def case_move_by_click(self):
         """A left click on (4, 5) places a piece there; the computer replies."""
-        self.click_square(4, 5)
-        self.b.wait_colour(square_x(4), square_y(5), BLUE, 3, "the piece on (4, 5)")
-        self.red = self.computer_replies(self.red)
+        self.place_by_click(4, 5)
 
     def case_click_after_silence(self):
         """A click seconds after the last sound (the page's audio stopped meanwhile) sounds a lead after the audio starts again, not seconds later."""
@@ -233,9 +231,7 @@ class Session(Story):
         time.sleep(4)  # the program's clock runs on; the audio's stands still
         before = len(tones(self.b.js("return kelmoryProbe.recording"), True))
         col, row = legal_moves(board(self.b), False)[0]
-        self.click_square(col, row)
-        self.b.wait_colour(square_x(col), square_y(row), BLUE, 3, f"the piece on ({col}, {row})")
-        self.red = self.computer_replies(self.red)
+        self.place_by_click(col, row)
         found = self.b.wait(lambda: (lambda t: t if len(t) >= before + 2 else None)(
             tones(self.b.js("return kelmoryProbe.recording"))), 5, "the click and the beep recorded")
         # The recording runs only while the audio does: from the last tone's
@@ -314,6 +310,14 @@ class Session(Story):
             self.b.pointer_move(square_x(col) + step[0] % 3 * 4, square_y(row))
             return self.b.colour_at(square_edge_x(col), square_y(row)) == WHITE
         self.b.wait(follows, 5, what)
+
+    def place_by_click(self, col, row, red_before=None):
+        """A click on a square places a blue piece there, and the computer
+        replies; `self.red` is then the board's red pixels (`red_before`:
+        those before the reply, when not `self.red`)."""
+        self.click_square(col, row)
+        self.b.wait_colour(square_x(col), square_y(row), BLUE, 3, f"the piece on ({col}, {row})")
+        self.red = self.computer_replies(self.red if red_before is None else red_before)
 
     def click_square(self, col, row):
         """Clicks a square as a player does: the pointer is brought over it
@@ -506,9 +510,7 @@ class ResumeSession(Session):
         self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
 
         def click_on():  # a click on (1, 2), and the computer's reply
-            self.click_square(1, 2)
-            self.b.wait_colour(square_x(1), square_y(2), BLUE, 3, "the piece on (1, 2)")
-            self.red = self.computer_replies(self.red)
+            self.place_by_click(1, 2)
         resumed = self.reopened_here("in the human's turn", click_on)
         print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
               flush=True)
@@ -602,9 +604,7 @@ class ResumeSession(Session):
         def click_on():
             self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
             self.b.js("kelmoryProbe.record()")
-            self.click_square(3, 2)
-            self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
-            self.red = self.computer_replies(0)
+            self.place_by_click(3, 2, red_before=0)
             rec = self.b.wait(lambda: (lambda r: r if r and len(tones(r)) >= 2 else None)(
                 self.b.js("return kelmoryProbe.recording")), 5, "the click and the beep recorded")
             self.rate = rec["sampleRate"]

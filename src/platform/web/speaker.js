@@ -101,10 +101,10 @@ class KelmorySpeaker extends AudioWorkletProcessor {
 
   // The page stops the audio after a while of silence, while the program's
   // clock runs on: the burst ends there, or the next change would be placed
-  // as far ahead as the audio stood still, and heard that much later.
+  // as far ahead as the audio stood still, and heard that much later. Out of
+  // a burst, the next change is placed afresh (place).
   stop() {
     this.anchored = false;
-    this.stalled = false;
   }
 
   process(inputs, outputs) {
