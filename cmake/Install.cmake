@@ -93,14 +93,19 @@ include(CPack)
 if(KELMORY_TESTS)
   string(REPLACE ";" " " icon_sizes "${KELMORY_ICON_SIZES}")
   set(install_tests ${PROJECT_SOURCE_DIR}/tests/install)
-  # --help and --version of the real binary, with no display to open.
-  add_test(NAME ${KELMORY_TEST_PREFIX}install_cli
-           COMMAND bash ${install_tests}/cli.sh $<TARGET_FILE:kelmory> ${PROJECT_VERSION})
-  set_tests_properties(${KELMORY_TEST_PREFIX}install_cli PROPERTIES LABELS install TIMEOUT 60)
-  # --record and --play: demo files good and bad refused before anything opens.
-  add_test(NAME ${KELMORY_TEST_PREFIX}install_demo_files
-           COMMAND bash ${install_tests}/demo_files.sh $<TARGET_FILE:kelmory>)
-  set_tests_properties(${KELMORY_TEST_PREFIX}install_demo_files PROPERTIES LABELS install TIMEOUT 60)
+  # Each once, in the build that proves it best. --help and --version of the
+  # real binary, with no display to open: what a package's user runs first.
+  if(NOT KELMORY_SANITIZE)
+    add_test(NAME install_cli COMMAND bash ${install_tests}/cli.sh $<TARGET_FILE:kelmory> ${PROJECT_VERSION})
+    set_tests_properties(install_cli PROPERTIES LABELS install TIMEOUT 60)
+  else()
+    # --record and --play: demo files good and bad refused before anything
+    # opens. Under the sanitizers, which see a decoder that reads past a
+    # damaged file's end.
+    add_test(NAME ${KELMORY_TEST_PREFIX}install_demo_files
+             COMMAND bash ${install_tests}/demo_files.sh $<TARGET_FILE:kelmory>)
+    set_tests_properties(${KELMORY_TEST_PREFIX}install_demo_files PROPERTIES LABELS install TIMEOUT 60)
+  endif()
 
   # The installed tree and the package are release artefacts: not checked in
   # the sanitizer build, whose binary links the sanitizer runtimes.

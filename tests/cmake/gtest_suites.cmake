@@ -1,13 +1,17 @@
-# The CTest tests of one GoogleTest program, one per test suite (all of a
-# suite's cases in one process), or one per case for the suites named in
-# ONE_PER_CASE. Run after each link of the program (see GTestSuites.cmake):
-#   cmake -D PROGRAM=<program> -D OUT=<file> -D PREFIX=<name prefix>
-#         -D ONE_PER_CASE=<suites> -D LEAKS_OFF=<suites> -D LABELS=<labels>
-#         -P gtest_suites.cmake
-# LEAKS_OFF: suites run with LeakSanitizer off. Lists are joined by commas.
-string(REPLACE "," ";" ONE_PER_CASE "${ONE_PER_CASE}")
-string(REPLACE "," ";" LEAKS_OFF "${LEAKS_OFF}")
-string(REPLACE "," ";" LABELS "${LABELS}")
+# The CTest tests of one GoogleTest program: the suites named in ALONE (and
+# LEAKS_OFF) one test each, each case of the suites in ONE_PER_CASE one test,
+# and every other suite together in one test named NAME. Run after each link
+# of the program (see GTestSuites.cmake):
+#   cmake -D PROGRAM=<program> -D NAME=<test name> -D OUT=<file>
+#         -D PREFIX=<name prefix> -D ALONE=<suites> -D ONE_PER_CASE=<suites>
+#         -D LEAKS_OFF=<suites> -D LABELS=<labels> -P gtest_suites.cmake
+# LEAKS_OFF: suites run alone with LeakSanitizer off. Lists are joined by
+# commas.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+foreach(list ALONE ONE_PER_CASE LEAKS_OFF LABELS)
+  string(REPLACE "," ";" ${list} "${${list}}")
+endforeach()
+list(APPEND ALONE ${LEAKS_OFF})
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
@@ -18,9 +22,10 @@ string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "# Written by gtest_suites.cmake from ${PROGRAM} --gtest_list_tests\n")
 set(suite "")
-set(count 0)
+set(apart "")
+set(rest 0)
 
-# COST: a case run alone is a long one, started early on a first run.
+# COST: a test that runs alone is a long one, started early on a first run.
 function(add_one name filter cost)
   set(properties "LABELS [==[${LABELS}]==] COST ${cost}")
   list(FIND LEAKS_OFF "${suite}" leaks_off)
@@ -37,20 +42,27 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "  #.*" "" line "${line}")
   if(line MATCHES "^([^ ].*)\\.$")
     set(suite "${CMAKE_MATCH_1}")
-    list(FIND ONE_PER_CASE "${suite}" split)
-    if(split EQUAL -1)
-      add_one("${suite}" "${suite}.*" 0)
-      math(EXPR count "${count} + 1")
+    if("${suite}" IN_LIST ONE_PER_CASE)
+      list(APPEND apart "${suite}.*")
+    elseif("${suite}" IN_LIST ALONE)
+      list(APPEND apart "${suite}.*")
+      add_one("${suite}" "${suite}.*" 10)
+    else()
+      set(rest 1)
     endif()
-  elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")
-    list(FIND ONE_PER_CASE "${suite}" split)
-    if(NOT split EQUAL -1)
-      add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" 10)
-      math(EXPR count "${count} + 1")
-    endif()
+  elseif(line MATCHES "^  ([^ ]+)$" AND "${suite}" IN_LIST ONE_PER_CASE)
+    add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" 10)
   endif()
 endforeach()
-if(count EQUAL 0)
+if(rest)
+  set(suite "")
+  list(JOIN apart ":" negative)
+  if(negative STREQUAL "")
+    add_one("${NAME}" "*" 5)
+  else()
+    add_one("${NAME}" "-${negative}" 5)
+  endif()
+elseif(apart STREQUAL "")
   message(FATAL_ERROR "${PROGRAM} lists no tests")
 endif()
 file(WRITE "${OUT}" "${script}")

@@ -455,7 +455,16 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheRulesOrTheProgram) {
   EXPECT_GE(t.closedRuns, 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+// The release build plays every seed. Under the sanitizers a run costs
+// about eight times as much, and what they look for (memory and undefined
+// behaviour on the program's paths) three seeds' runs reach as well: each
+// seed plays some 230 runs through every screen.
+#if defined(__SANITIZE_ADDRESS__)
+#define KELMORY_MONKEY_SEEDS 1u, 2u, 3u
+#else
+#define KELMORY_MONKEY_SEEDS 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u
+#endif
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(KELMORY_MONKEY_SEEDS),
                          [](const ::testing::TestParamInfo<std::uint32_t>& p) {
                            return "Seed" + std::to_string(p.param);
                          });
