@@ -34,16 +34,13 @@ build-run:
 # build's links and generators do not leave the cores idle), then every
 # suite in one CTest run (tests/suite.sh): one scheduler for the release,
 # sanitizer and browser tests under one budget of JOBS tests at once, at
-# most half of them with an X server or Chromium. Much of the end-to-end
-# tests' time is the program's own real time (a tune, a pause), which the
-# other tests fill.
+# most half of them with an X server or Chromium; the lint runs among them.
+# Much of the end-to-end tests' time is the program's own real time (a tune,
+# a pause), which the other tests fill. It ends with a table of its parts.
 test:
-	@scripts/deps.sh test
-	@scripts/deps.sh web
-	@scripts/deps.sh web-test
-	@$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web
-	@$(MAKE) --no-print-directory lint-web lint-cpp
-	@$(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
+	@started=$$(date +%s.%N) && scripts/deps.sh test web web-test && \
+	$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web && \
+	KELMORY_SUITE_STARTED=$$started $(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
 
 # One part on its own.
 test-release: build-test

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # make test's run of every suite at once: the release build's tests, the
-# sanitizer build's and the browser edition's (in four parts), in one CTest
-# run, so that one scheduler shares one budget among them: at most JOBS tests at
-# once (-j), and of them at most JOBS/2 that start an X server or Chromium
-# (each takes one of the "displays" of a resource file written here for
-# CTest). Such a test takes two cores while it starts and half a core on
-# average after; counted as two of -j instead (PROCESSORS 2), it waited
-# until no one-core test was left to run, for CTest starts whatever fits
-# in the cores just freed. The longest tests start first (CTest orders by
-# the last run's times; COST on a first run), the short ones fill the
-# cores around them.
+# sanitizer build's, the browser edition's (in parts) and the lint, in one
+# CTest run, so that one scheduler shares one budget among them: at most JOBS
+# tests at once (-j), and of them at most as many that start an X server or
+# Chromium as there are "displays" in a resource file written here for CTest
+# (each such test takes one). The longest tests start first (CTest orders by
+# the last run's times; COST on a first run), the short ones fill the cores
+# around them. It ends with a table of the suite's parts and their times.
 #
 # Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
 # The suite's folder gets a CTestTestfile.cmake naming the two builds and the
-# browser parts; its Testing/ keeps the timings for the next run.
+# browser parts; its Testing/ keeps the timings for the next run. With
+# KELMORY_SUITE_STARTED (seconds since the epoch) the table also says how long
+# the steps before the tests took.
 set -euo pipefail
 [ $# = 5 ] || { echo "usage: $0 JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR" >&2; exit 2; }
+started=$(date +%s.%N)
 jobs=$1
 release=$(realpath "$2")
 sanitize=$(realpath "$3")
@@ -28,20 +28,28 @@ cat >CTestTestfile.cmake <<EOT
 # Written by tests/suite.sh: every suite of make test in one CTest run.
 subdirs("$release")
 subdirs("$sanitize")
-# The browser tests, in four parts of one headless Chromium each (the first
-# browser's play, the kept game's two, the web app's), side by side. Their
-# cases wait on the page's own state, each with its own limit; a part is cut
-# off only when it hangs (each takes a minute or two on 8 free cores,
-# several times that on 2 busy ones).
+# The lint of the C++ and the page's JavaScript, beside the tests.
+add_test(lint.cpp make --no-print-directory -C "$source_dir" lint-cpp)
+add_test(lint.web make --no-print-directory -C "$source_dir" lint-web)
+set_tests_properties(lint.cpp lint.web PROPERTIES LABELS "lint")
+# The browser tests, in parts of one headless Chromium each, side by side.
+# Their cases wait on the page's own state, each with its own limit; a part
+# is cut off only when it hangs.
 EOT
-parts=(play resume kept site)  # web_test.py's parts
+# web_test.py names its parts, the longest first: started first on a first run.
+mapfile -t parts < <(/usr/bin/python3 "$source_dir/tests/web/web_test.py" --list-parts)
+[ ${#parts[@]} -gt 0 ] || { echo "web_test.py lists no parts" >&2; exit 1; }
+cost=${#parts[@]}
 for part in "${parts[@]}"; do
   cat >>CTestTestfile.cmake <<EOT
 add_test(browser.$part "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site" "$part")
-set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST 30
+set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST $((20 + cost))
                      RESOURCE_GROUPS "displays:1")
 EOT
+  cost=$((cost - 1))
 done
+# An X server or a headless Chromium with the program in it takes about two
+# cores while it starts and less than one after.
 displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
 cat >resources.json <<EOT
 {"version": {"major": 1, "minor": 0},
@@ -49,10 +57,21 @@ cat >resources.json <<EOT
 EOT
 
 status=0
-ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json || status=$?
+ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json \
+  --output-junit "$PWD/Testing/suite.xml" || status=$?
+ended=$(date +%s.%N)
+
 # The browser parts' own counts of their cases, added up.
 count=$(awk -v parts="${#parts[@]}" '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1; f += $3; n++ }
              END { if (n == parts) print p " passed, " f " failed"; else print "no count (" n " of " parts " parts finished)" }' \
         Testing/Temporary/LastTest.log)
 echo "Browser tests: $count"
+echo
+ctest --show-only=json-v1 >Testing/suite.json
+/usr/bin/python3 "$source_dir/tests/suite_table.py" Testing/suite.json Testing/suite.xml || true
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+if [ -n "${KELMORY_SUITE_STARTED:-}" ]; then
+  echo "before the tests (packages, builds): $(seconds "$KELMORY_SUITE_STARTED" "$started") s"
+fi
+echo "the tests: $(seconds "$started" "$ended") s"
 exit "$status"

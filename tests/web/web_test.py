@@ -713,6 +713,9 @@ PARTS = {
 
 def main():
     args = sys.argv[1:]
+    if args == ["--list-parts"]:
+        print("\n".join(PARTS))
+        return 0
     if not 1 <= len(args) <= 2 or not os.path.isfile(os.path.join(args[0], "index.html")) or \
             (len(args) == 2 and args[1] not in PARTS):
         print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]", file=sys.stderr)
