@@ -21,6 +21,8 @@ if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
 fi
 if [ "${1:-run}" = test ]; then
   need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
+  # The end-to-end tests' driver types and clicks through XTEST.
+  need+=(libxtst-dev)
   # Keeps what was compiled across the test builds and fresh clones.
   need+=(ccache)
   # The install and package checks; the C++ sources' format.
