@@ -13,6 +13,8 @@ for kind in "${@:-run}"; do
     package | test) need+=(dpkg-dev file) ;;&
     test)
       need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
+      # The end-to-end tests' driver types and clicks through XTEST.
+      need+=(libxtst-dev)
       # Keeps what was compiled across the test builds and fresh clones.
       need+=(ccache)
       # The install and package checks; the C++ sources' format.

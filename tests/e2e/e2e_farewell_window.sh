@@ -39,8 +39,9 @@ wait_page() {
 }
 
 # glyph_rows CHAR INK: the glyph made at build time, 16 rows of INK and '.'.
+declare -A GLYPH_ROWS=()
 glyph_rows() {
-  awk -v c="$1" -v ink="$2" '
+  [ -n "${GLYPH_ROWS[$1$2]:-}" ] || GLYPH_ROWS[$1$2]=$(awk -v c="$1" -v ink="$2" '
     function hex(h, d) {
       d = "0123456789abcdef"; h = tolower(substr(h, 3))
       return (index(d, substr(h, 1, 1)) - 1) * 16 + index(d, substr(h, 2, 1)) - 1
@@ -53,72 +54,50 @@ glyph_rows() {
         print s
       }
       exit
-    }' "$GLYPHS"
+    }' "$GLYPHS")
+  echo "${GLYPH_ROWS[$1$2]}"
 }
 
-# cell_rows SHOT COLUMN ROW: what the window shows in a text cell, one
+# check_cell COLUMN ROW CHAR INK: the cell shows exactly CHAR's glyph, one
 # character a logical pixel: W white, g light grey, . black, ? other.
-cell_rows() {
-  local size x0 y0 x1 y1
-  size=$(kel_geometry)
-  read -r x0 y0 x1 y1 <<<"$(echo "$size" | awk -v x="$(cell_x "$2")" -v y="$(cell_y "$3")" '{
-    s = $1 / 640; if ($2 / 480 < s) s = $2 / 480
-    ox = ($1 - 640 * s) / 2; oy = ($2 - 480 * s) / 2
-    printf "%d %d %d %d\n", ox + x * s, oy + y * s, ox + (x + 8) * s, oy + (y + 16) * s }')"
-  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -sample '8x16!' -depth 8 txt:- |
-    awk -F'[,: ]+' 'NR > 1 {
-      c = "?"
-      if (index($0, "#FFFFFF")) c = "W"; else if (index($0, "#AAAAAA")) c = "g"; else if (index($0, "#000000")) c = "."
-      row[$2] = row[$2] c
-    } END { for (y = 0; y < 16; y++) print row[y] }'
-}
-
-# check_cell SHOT COLUMN ROW CHAR INK: the cell shows exactly CHAR's glyph.
 check_cell() {
   local want got
-  want=$(glyph_rows "$4" "$5")
-  got=$(cell_rows "$1" "$2" "$3")
-  [ -n "$want" ] || kel_fail "no glyph for '$4' in $GLYPHS"
-  [ "$got" = "$want" ] || kel_fail "cell $2,$3 is not '$4' in $5:
+  want=$(glyph_rows "$3" "$4")
+  [ -n "$want" ] || kel_fail "no glyph for '$3' in $GLYPHS"
+  got=$(kel_cells "$(cell_x "$1")" "$(cell_y "$2")" 8 16) || kel_fail "the window could not be read"
+  [ "$got" = "$want" ] || kel_fail "cell $1,$2 is not '$3' in $4:
 $(paste <(echo "$want") <(echo "$got"))"
-  kel_log "cell $2,$3: '$4', pixel for pixel"
+  kel_log "cell $1,$2: '$3', pixel for pixel"
 }
 
-# wait_geometry "W H" WHAT: until the window is W x H pixels.
-wait_geometry() {
-  local until
-  until=$(kel_deadline 5)
-  until [ "$(kel_geometry)" = "$1" ]; do
-    kel_before "$until" || kel_fail "$2: $(kel_geometry)"
-    sleep 0.05
-  done
-}
+# count X Y W H COLOUR: pixels of the colour in the rectangle, now.
+count() { kel_count_colour "$@" || kel_fail "the window could not be read"; }
 
-# check_page: the page as the window shows it now.
+# check_page: the page as the window shows it now (it stays still while the
+# page waits for a key).
 check_page() {
-  local shot="$KEL_TMP/page.png" n
-  kel_screenshot "$shot" || kel_fail "screenshot"
-  check_cell "$shot" 0 1 T W      # "Thank you ...", white
-  check_cell "$shot" 6 1 y W
-  check_cell "$shot" 0 4 T g      # "The board game ...", light grey
-  check_cell "$shot" 29 17 K g    # the first address row, after its indent
+  local n
+  check_cell 0 1 T W      # "Thank you ...", white
+  check_cell 6 1 y W
+  check_cell 0 4 T g      # "The board game ...", light grey
+  check_cell 29 17 K g    # the first address row, after its indent
   # The thanks row is white only; the notices are light grey only.
-  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 1)" 240 16 15)
+  n=$(count 0 "$(cell_y 1)" 240 16 15)
   [ "$n" -ge 200 ] || kel_fail "the thanks row has $n white pixels"
-  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 1)" 640 16 7)
+  n=$(count 0 "$(cell_y 1)" 640 16 7)
   [ "$n" = 0 ] || kel_fail "the thanks row has $n light-grey pixels"
-  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 4)" 640 48 7)
+  n=$(count 0 "$(cell_y 4)" 640 48 7)
   [ "$n" -ge 1000 ] || kel_fail "rows 5 to 7 have $n light-grey pixels"
-  n=$(kel_count_colour_in "$shot" 0 "$(cell_y 4)" 640 48 15)
+  n=$(count 0 "$(cell_y 4)" 640 48 15)
   [ "$n" = 0 ] || kel_fail "rows 5 to 7 have $n white pixels"
   # The address rows: 29 blank columns, then text.
   # (A rectangle reaches half a pixel past its edges: 231 stops short of column 30.)
-  n=$(($(kel_count_colour_in "$shot" 0 "$(cell_y 17)" 231 47 7) + $(kel_count_colour_in "$shot" 0 "$(cell_y 17)" 231 47 15)))
+  n=$(($(count 0 "$(cell_y 17)" 231 47 7) + $(count 0 "$(cell_y 17)" 231 47 15)))
   [ "$n" = 0 ] || kel_fail "the address indent is not blank ($n pixels of text)"
-  n=$(kel_count_colour_in "$shot" 232 "$(cell_y 17)" 112 48 7)
+  n=$(count 232 "$(cell_y 17)" 112 48 7)
   [ "$n" -ge 300 ] || kel_fail "the address rows have $n light-grey pixels"
   # Nothing above the first row or below the last.
-  n=$(($(kel_count_colour_in "$shot" 0 0 640 "$TOP" 7) + $(kel_count_colour_in "$shot" 0 0 640 "$TOP" 15)))
+  n=$(($(count 0 0 640 "$TOP" 7) + $(count 0 0 640 "$TOP" 15)))
   [ "$n" = 0 ] || kel_fail "the band above the text is not blank ($n pixels of text)"
   kill -0 "$KEL_APP_PID" 2>/dev/null || kel_fail "the program ended with the page up"
 }
@@ -133,11 +112,11 @@ case_page_until_key() {
   kel_wait_output "Thank you for playing Kelmory!" || kel_fail "the page is not on standard output"
   check_page
   kel_keys alt+Return
-  wait_geometry "1280 1024" "Alt+Enter did not make the page full screen"
+  kel_wait_geometry 1280 1024 || kel_fail "Alt+Enter did not make the page full screen"
   wait_page
   check_page
   kel_keys alt+Return
-  wait_geometry "1280 960" "Alt+Enter did not bring the window back"
+  kel_wait_geometry 1280 960 || kel_fail "Alt+Enter did not bring the window back"
   wait_page
   kel_keys space
   kel_expect_farewell "a key on the page"
@@ -151,10 +130,7 @@ case_page_until_click() {
   wait_page
   # Not kel_click: the window is gone as soon as the button goes down, so
   # the pointer ends over whatever was behind it.
-  local p
-  p=$(kel_to_window 320 240)
-  # shellcheck disable=SC2086
-  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click 1 || kel_fail "the click"
+  { kel_pointer 320 240 && kel_button 1 click; } || kel_fail "the click"
   kel_expect_farewell "a click on the page"
 }
 

@@ -54,10 +54,9 @@ case_sigterm_message() {
   kel_start_game "$GAME"
   kel_to_human_turn
   kel_keys Return
-  # The message stands for 1.5 s. On a very busy machine a look at the screen
-  # can come after it has gone (the refusal itself is checked by the game-play
-  # tests), so the signal is sent once it is seen or the look gave up.
-  kel_wait_colour 100 445 440 34 2 100 3 || kel_log "the refusal message was not seen: the signal goes all the same"
+  # The message stands for 1.5 s; the driver looks as soon as the frame
+  # with it is presented. The signal goes only once the message is seen.
+  kel_wait_colour 100 445 440 34 2 100 3 || kel_fail "the refusal message was not seen"
   kill -TERM "$KEL_APP_PID"
   kel_expect_farewell "SIGTERM during a message"
 }
@@ -81,17 +80,12 @@ case_sigterm_title_tune() {
   export SDL_DISKAUDIOFILE="$KEL_TMP/audio.raw"
   kel_start_game "$GAME"
   kel_keys y
-  local until
-  until=$(kel_deadline 5)
-  until [ "$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000 | grep -c .)" -ge 2 ]; do
-    kel_before "$until" || kel_fail "the tune's second note was not heard"
-    sleep 0.02
-  done
+  kel_wait_tones "$SDL_DISKAUDIOFILE" 2 5 || kel_fail "the tune's second note was not heard"
   kill -TERM "$KEL_APP_PID"
-  local sent tones title
-  sent=$(kel_now)
+  local sent=$EPOCHREALTIME tones title
   kel_expect_farewell "SIGTERM during the title tune"
-  kel_log "ended $(awk -v a="$sent" -v b="$(kel_now)" 'BEGIN { printf "%.2f", b - a }') s after the signal"
+  sent=$(((${EPOCHREALTIME/[.,]/} - ${sent/[.,]/}) / 10000))
+  kel_log "ended $((sent / 100)).$((sent / 10 % 10))$((sent % 10)) s after the signal"
   tones=$(kel_pcm_tones "$SDL_DISKAUDIOFILE" 48000 3000)
   kel_log "tones in the audio file (start, samples, Hz): $(echo "$tones" | tr '\n' ';')"
   [ -n "$tones" ] || kel_fail "no tone at all in the audio file"
@@ -111,10 +105,12 @@ case_hostile_arguments() {
   kel_setup_windowed
   local long pad high i
   local -a many=()
-  long=$(head -c 10000 /dev/zero | tr '\0' 'e')
-  pad=$(printf '%100s' '' | tr ' ' x)
-  for i in $(seq 1 300); do many+=("argument-$i-$pad"); done
-  high=$(printf 'E\xc1\xd3\xd9\xff\x80')
+  printf -v long '%10000s' ''
+  long=${long// /e}
+  printf -v pad '%100s' ''
+  pad=${pad// /x}
+  for ((i = 1; i <= 300; i++)); do many+=("argument-$i-$pad"); done
+  printf -v high 'E\xc1\xd3\xd9\xff\x80'
 
   kel_start_game "$GAME" "$long"
   kill -TERM "$KEL_APP_PID"

@@ -130,14 +130,49 @@ echo "$tones" | head -n 16 | awk -v want="$title" '
     start = $1; step = (ms + pause) * 48 }
   END { if (NR < 16) { print "only " NR " tones"; bad = 1 }; exit bad }' >&2 ||
   kel_fail "the title tune is not as written"
-# Every Enter and click sounds 524 Hz for 7 ms (336 samples): the refused
-# Enter, the Enter on (3, 2) and the click on (4, 5).
-clicks=$(echo "$tones" | awk '$2 == 336 && $3 > 520 && $3 < 528' | grep -c .)
-[ "$clicks" = 3 ] || kel_fail "$clicks click sounds, expected 3"
-# Each computer move beeps 350 Hz for 10 ms (480 samples), like the answer to a
-# question: two moves and three answers with sound on (first move, N, Y).
-beeps=$(echo "$tones" | awk '$2 == 480 && $3 > 345 && $3 < 355' | grep -c .)
-[ "$beeps" = 5 ] || kel_fail "$beeps beeps of 10 ms at 350 Hz, expected 5"
-[ "$(echo "$tones" | grep -c .)" = 24 ] || kel_fail "other sounds than the tune, the clicks and the beeps"
+# Every Enter and click sounds 524 Hz for 7 ms: the refused Enter, the Enter
+# on (3, 2) and the click on (4, 5). Each computer move beeps 350 Hz for
+# 10 ms, like the answer to a question: two moves and three answers with
+# sound on (first move, N, Y). As the trace has them:
+after_tune=$(grep '^tone ' "$KEL_TRACE" | tail -n +33)
+clicks=$(echo "$after_tune" | awk '$3 == 524' | grep -c .)
+[ "$clicks" = 3 ] || kel_fail "$clicks click sounds asked for, expected 3"
+beeps=$(echo "$after_tune" | awk '$3 == 350' | grep -c .)
+[ "$beeps" = 5 ] || kel_fail "$beeps beeps asked for, expected 5"
+# And as the audio thread rendered them after the tune: each exactly as long
+# as asked (48 samples a millisecond) and at its pitch, in order, and nothing
+# else. A tone asked for less than the fade (24 samples, 0.5 ms) after the
+# one before ended (an input taken while the program's clock had not moved
+# on, however soon it came) sounds on from the fade: the file shows the two
+# as one stretch as long as both with what lies between, or the second a
+# few samples longer.
+want=$(echo "$after_tune" | awk 'NR % 2 { on = $2; hz = $3; next } { print on, hz, $2 }')
+echo "$tones" | tail -n +17 | awk -v want="$want" '
+  BEGIN {
+    n = split(want, w, "\n")
+    for (k = 1; k <= n; k++) {
+      split(w[k], f, " "); on[k] = f[1]; hz[k] = f[2]; off[k] = f[3]
+      len[k] = int((off[k] - on[k]) * 48 / 1000 + 0.5)
+    }
+    i = 1
+  }
+  # The tone before tone k ended less than 25 samples before it began.
+  function near(k) { return k > 1 && on[k] - off[k - 1] < 521 }
+  {
+    l = $2; got = $3
+    if (i > n) { printf "sound %d (%d samples at %s Hz) was not asked for\n", NR, l, got; bad = 1; next }
+    extra = near(i) ? 11 : 0
+    if (l >= len[i] && l <= len[i] + extra && got >= hz[i] - 5 && got <= hz[i] + 5) { i++; next }
+    for (j = i + 1; j <= n && near(j); j++) {
+      span = int((off[j] - on[i]) * 48 / 1000 + 0.5)
+      if (l >= span - 1 && l <= span + 1 + extra) { merged += j - i; i = j + 1; next }
+    }
+    printf "sound %d: %d samples at %s Hz, asked for %d at %d Hz\n", NR, l, got, len[i], hz[i]; bad = 1; i++
+  }
+  END {
+    if (i <= n) { printf "%d tones asked for are not in the audio file\n", n - i + 1; bad = 1 }
+    if (merged) printf "%d tones sounded on right after the one before\n", merged
+    exit bad
+  }' >&2 || kel_fail "the clicks and beeps in the audio file are not as asked for"
 
 kel_log "PASS"

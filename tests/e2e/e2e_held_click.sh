@@ -43,23 +43,20 @@ keys_for_line() {
 
 # pointer SQUARE-COL SQUARE-ROW [DX]: the pointer over a square, without a
 # click (a button held stays held).
-pointer() {
-  local p
-  p=$(kel_to_window $(($(square_x "$1") + ${3:-0})) "$(square_y "$2")")
-  # shellcheck disable=SC2086
-  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p
-}
+pointer() { kel_pointer $(($(square_x "$1") + ${3:-0})) "$(square_y "$2")"; }
 
 # highlight_by_pointer COL ROW: moves the pointer over the square, a pixel
 # this way and that, until the highlight has followed it there: the turn is
-# then polling the mouse.
+# then polling the mouse. After each move, the highlight is looked for until
+# the program has presented a frame or a moment has passed; a turn that was
+# not yet polling takes the next move.
 highlight_by_pointer() {
   local until i=0
   until=$(kel_deadline 10)
   while kel_before "$until"; do
     pointer "$1" "$2" $((i % 3 * 4)) || return 1
     i=$((i + 1))
-    [ "$(kel_logical_pixel "$(square_edge_x "$1")" "$(square_y "$2")")" = "$(kel_colour 15)" ] && return 0
+    kel_wait_pixel "$(square_edge_x "$1")" "$(square_y "$2")" "$(kel_colour 15)" 0.1 2>/dev/null && return 0
   done
   kel_log "the highlight did not follow the pointer to ($1, $2)"
   return 1
@@ -80,9 +77,7 @@ kel_wait_colour $BOTTOM_LINE 2 100 10 || kel_fail "no next-battle prompt"
 [ "$(kel_count_colour $BOARD 1)" -ge 2000 ] || kel_fail "battle 1 did not go as planned"
 
 # --- the prompt ended by a button that stays down ------------------------------------
-p=$(kel_to_window "$(square_x 1)" "$(square_y 1)")
-# shellcheck disable=SC2086
-timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p mousedown 1 || kel_fail "mouse down"
+{ pointer 1 1 && kel_button 1 down; } || kel_fail "mouse down"
 # shellcheck disable=SC2086
 kel_wait_colour $RESULT_LINE 15 0 10 || kel_fail "battle 2 did not begin"
 # The turn polls with the button down: the highlight follows the pointer.
@@ -94,12 +89,12 @@ n=$(kel_count_colour $BOARD 1)
 [ "$(kel_count_colour $BOARD 4)" = 0 ] || kel_fail "the computer moved: the turn ended"
 
 # --- let go: still no choice; the next click is -------------------------------------------
-timeout 10 xdotool mouseup 1 || kel_fail "mouse up"
+kel_button 1 up || kel_fail "mouse up"
 highlight_by_pointer 2 2 || kel_fail "the turn stopped polling after the release"
 # shellcheck disable=SC2086
 n=$(kel_count_colour $BOARD 1)
 [ "$n" = 0 ] || kel_fail "letting go of the button placed a piece ($n blue pixels)"
-timeout 10 xdotool click 1 || kel_fail "click"
+kel_button 1 click || kel_fail "click"
 kel_wait_pixel "$(square_x 2)" "$(square_y 2)" "$(kel_colour 1)" 5 || kel_fail "the next click placed no piece on (2, 2)"
 # shellcheck disable=SC2086
 n=$(kel_count_colour $BOARD 1)

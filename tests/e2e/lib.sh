@@ -1,6 +1,6 @@
 # Shared plumbing for end-to-end tests of the real program under Xvfb:
 # a private X server, the program's window, keyboard and mouse through XTEST,
-# screenshots with pixel checks, the program's output and exit code, and the
+# pixel checks on the window, the program's output and exit code, and the
 # PCM file of SDL's disk audio driver.
 #
 # Source it from a test script:   . "$(dirname "$0")/lib.sh"
@@ -8,10 +8,17 @@
 # kel_fail ends the test. Temporary files live in $KEL_TMP, removed at exit
 # together with the X server and any program started by kel_launch.
 #
+# Everything done on the X server goes through one helper process per
+# server, x_driver (built beside the program's tests; its commands are
+# described in x_driver.cpp), which kel_start_xvfb starts: a look at the
+# window, a key or a wait is then a line to it and a line back, not a
+# process of its own.
+#
 # A script made of independent cases names them case_<name> and ends with
 # kel_run_cases "$@": CTest runs each case as a test of its own (the
 # script's name, a dot, the case's name), in parallel with the others. Every
-# case starts its own X server, so cases share nothing but the binary.
+# case starts its own X server, so cases share nothing but the binary (and
+# what a case that sets up a fixture leaves for the cases that need it).
 
 set -u
 
@@ -23,20 +30,28 @@ KEL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelmory-e2e.XXXXXX")
 KEL_XVFB_PID=""
 KEL_WM_PID=""
 KEL_APP_PID=""
+KEL_DRIVER_PID=""
 KEL_WINDOW=""
 KEL_MAIN_SHELL=$BASHPID
-# The window's pixels are read by screen_probe, built beside the program's
-# tests (the scripts' first argument is the program in its build folder);
-# without it, from screenshots.
-KEL_PROBE="$(dirname -- "${1:-.}")/tests/e2e/screen_probe"
-[ -x "$KEL_PROBE" ] || KEL_PROBE=""
+# The driver is built beside the program's tests: the scripts' first
+# argument is the program in its build folder (the benchmarks give the
+# folder itself).
+if [ -z "${KEL_DRIVER:-}" ]; then
+  KEL_DRIVER="$(dirname -- "${1:-.}")/tests/e2e/x_driver"
+  [ -x "$KEL_DRIVER" ] || KEL_DRIVER="${1:-.}/tests/e2e/x_driver"
+fi
 
 # kel_nap SECONDS: sleeps without starting a process, as a read that times
 # out on a pipe nobody writes to: the waits poll many times a second.
 exec {KEL_NAP_FD}<> <(:)
 kel_nap() { read -r -t "$1" -u "$KEL_NAP_FD" _ || true; }
 
-kel_log() { echo "[e2e $(date +%H:%M:%S.%N | cut -c1-12)] $*" >&2; }
+# The time of day to the millisecond, from bash's own clock.
+kel_log() {
+  local t f=${EPOCHREALTIME#*[.,]}
+  printf -v t '%(%H:%M:%S)T' -1
+  echo "[e2e $t.${f:0:3}] $*" >&2
+}
 
 kel_fail() {
   kel_log "FAIL: $*"
@@ -48,6 +63,10 @@ kel_fail() {
     kel_log "program errors so far:"
     sed 's/^/    | /' "$KEL_APP_ERR" >&2
   fi
+  if [ -s "$KEL_TMP/driver.log" ]; then
+    kel_log "x_driver's errors:"
+    sed 's/^/    | /' "$KEL_TMP/driver.log" >&2
+  fi
   exit 1
 }
 
@@ -55,7 +74,7 @@ kel_cleanup() {
   # Only the test's own shell cleans up, not a subshell that inherited the trap.
   [ "$BASHPID" = "$KEL_MAIN_SHELL" ] || return 0
   local pid
-  for pid in "$KEL_APP_PID" "$KEL_WM_PID" "$KEL_XVFB_PID"; do
+  for pid in "$KEL_APP_PID" "$KEL_DRIVER_PID" "$KEL_WM_PID" "$KEL_XVFB_PID"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null
@@ -82,41 +101,113 @@ kel_run_cases() {
   kel_log "PASS"
 }
 
+# --- time ---------------------------------------------------------------------
 # Seconds since the epoch with fractions, from bash's own clock (its six
 # digits of microseconds), so that a polling loop starts no process to read
 # the time.
 kel_now() { local t=$EPOCHREALTIME; echo "${t%[.,]*}.${t#*[.,]}"; }
 # kel_before DEADLINE: true while the deadline (from kel_deadline) is ahead.
 kel_before() { local t=$EPOCHREALTIME; (( ${t%[.,]*}${t#*[.,]} < $1 )); }
-# A deadline SECONDS from now, in microseconds since the epoch, stretched by
-# KEL_PATIENCE (3 unless set): the deadlines only bound how long a failing
-# wait takes, and on a busy machine everything takes longer.
+
+# kel_milli NUMBER: a decimal number in thousandths, in KEL_MILLI.
+kel_milli() {
+  local whole=${1%%.*} part=""
+  [[ $1 =~ ^[0-9]*(\.[0-9]*)?$ && $1 =~ [0-9] ]] || kel_fail "not a number: '$1'"
+  [[ $1 == *.* ]] && part=${1#*.}
+  part="${part}000"
+  KEL_MILLI=$((10#${whole:-0} * 1000 + 10#${part:0:3}))
+}
+# kel_scaled SECONDS: the milliseconds a wait of SECONDS may take, stretched
+# by KEL_PATIENCE (3 unless set), in KEL_MS: the limits only bound how long a
+# failing wait takes, and on a busy machine everything takes longer.
+kel_scaled() {
+  local seconds
+  kel_milli "$1"
+  seconds=$KEL_MILLI
+  kel_milli "${KEL_PATIENCE:-3}"
+  KEL_MS=$((seconds * KEL_MILLI / 1000))
+}
+# kel_deadline SECONDS: a deadline SECONDS from now (stretched as above), in
+# microseconds since the epoch.
 kel_deadline() {
   local t=$EPOCHREALTIME
-  awk -v a="${t%[.,]*}${t#*[.,]}" -v s="$1" -v f="${KEL_PATIENCE:-3}" 'BEGIN { printf "%.0f", a + s * f * 1e6 }'
+  kel_scaled "$1"
+  echo $((${t%[.,]*}${t#*[.,]} + KEL_MS * 1000))
 }
 
-# kel_start_xvfb [WIDTHxHEIGHTxDEPTH]: a private X server on a free display.
+# --- the X server and its helper ----------------------------------------------
+# kel_drv COMMAND [ARG...]: one command to the driver (KEL_DRV_LIMIT: the
+# milliseconds it may take, if more than a moment); its answer in KEL_REPLY.
+# Logs the reason and returns 1 when it fails.
+kel_drv() {
+  local IFS=$'\t' reply
+  [ -n "$KEL_DRIVER_PID" ] || { kel_log "no x_driver running (no X server)"; return 1; }
+  kel_scaled 10
+  local limit=$((KEL_MS + ${KEL_DRV_LIMIT:-0}))
+  printf '%s\n' "$*" >&"$KEL_DRV_IN"
+  if ! read -r -t "$((limit / 1000 + 1))" -u "$KEL_DRV_OUT" reply; then
+    kel_log "x_driver did not answer '$1' (gone, or hung on the X server)"
+    return 1
+  fi
+  KEL_REPLY=${reply#ok}
+  KEL_REPLY=${KEL_REPLY# }
+  [ "${reply%% *}" = ok ] && return 0
+  kel_log "${reply#fail }"
+  return 1
+}
+
+# kel_drv_wait SECONDS COMMAND [ARG...]: a command that waits, its limit (SECONDS
+# stretched) as its last field.
+kel_drv_wait() {
+  kel_scaled "$1"
+  shift
+  KEL_DRV_LIMIT=$KEL_MS kel_drv "$@" "$KEL_MS"
+}
+
+kel_driver_start() {
+  [ -x "$KEL_DRIVER" ] || { kel_log "no x_driver at $KEL_DRIVER (build the tests)"; return 1; }
+  rm -f "$KEL_TMP/driver.in" "$KEL_TMP/driver.out"
+  mkfifo "$KEL_TMP/driver.in" "$KEL_TMP/driver.out"
+  # Opened for reading and writing, the command pipe never makes this shell
+  # die of SIGPIPE when the driver is gone: the answer's read says so.
+  exec {KEL_DRV_IN}<>"$KEL_TMP/driver.in"
+  "$KEL_DRIVER" <"$KEL_TMP/driver.in" >"$KEL_TMP/driver.out" 2>>"$KEL_TMP/driver.log" {KEL_DRV_IN}>&- &
+  KEL_DRIVER_PID=$!
+  exec {KEL_DRV_OUT}<"$KEL_TMP/driver.out"
+}
+
+kel_driver_stop() {
+  [ -n "$KEL_DRIVER_PID" ] || return 0
+  printf 'quit\n' >&"$KEL_DRV_IN"
+  wait "$KEL_DRIVER_PID" 2>/dev/null
+  exec {KEL_DRV_IN}>&- {KEL_DRV_OUT}<&-
+  KEL_DRIVER_PID=""
+}
+
+# kel_start_xvfb [WIDTHxHEIGHTxDEPTH]: a private X server on a free display,
+# and its driver.
 kel_start_xvfb() {
   local screen=${1:-1280x1024x24}
-  local dfile="$KEL_TMP/display"
+  local dfile="$KEL_TMP/display" until display
   : >"$dfile"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dfile" \
     >"$KEL_TMP/xvfb.log" 2>&1 &
   KEL_XVFB_PID=$!
-  local until
   until=$(kel_deadline 10)
   while [ ! -s "$dfile" ]; do
     kill -0 "$KEL_XVFB_PID" 2>/dev/null || { cat "$KEL_TMP/xvfb.log" >&2; return 1; }
     kel_before "$until" || { kel_log "Xvfb did not start"; return 1; }
-    kel_nap 0.05
+    kel_nap 0.02
   done
-  export DISPLAY=":$(tr -d '[:space:]' <"$dfile")"
+  read -r display <"$dfile"
+  export DISPLAY=":$display"
   kel_log "Xvfb $KEL_XVFB_PID on $DISPLAY ($screen)"
+  kel_driver_start
 }
 
 # kel_stop_xvfb: stops the X server started by kel_start_xvfb.
 kel_stop_xvfb() {
+  kel_driver_stop
   if [ -n "$KEL_XVFB_PID" ]; then
     kill "$KEL_XVFB_PID" 2>/dev/null
     wait "$KEL_XVFB_PID" 2>/dev/null
@@ -125,28 +216,26 @@ kel_stop_xvfb() {
   unset DISPLAY
 }
 
-# kel_start_wm: a window manager, which full-screen windows need.
-# A window mapped before the window manager has settled stays unmanaged (no
-# full-screen, no Alt+F4): wait for the manager's own window, then a moment.
+# kel_start_wm: a window manager, which full-screen windows need. A window
+# mapped before the manager has settled can stay unmapped for ever: the
+# driver waits until it takes requests (see x_driver.cpp).
 kel_start_wm() {
-  openbox --sm-disable >"$KEL_TMP/wm.log" 2>&1 &
+  openbox --sm-disable >"$KEL_TMP/wm.log" 2>&1 {KEL_DRV_IN}>&- {KEL_DRV_OUT}<&- &
   KEL_WM_PID=$!
-  local until
-  until=$(kel_deadline 10)
-  until [ -n "$(timeout 5 xdotool search --classname openbox 2>/dev/null)" ]; do
-    kill -0 "$KEL_WM_PID" 2>/dev/null || { kel_log "openbox did not start"; return 1; }
-    kel_before "$until" || { kel_log "openbox did not come up"; return 1; }
-    kel_nap 0.05
-  done
-  sleep 0.5
+  if ! kel_drv_wait 10 settle_wm; then
+    kill -0 "$KEL_WM_PID" 2>/dev/null || kel_log "openbox ended: $(cat "$KEL_TMP/wm.log")"
+    return 1
+  fi
 }
 
+# --- the program --------------------------------------------------------------
 # kel_launch PROGRAM [ARGS...]: starts the program with its output in
 # $KEL_APP_OUT / $KEL_APP_ERR and its process id in $KEL_APP_PID. The
 # environment (KELMORY_WINDOWED, SDL_AUDIODRIVER, ...) is the caller's.
 # The program's trace (KELMORY_TRACE: its presented frames, keys taken and
 # tone changes) goes to $KEL_TRACE: the caller's KELMORY_TRACE if set, else
-# a fresh file for each launch.
+# a fresh file for each launch. The driver looks at the window again
+# whenever the trace grows.
 KEL_LAUNCHES=0
 kel_launch() {
   KEL_APP_OUT="$KEL_TMP/stdout"
@@ -155,30 +244,53 @@ kel_launch() {
   KEL_TRACE=${KELMORY_TRACE:-$KEL_TMP/trace.$KEL_LAUNCHES}
   : >"$KEL_APP_OUT"
   [ -n "${KELMORY_TRACE:-}" ] || : >"$KEL_TRACE"
-  KELMORY_TRACE="$KEL_TRACE" "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" &
+  if [ -n "$KEL_DRIVER_PID" ]; then
+    kel_drv trace "$KEL_TRACE" || return 1
+    KELMORY_TRACE="$KEL_TRACE" "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" {KEL_DRV_IN}>&- {KEL_DRV_OUT}<&- &
+  else
+    KELMORY_TRACE="$KEL_TRACE" "$@" >"$KEL_APP_OUT" 2>"$KEL_APP_ERR" &
+  fi
   KEL_APP_PID=$!
   kel_log "started $1 as $KEL_APP_PID"
+}
+
+# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: waits until a line of
+# FILE matches PATTERN as grep with the flag would find it (-E: an extended
+# regular expression, -F: the text within a line, -xF: the whole line);
+# logs MESSAGE when the time runs out.
+kel_wait_line() {
+  local how
+  case "$1" in
+    -E) how=regex ;; -F) how=has ;; -xF) how=line ;;
+    *) kel_log "kel_wait_line: no flag $1"; return 1 ;;
+  esac
+  kel_drv_wait "$4" wait_line "$3" "$how" "$2" || { kel_log "$5"; return 1; }
 }
 
 # kel_wait_trace PATTERN [SECONDS]: waits until a line of the launched
 # program's trace matches the extended regular expression PATTERN.
 kel_wait_trace() { kel_wait_line -E "$1" "$KEL_TRACE" "${2:-10}" "no trace line '$1'"; }
 
-# kel_wait_for SECONDS MESSAGE COMMAND...: polls until COMMAND succeeds;
-# logs MESSAGE and fails when the time runs out.
-kel_wait_for() {
-  local until message=$2
-  until=$(kel_deadline "$1")
-  shift 2
-  until "$@"; do
+# kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
+# is exactly TEXT.
+kel_wait_output() { kel_wait_line -xF "$1" "$KEL_APP_OUT" "${2:-10}" "no line '$1' in the output"; }
+
+# kel_wait_change FILE SIZE SECONDS: waits until FILE is no longer SIZE bytes.
+kel_wait_change() { kel_drv_wait "$3" wait_change "$1" "$2"; }
+
+# kel_wait_on FILE SECONDS MESSAGE COMMAND...: until COMMAND succeeds, trying
+# it again each time FILE changes; logs MESSAGE when the time runs out.
+kel_wait_on() {
+  local file=$1 until message=$3 size
+  until=$(kel_deadline "$2")
+  shift 3
+  for (( ; ; )); do
+    size=$(stat -c %s "$file")
+    "$@" && return 0
     kel_before "$until" || { kel_log "$message"; return 1; }
-    kel_nap 0.02
+    kel_wait_change "$file" "$size" 1 2>/dev/null || true
   done
 }
-
-# kel_wait_line GREP-FLAG PATTERN FILE SECONDS MESSAGE: polls until grep with
-# the flag finds PATTERN in FILE; logs MESSAGE when the time runs out.
-kel_wait_line() { kel_wait_for "$4" "$5" grep -q "$1" -- "$2" "$3"; }
 
 # kel_wait_exit [SECONDS]: waits for the launched program and puts its exit
 # code in KEL_EXIT_CODE (call it directly, not in $(...): only this shell can
@@ -188,7 +300,7 @@ kel_wait_exit() {
   until=$(kel_deadline "${1:-10}")
   while kill -0 "$KEL_APP_PID" 2>/dev/null; do
     kel_before "$until" || { kel_log "program still running"; return 1; }
-    kel_nap 0.05
+    kel_nap 0.02
   done
   KEL_EXIT_CODE=0
   wait "$KEL_APP_PID" || KEL_EXIT_CODE=$?
@@ -205,18 +317,12 @@ kel_check_farewell() {
   kel_log "$1: farewell page, exit code 0"
 }
 
-# kel_close_window: the window manager's close (as the title bar's button),
-# then waits for the program to end. A window the manager has only just
-# taken on may miss the first press: ask again, up to three times.
+# kel_close_window: the window manager's close (as the title bar's button)
+# for the focused window, then waits for the program to end.
 kel_close_window() {
-  local i
-  for i in 1 2 3; do
-    kel_keys alt+F4
-    kel_wait_exit 3 2>/dev/null && return 0
-    kel_log "the window did not close on try $i"
-    kel_focus || true
-  done
-  return 1
+  kel_focus || return 1
+  kel_keys alt+F4 || return 1
+  kel_wait_exit 10
 }
 
 # kel_expect_farewell LABEL: waits for the game to end, then checks as above.
@@ -228,7 +334,7 @@ kel_expect_farewell() {
 # kel_start_game PROGRAM [ARGS...]: launches the game and waits for its window
 # and the green sound question, then gives the window the focus.
 kel_start_game() {
-  kel_launch "$@"
+  kel_launch "$@" || kel_fail "launch"
   kel_await_game
 }
 
@@ -247,9 +353,13 @@ kel_follow_child() {
   local until
   KEL_WRAPPER_PID=$KEL_APP_PID
   until=$(kel_deadline 10)
-  while KEL_APP_PID=$(pgrep -P "$KEL_WRAPPER_PID" | head -n 1); [ -z "$KEL_APP_PID" ]; do
+  for (( ; ; )); do
+    # The list of children ends without a newline: read takes it, and fails.
+    KEL_APP_PID=""
+    read -r KEL_APP_PID _ <"/proc/$KEL_WRAPPER_PID/task/$KEL_WRAPPER_PID/children" 2>/dev/null
+    [ -n "$KEL_APP_PID" ] && return 0
     kel_before "$until" || kel_fail "the game did not start under its wrapper"
-    kel_nap 0.05
+    kel_nap 0.02
   done
 }
 
@@ -267,7 +377,7 @@ kel_setup_windowed() {
 # instructions and the first-move question (answered yes) to the human's
 # first turn, with the highlight on the centre.
 kel_to_human_turn() {
-  kel_keys n
+  kel_keys n || kel_fail "keys"
   kel_wait_pixel 620 240 "$(kel_colour 1)" 10 || kel_fail "the instructions page did not come"
   kel_instructions_to_turn
 }
@@ -275,16 +385,17 @@ kel_to_human_turn() {
 # kel_instructions_to_turn: from the instructions page through the first-move
 # question (answered yes) to the human's first turn, highlight on the centre.
 kel_instructions_to_turn() {
-  kel_keys space
+  kel_keys space || kel_fail "keys"
   kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
-  kel_keys y
+  kel_keys y || kel_fail "keys"
   kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
   # The highlight on the centre: the board is drawn and the turn has begun.
   kel_wait_pixel 310 233 "$(kel_colour 15)" 5 || kel_fail "the highlight is not on the centre"
 }
 
 # kel_cpu_share PID SECONDS: the share of one core that process PID uses
-# over SECONDS (user and system time of all its threads), in %.
+# over SECONDS (user and system time of all its threads), in %. A
+# measurement over a stretch of time, for the benchmarks.
 kel_cpu_share() {
   local c0 c1 t0 t1
   c0=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
@@ -296,190 +407,77 @@ kel_cpu_share() {
     'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / (t1 - t0) }'
 }
 
-# kel_wait_output TEXT [SECONDS]: waits until a line of the program's output
-# is exactly TEXT.
-kel_wait_output() { kel_wait_line -xF "$1" "$KEL_APP_OUT" "${2:-10}" "no line '$1' in the output"; }
-
+# --- the window -----------------------------------------------------------------
 # kel_find_window [SECONDS]: the launched program's visible window. SDL may
 # replace its first window when its renderer starts; the first frame
-# presented (in the trace) comes from the final one, which must then also
-# read the same twice. Sets KEL_WINDOW and prints it.
+# presented (in the trace) comes from the final one, which must then be the
+# process's only window and the same at two looks. Sets KEL_WINDOW and
+# prints it.
 kel_find_window() {
-  local until last="" same=0 id
   kel_wait_trace '^present ' "${1:-10}" || return 1
-  until=$(kel_deadline "${1:-10}")
-  while kel_before "$until"; do
-    id=$(timeout 10 xdotool search --onlyvisible --pid "$KEL_APP_PID" 2>/dev/null | tail -n 1)
-    if [ -n "$id" ] && [ "$id" = "$last" ]; then
-      same=$((same + 1))
-      if [ "$same" -ge 1 ]; then
-        KEL_WINDOW=$id
-        echo "$id"
-        return 0
-      fi
-    else
-      same=0
-      last=$id
-    fi
-    kel_nap 0.05
-  done
-  kel_log "no stable window for process $KEL_APP_PID"
-  return 1
+  kel_drv_wait "${1:-10}" find "$KEL_APP_PID" || return 1
+  KEL_WINDOW=$KEL_REPLY
+  echo "$KEL_WINDOW"
 }
 
 # kel_focus [WINDOW]: gives the window the keyboard focus and checks it, so
 # that keys go through XTEST with their modifiers.
-kel_focus() {
-  local w=${1:-$KEL_WINDOW} i
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
-      timeout 5 xdotool windowfocus --sync "$w" >/dev/null 2>&1
-    [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
-    kel_nap 0.1
-  done
-  kel_log "window $w does not take the focus"
-  return 1
-}
+kel_focus() { kel_drv_wait 5 focus "${1:-$KEL_WINDOW}"; }
 
-# kel_keys KEY...: key presses (xdotool names: Return, Escape, Up, y, shift+y).
-kel_keys() { timeout 20 xdotool key --delay 30 "$@"; }
+# kel_keys KEY...: key presses to the focused window (Return, Escape, Up, y,
+# shift+y, alt+F4).
+kel_keys() { kel_drv keys "$@"; }
 
 # kel_geometry [WINDOW]: prints "WIDTH HEIGHT" of the window.
-kel_geometry() {
-  timeout 10 xdotool getwindowgeometry --shell "${1:-$KEL_WINDOW}" |
-    awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }'
-}
+kel_geometry() { kel_drv geometry "${1:-$KEL_WINDOW}" && echo "$KEL_REPLY"; }
 
-# kel_to_window X Y [WINDOW]: the window pixel that shows logical pixel X Y
-# (640x480 scaled to fit, aspect kept, centred).
-kel_to_window() {
-  local size
-  size=$(kel_geometry "${3:-$KEL_WINDOW}")
-  echo "$size" | awk -v x="$1" -v y="$2" '{
-    w = $1; h = $2; s = w / 640; if (h / 480 < s) s = h / 480
-    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
-    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }'
-}
+# kel_wait_geometry WIDTH HEIGHT [SECONDS]: until the window is that large.
+kel_wait_geometry() { kel_drv_wait "${3:-5}" wait_geometry "$KEL_WINDOW" "$1" "$2"; }
 
-# kel_click X Y [BUTTON]: moves to logical pixel X Y and clicks, in one call
-# (a move to where the pointer already is would never finish with --sync),
-# then checks that the pointer is over the window.
+# kel_pointer X Y: the pointer over logical pixel X Y of the window, no button.
+kel_pointer() { kel_drv pointer "$KEL_WINDOW" "$1" "$2"; }
+
+# kel_button BUTTON down|up|click: a mouse button where the pointer is.
+kel_button() { kel_drv button "$1" "$2"; }
+
+# kel_click X Y [BUTTON]: moves to logical pixel X Y and clicks, then checks
+# that the pointer is over the window (the click went to it).
 kel_click() {
-  local p where
-  p=$(kel_to_window "$1" "$2")
-  # shellcheck disable=SC2086
-  timeout 10 xdotool mousemove --window "$KEL_WINDOW" $p click "${3:-1}" || return 1
-  where=$(timeout 5 xdotool getmouselocation --shell | awk -F= '/^WINDOW/ { print $2 }')
-  [ "$where" = "$KEL_WINDOW" ] || { kel_log "the pointer ended over window $where"; return 1; }
-}
-
-# kel_screenshot FILE [WINDOW]: the window as drawn, as PNG.
-kel_screenshot() { timeout 10 import -silent -window "${2:-$KEL_WINDOW}" "$1"; }
-
-# kel_pixel FILE X Y: the colour of window pixel X Y in a screenshot, "R G B".
-kel_pixel() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
-    awk 'NR == 2 && match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
-      hex = toupper(substr($0, RSTART + 1, 6)); digits = "0123456789ABCDEF"
-      for (i = 0; i < 3; i++)
-        c[i] = (index(digits, substr(hex, 2 * i + 1, 1)) - 1) * 16 + index(digits, substr(hex, 2 * i + 2, 1)) - 1
-      print c[0], c[1], c[2] }'
+  kel_pointer "$1" "$2" && kel_button "${3:-1}" click && kel_drv over "$KEL_WINDOW"
 }
 
 # kel_logical_pixel X Y: the colour of logical pixel X Y on the screen now.
-kel_logical_pixel() {
-  if [ -n "$KEL_PROBE" ]; then
-    timeout 10 "$KEL_PROBE" "$KEL_WINDOW" pixel "$1" "$2"
-    return
-  fi
-  local p shot="$KEL_TMP/pixel.png"
-  p=$(kel_to_window "$1" "$2")
-  kel_screenshot "$shot" || return 1
-  # shellcheck disable=SC2086
-  kel_pixel "$shot" $p
-}
+kel_logical_pixel() { kel_drv pixel "$KEL_WINDOW" "$1" "$2" && echo "$KEL_REPLY"; }
 
-# kel_presents: how many frames the launched program has presented (its
-# trace), or nothing when it has no trace.
-kel_presents() {
-  [ -n "${KEL_TRACE:-}" ] && [ -f "$KEL_TRACE" ] || return 0
-  grep -c '^present ' "$KEL_TRACE"
-}
-
-# kel_next_frame COUNT DEADLINE: waits, up to the deadline, until the program
-# has presented more than COUNT frames (from kel_presents before the last
-# look at the screen): the window's picture changes only when it presents,
-# so one screenshot per new frame sees every change. A look once a second
-# all the same, for a picture that changed without a present (a display
-# that had not yet shown the one counted).
-kel_next_frame() {
-  [ -n "$1" ] || { kel_nap 0.05; return 0; }
-  local t=$EPOCHREALTIME again
-  again=$((${t%[.,]*}${t#*[.,]} + 1000000))
-  while kel_before "$2" && kel_before "$again"; do
-    [ "$(kel_presents)" -gt "$1" ] && return 0
-    kel_nap 0.02
-  done
-}
-
-# kel_wait_pixel X Y "R G B" [SECONDS]: looks at the screen until logical
-# pixel X Y shows the colour, again after each frame the program presents.
+# kel_wait_pixel X Y "R G B" [SECONDS]: until logical pixel X Y shows the
+# colour, looked at again after each frame the program presents.
 kel_wait_pixel() {
-  local until seen="" shown
-  until=$(kel_deadline "${4:-5}")
-  while kel_before "$until"; do
-    shown=$(kel_presents)
-    seen=$(kel_logical_pixel "$1" "$2")
-    [ "$seen" = "$3" ] && return 0
-    kel_next_frame "$shown" "$until"
-  done
-  kel_log "pixel $1,$2 is '$seen', not '$3'"
-  return 1
+  local rgb
+  read -r -a rgb <<<"$3"
+  kel_drv_wait "${4:-5}" wait_pixel "$KEL_WINDOW" "$1" "$2" "${rgb[@]}"
 }
 
-# kel_count_colour X Y W H COLOUR: pixels of a palette colour in a logical
-# rectangle of the window, now.
+# kel_count_colour X Y W H COLOUR: window pixels of a palette colour in a
+# logical rectangle of the window, now.
 kel_count_colour() {
-  if [ -n "$KEL_PROBE" ]; then
-    # shellcheck disable=SC2046
-    timeout 10 "$KEL_PROBE" "$KEL_WINDOW" count "$1" "$2" "$3" "$4" $(kel_colour "$5")
-    return
-  fi
-  local shot="$KEL_TMP/count.png"
-  kel_screenshot "$shot" || return 1
-  kel_count_colour_in "$shot" "$@"
-}
-
-# kel_count_colour_in SHOT X Y W H COLOUR: the same in a screenshot of the
-# window taken before (several counts from one picture).
-kel_count_colour_in() {
-  local a b x0 y0 x1 y1 hex
-  a=$(kel_to_window "$2" "$3")
-  b=$(kel_to_window $(($2 + $4)) $(($3 + $5)))
-  read -r x0 y0 <<<"$a"
-  read -r x1 y1 <<<"$b"
-  # shellcheck disable=SC2046
-  hex=$(printf '#%02X%02X%02X' $(kel_colour "$6"))
-  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 -format %c histogram:info:- |
-    awk -v hex="$hex" 'index($0, hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+  local rgb
+  read -r -a rgb <<<"$(kel_colour "$5")"
+  kel_drv count "$KEL_WINDOW" "$1" "$2" "$3" "$4" "${rgb[@]}" && echo "$KEL_REPLY"
 }
 
 # kel_wait_colour X Y W H COLOUR MIN [SECONDS]: until at least MIN such pixels
-# show (MIN 0: until none does), looking again after each new frame.
+# show (MIN 0: until none does), looked at again after each new frame.
 kel_wait_colour() {
-  local until n="" shown
-  until=$(kel_deadline "${7:-5}")
-  while kel_before "$until"; do
-    shown=$(kel_presents)
-    n=$(kel_count_colour "$1" "$2" "$3" "$4" "$5")
-    if [ "$6" = 0 ]; then [ "$n" = 0 ] && return 0; elif [ "$n" -ge "$6" ]; then return 0; fi
-    kel_next_frame "$shown" "$until"
-  done
-  kel_log "colour $5 in $1,$2 ${3}x$4: $n pixels"
-  return 1
+  local rgb
+  read -r -a rgb <<<"$(kel_colour "$5")"
+  kel_drv_wait "${7:-5}" wait_count "$KEL_WINDOW" "$1" "$2" "$3" "$4" "${rgb[@]}" "$6"
 }
 
-# The 16 palette colours as screenshots show them, "R G B".
+# kel_cells X Y W H: the logical rectangle now, a character a pixel (W white,
+# g light grey, . black, ? other), a line a row.
+kel_cells() { kel_drv cells "$KEL_WINDOW" "$1" "$2" "$3" "$4" && echo "${KEL_REPLY//\//$'\n'}"; }
+
+# The 16 palette colours as the window shows them, "R G B".
 kel_colour() {
   case "$1" in
     0) echo "0 0 0" ;; 1) echo "0 0 170" ;; 2) echo "0 170 0" ;; 3) echo "0 170 170" ;;
@@ -489,31 +487,20 @@ kel_colour() {
   esac
 }
 
+# --- sound ----------------------------------------------------------------------
 # kel_pcm_tones FILE [RATE] [THRESHOLD]: the tones in a mono signed 16-bit
 # PCM file (SDL's disk audio driver): one line per stretch where the wave
 # stands above THRESHOLD, "START_SAMPLE LENGTH_SAMPLES HZ" (HZ from the rising
 # edges within the stretch, 0 when too short to tell).
 kel_pcm_tones() {
-  local rate=${2:-48000} threshold=${3:-3000}
-  od -An -v -t d2 -w2 "$1" | awk -v rate="$rate" -v t="$threshold" '
-    function flush() {
-      if (!in_tone) return
-      hz = (rises > 1) ? rate * (rises - 1) / (last_rise - first_rise) : 0
-      printf "%d %d %.1f\n", start, n - start, hz
-      in_tone = 0
-    }
-    {
-      s = $1 + 0
-      loud = (s > t || s < -t)
-      if (loud && !in_tone) { in_tone = 1; start = n; rises = 0 }
-      if (!loud && in_tone) flush()
-      if (in_tone && prev < 0 && s > 0) {
-        if (rises == 0) first_rise = n
-        last_rise = n
-        rises++
-      }
-      prev = s
-      n++
-    }
-    END { flush() }'
+  local n line
+  kel_drv tones "$1" "${2:-48000}" "${3:-3000}" || return 1
+  n=$KEL_REPLY
+  while ((n-- > 0)); do
+    read -r -u "$KEL_DRV_OUT" line
+    echo "$line"
+  done
 }
+
+# kel_wait_tones FILE COUNT [SECONDS]: until COUNT tones (as above) have begun.
+kel_wait_tones() { kel_drv_wait "${3:-5}" wait_tones "$1" 48000 3000 "$2"; }
