@@ -162,7 +162,9 @@ echo "$tones" | tail -n +17 | awk -v want="$want" '
     l = $2; got = $3
     if (i > n) { printf "sound %d (%d samples at %s Hz) was not asked for\n", NR, l, got; bad = 1; next }
     extra = near(i) ? 11 : 0
-    if (l >= len[i] && l <= len[i] + extra && got >= hz[i] - 5 && got <= hz[i] + 5) { i++; next }
+    # Within 4 Hz of a click, 5 of a beep.
+    off_hz = (hz[i] == 524) ? 4 : 5
+    if (l >= len[i] && l <= len[i] + extra && got > hz[i] - off_hz && got < hz[i] + off_hz) { i++; next }
     for (j = i + 1; j <= n && near(j); j++) {
       span = int((off[j] - on[i]) * 48 / 1000 + 0.5)
       if (l >= span - 1 && l <= span + 1 + extra) { merged += j - i; i = j + 1; next }

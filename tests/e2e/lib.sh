@@ -34,11 +34,13 @@ KEL_DRIVER_PID=""
 KEL_WINDOW=""
 KEL_MAIN_SHELL=$BASHPID
 # The driver is built beside the program's tests: the scripts' first
-# argument is the program in its build folder (the benchmarks give the
-# folder itself).
+# argument is the program in its build folder (some benchmarks give the
+# folder itself, or a build without tests: then the test build's).
 if [ -z "${KEL_DRIVER:-}" ]; then
-  KEL_DRIVER="$(dirname -- "${1:-.}")/tests/e2e/x_driver"
-  [ -x "$KEL_DRIVER" ] || KEL_DRIVER="${1:-.}/tests/e2e/x_driver"
+  for KEL_DRIVER in "$(dirname -- "${1:-.}")/tests/e2e/x_driver" "${1:-.}/tests/e2e/x_driver" \
+    "$(dirname -- "${BASH_SOURCE[0]}")/../../build/test/tests/e2e/x_driver"; do
+    [ -x "$KEL_DRIVER" ] && break
+  done
 fi
 
 # kel_nap SECONDS: sleeps without starting a process, as a read that times
