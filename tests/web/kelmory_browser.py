@@ -302,6 +302,7 @@ class Story:
                 self.results.append((name, False, f"not reached ({broken} failed)"))
                 print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
                 continue
+            started = time.monotonic()
             try:
                 case()
                 self.results.append((name, True, ""))
@@ -311,8 +312,9 @@ class Story:
                 self.results.append((name, False, detail))
                 broken = name
             status = "PASS" if self.results[-1][1] else "FAIL"
-            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
-                  flush=True)
+            seconds = time.monotonic() - started
+            print(f"{status} {name} ({seconds:.1f} s): {case.__doc__}" +
+                  ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"), flush=True)
 
 
 def tones(recording, include_sounding=False):
