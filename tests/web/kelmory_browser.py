@@ -95,7 +95,12 @@ class Browser:
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--disable-extensions",
                      "--disable-dev-shm-usage", f"--window-size={width},{height}",
-                     f"--user-data-dir={self.profile}"):
+                     f"--user-data-dir={self.profile}",
+                     # The address bar's two popups are web pages of the browser's
+                     # own, rendered at every start although a headless browser
+                     # shows neither: about 3 s of CPU a start. (The driver's own
+                     # two are kept: it merges the lists.)
+                     "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"):
             options.add_argument(flag)
         # The page's console lines, for get_log("browser").
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
