@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
-from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, Story, tones, count, square_x, square_y,  # noqa: E402
                              square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE, PALETTE, GREY, CYAN)
 from play_match import board, legal_moves  # noqa: E402
@@ -61,6 +61,10 @@ class Session(Story):
         """Pixels of a question's text colour in its answer box."""
         return self.b.count_colour(280, 250, 80, 60, colour)
 
+    def wait_answer(self, colour, before):
+        """Until the answer is written in its box, in the question's text colour."""
+        self.b.wait(f"{count(280, 250, 80, 60, colour)} > {before + 50}", 2, "the answer Yes")
+
     def quit_question(self):
         n = self.b.idle_count()
         self.b.keys(Keys.ESCAPE)
@@ -74,7 +78,7 @@ class Session(Story):
         self.check(self.b.count_colour(*BOARD, RED) == self.red, f"the computer's pieces changed after {how}")
 
     def computer_replies(self, red_before):
-        self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
+        self.b.wait(f"{count(*BOARD, RED)} >= {red_before + 500}", 5, "the computer's reply")
         # Its flash is over, and the human's turn has begun, once the program
         # waits for input again and again. Idle once is not enough: the
         # computer's move itself looks for typed-ahead keys, and a test's
@@ -84,18 +88,10 @@ class Session(Story):
         return self.b.count_colour(*BOARD, RED)
 
     def settle(self, what, timeout=20, idles=6):
-        """Until the program waits for input: idling again and again with no
-        new frame shown (a wait does not idle; a single look for input idles
-        once)."""
-        mark = [None]
-
-        def quiet():
-            frames, count, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
-            if mark[0] is None or mark[0][0] != frames:
-                mark[0] = (frames, count)
-                return False
-            return idle and count >= mark[0][1] + idles
-        self.b.wait(quiet, timeout, what)
+        """Until the program waits for input: it has idled again and again
+        with nothing else between, no new frame shown (a timed wait does not
+        idle; a single look for input idles once)."""
+        self.b.wait(f"kelmoryProbe.idle && kelmoryProbe.idleRun >= {idles}", timeout, what)
 
     # --- the cases, in the order a user meets them --------------------------------
     def case_easy_address(self):
@@ -107,9 +103,8 @@ class Session(Story):
         self.check(self.b.driver.title == "Kelmory", f"page title {self.b.driver.title!r}")
         # Shown for 750 ms: looked for in the frames the page presented, so
         # that a slow look at the canvas on a busy machine cannot miss it.
-        self.b.wait(lambda: self.b.js(
-            "return kelmoryProbe.firstFrames.some(f => (f[arguments[0]] || 0) > 300)", PALETTE[LIGHT_RED]),
-            3, "the Easy Level banner")
+        self.b.wait(f"kelmoryProbe.firstFrames.some(f => (f[{PALETTE[LIGHT_RED]}] || 0) > 300)",
+                    3, "the Easy Level banner")
 
     def case_sound_question_by_key(self):
         """The sound question comes, and Y typed on the keyboard answers it."""
@@ -122,7 +117,7 @@ class Session(Story):
         self.b.js("kelmoryProbe.record()")
         before = self.answer_pixels(14)
         self.b.keys("y")
-        self.b.wait(lambda: self.answer_pixels(14) > before + 50, 2, "the answer Yes")
+        self.wait_answer(14, before)
         self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
         self.check(self.b.js("return kelmoryProbe.audio !== null && kelmoryProbe.audio.context.state === 'running'"),
                    "the audio context did not start with the key")
@@ -134,14 +129,15 @@ class Session(Story):
             self.b.driver.set_window_size(width, height)
             # The largest that fits, unless that leaves no bar for the page's
             # "New game" control: then strips above and below are kept for it.
-            r = self.b.wait(lambda: self.b.js("""
+            r = self.b.wait_until("""() => {
                 const r = document.getElementById('screen').getBoundingClientRect();
                 const b = document.getElementById('new-game').getBoundingClientRect();
                 const w = innerWidth, h = innerHeight, bw = b.width + 8, bh = b.height + 8;
                 let s = Math.min(w / 640, h / 480);
                 if (w - 640 * s < 2 * bw && h - 480 * s < 2 * bh) s = Math.min(w / 640, (h - 2 * bh) / 480);
                 const fits = Math.abs(r.width - 640 * s) <= 1;
-                return fits ? [r.left, r.top, r.width, r.height, w, h] : null;"""), 2, "the frame refitted")
+                return fits ? [r.left, r.top, r.width, r.height, w, h] : null;
+              }""", 2, "the frame refitted")
             left, top, w, h, vw, vh = r
             self.check(abs(w / h - 4 / 3) < 0.01, f"frame {w}x{h} is not 4:3")
             self.check(abs(left - (vw - w) / 2) <= 1 and abs(top - (vh - h) / 2) <= 1, f"frame not centred: {r}")
@@ -192,7 +188,7 @@ class Session(Story):
         self.b.wait_idle_after(n - 1, 3)
         before = self.answer_pixels(11)
         self.b.tap(320, 300)
-        self.b.wait(lambda: self.answer_pixels(11) > before + 50, 2, "the answer Yes")
+        self.wait_answer(11, before)
         self.check(self.b.js("return kelmoryProbe.longPresses") == 0, "the tap was taken for a long press")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
@@ -211,8 +207,8 @@ class Session(Story):
         self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, "green on the bottom line before any message")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 3, "the cursor on the centre")
         self.b.keys(Keys.ENTER)
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, 3, "the refusal message")
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, 5, "the refusal message's end")
+        self.b.wait(f"{count(*BOTTOM_LINE, GREEN)} >= 100", 3, "the refusal message")
+        self.b.wait(f"{count(*BOTTOM_LINE, GREEN)} === 0", 5, "the refusal message's end")
         self.check(self.b.colour_at(square_x(3), square_y(3)) == DARK_GREY, "the refused centre was taken")
 
     def case_move_by_key(self):
@@ -353,8 +349,8 @@ class Session(Story):
             keys.append(Keys.ENTER)
             col, row = c, r
         self.b.keys(*keys)
-        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) > 50, 30, "the end of battle 1")
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) > 100, 10, "the next-battle prompt")
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} > 50", 30, "the end of battle 1")
+        self.b.wait(f"{count(*BOTTOM_LINE, GREEN)} > 100", 10, "the next-battle prompt")
         for c, r in TIE_LINE:
             self.check(self.b.colour_at(square_x(c), square_y(r)) == BLUE, f"no piece on {(c, r)}: not the planned battle")
         self.b.wait_idle_after(self.b.idle_count() - 1, 3)
@@ -362,7 +358,7 @@ class Session(Story):
     def case_held_prompt_click_places_nothing(self):
         """A click that ends the prompt, still held: the human's turn of battle 2 places nothing; the highlight follows the pointer."""
         self.b.pointer_down(square_x(1), square_y(1))
-        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, "battle 2")
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
         self.highlight_by_pointer(2, 1, "the highlight following the held pointer to (2, 1)")
         self.check(self.b.count_colour(*BOARD, BLUE) == 0, "the button held from the prompt placed a piece")
         self.check(self.b.count_colour(*BOARD, RED) == 0, "the computer moved: the turn ended")
@@ -562,7 +558,7 @@ class ResumeSession(Session):
             if self.at_final_prompt():
                 break
             self.b.keys(" ")
-            self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, f"battle {battle}")
+            self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, f"battle {battle}")
         self.check(self.at_final_prompt(), "the match did not end at the final screen")
         self.check(self.b.count_colour(*RESULT_LINE, WHITE) > 50, "no winner on the final screen")
 
