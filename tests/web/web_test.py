@@ -27,6 +27,7 @@ Prints one line a case and "N passed, N failed"; the exit status is 1 when a
 case failed.
 
 Usage: web_test.py <site-folder> [PART]   (every part without PART)
+       web_test.py --list-parts           (the parts, the longest-running first)
 """
 import os
 import sys
@@ -729,20 +730,26 @@ def play_in_browser(site, kind):
 
 
 # The parts, each in a browser of its own: make test runs them side by side,
-# as tests of their own.
+# as tests of their own, the longest-running first (as --list-parts lists
+# them), so that the short ones fill in around it. Alone on 8 idle cores
+# they took 30, 28, 24 and 23 s, most of it the game's own real time.
 PARTS = {
     "play": lambda site: play_in_browser(site, Session),
     "resume": lambda site: play_in_browser(site, ResumeSession),
-    "kept": lambda site: play_in_browser(site, KeptGameSession),
     "site": site_test.run,
+    "kept": lambda site: play_in_browser(site, KeptGameSession),
 }
 
 
 def main():
     args = sys.argv[1:]
+    if args == ["--list-parts"]:
+        print("\n".join(PARTS))
+        return 0
     if not 1 <= len(args) <= 2 or not os.path.isfile(os.path.join(args[0], "index.html")) or \
             (len(args) == 2 and args[1] not in PARTS):
-        print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]", file=sys.stderr)
+        print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]\n"
+              "       web_test.py --list-parts", file=sys.stderr)
         return 2
     results = []
     for name in args[1:] or PARTS:
