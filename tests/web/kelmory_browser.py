@@ -6,7 +6,8 @@ a fresh profile. Every page it opens gets the tests' probe first
 (page_probe.js with recorder_worklet.js), which counts what the page does in
 `kelmoryProbe`; the site itself has no such code. Waiting is always on
 something the page shows or counts, polled at short intervals, never a fixed
-sleep.
+sleep; a condition written in JavaScript is polled inside the page, so that a
+whole wait costs one call of the driver instead of one every poll.
 """
 import functools
 import http.server
@@ -20,7 +21,7 @@ import time
 import traceback
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
@@ -42,10 +43,43 @@ BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
 DARK_GREY, LIGHT_RED, WHITE = 8, 12, 15
 
 
+# Conditions on the canvas, as JavaScript expressions for waits: logical pixel
+# (x, y) is of palette colour `colour`; how many pixels of it a rectangle holds
+# (-1 with no canvas shown).
+def at(x, y, colour): return f"kelmoryProbe.rgbAt({x}, {y}) === {PALETTE[colour]}"
+def count(x, y, w, h, colour): return f"kelmoryProbe.count({x}, {y}, {w}, {h}, {PALETTE[colour]})"
+
+
 # Where the board's squares are, in logical pixels.
 def square_x(col): return 186 + 62 * (col - 1) + 16
 def square_y(row): return 93 + 62 * (row - 1) + 16
 def square_edge_x(col): return 186 + 62 * (col - 1)
+
+
+# The body of a wait polled in the page: CHECK is the condition, a function.
+IN_PAGE_WAIT = """
+    const [timeoutMs, args] = arguments;
+    const check = (CHECK);
+    const deadline = performance.now() + timeoutMs;
+    return new Promise((resolve, reject) => {
+      const poll = () => {
+        let value;
+        try {
+          value = check(...args);
+        } catch (error) {
+          reject(error);
+          return;
+        }
+        if (value) {
+          resolve([true, value]);
+        } else if (performance.now() >= deadline) {
+          resolve([false, null]);
+        } else {
+          setTimeout(poll, 10);
+        }
+      };
+      poll();
+    });"""
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -95,11 +129,19 @@ class Browser:
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--disable-extensions",
                      "--disable-dev-shm-usage", f"--window-size={width},{height}",
-                     f"--user-data-dir={self.profile}"):
+                     f"--user-data-dir={self.profile}",
+                     # The address bar's two popups are web pages of the browser's
+                     # own, rendered at every start although a headless browser
+                     # shows neither: about 3 s of CPU a start. (The driver's own
+                     # two are kept: it merges the lists.)
+                     "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"):
             options.add_argument(flag)
         # The page's console lines, for get_log("browser").
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        # A wait polled in the page is one script call: its own deadline ends
+        # it, this only bounds a page that stops running scripts at all.
+        self.driver.set_script_timeout(120 * PATIENCE)
         self.add_probe()
 
     def add_probe(self):
@@ -121,20 +163,44 @@ class Browser:
         return self.driver.execute_script(script, *args)
 
     def wait(self, condition, timeout=5.0, what="condition"):
-        """Polls `condition` (a JavaScript expression, or a callable) until it
-        is true; returns its value or raises TimeoutError naming `what`.
+        """Polls `condition` until it is true; returns its value or raises
+        TimeoutError naming `what`. A JavaScript expression is polled in the
+        page (see wait_until); a callable from here, for conditions that need
+        more than the page (or span the page's loading again).
         The timeout only bounds how long a failing wait takes: on a busy
         machine everything takes longer, so it is stretched by KEL_PATIENCE
         (3 unless set), as the end-to-end scripts' deadlines are."""
+        if not callable(condition):
+            return self.wait_until(f"() => ({condition})", timeout, what)
         timeout *= PATIENCE
         deadline = time.monotonic() + timeout
         while True:
-            value = condition() if callable(condition) else self.js("return " + condition)
+            value = condition()
             if value:
                 return value
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{what} did not come within {timeout:g} s")
             time.sleep(0.01)
+
+    def wait_until(self, check, timeout=5.0, what="condition", *args):
+        """Polls the JavaScript function `check` (its source; called with
+        `args`) in the page every 10 ms until it returns a true value, and
+        returns that, or raises TimeoutError naming `what` (the timeout
+        stretched as in wait). A page loaded anew meanwhile is polled on."""
+        timeout *= PATIENCE
+        deadline = time.monotonic() + timeout
+        script = IN_PAGE_WAIT.replace("CHECK", check)
+        while True:
+            try:
+                done, value = self.js(script, max(0.0, deadline - time.monotonic()) * 1000, list(args))
+            except WebDriverException as error:
+                # The page the script ran in was left: on to the next one.
+                if "aborted by navigation" not in str(error) or time.monotonic() > deadline:
+                    raise
+                continue
+            if done:
+                return value
+            raise TimeoutError(f"{what} did not come within {timeout:g} s")
 
     def workers(self):
         """The states of the site's service workers, and whether one serves the page."""
@@ -152,24 +218,12 @@ class Browser:
     # --- what the page shows -------------------------------------------------
     def colour_at(self, x, y):
         """The palette index of logical pixel (x, y) on the canvas, or None."""
-        rgb = self.js("""
-            const c = document.getElementById('screen');
-            if (!c || c.hidden) return null;
-            const d = c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data;
-            return (d[0] << 16) | (d[1] << 8) | d[2];""", x, y)
+        rgb = self.js("return kelmoryProbe.rgbAt(arguments[0], arguments[1])", x, y)
         return PALETTE.index(rgb) if rgb in PALETTE else None
 
     def count_colour(self, x, y, w, h, colour):
         """Pixels of palette colour `colour` in a logical rectangle."""
-        return self.js("""
-            const c = document.getElementById('screen');
-            if (!c || c.hidden) return -1;
-            const d = c.getContext('2d').getImageData(arguments[0], arguments[1], arguments[2], arguments[3]).data;
-            const want = arguments[4];
-            let n = 0;
-            for (let i = 0; i < d.length; i += 4)
-              if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === want) ++n;
-            return n;""", x, y, w, h, PALETTE[colour])
+        return self.js(f"return {count(x, y, w, h, colour)}")
 
     def canvas_png(self):
         """The whole canvas as a PNG data address: equal strings, equal pixels."""
@@ -192,17 +246,14 @@ class Browser:
         self.driver.get(url)
 
     def wait_colour(self, x, y, colour, timeout=5.0, what=None):
-        return self.wait(lambda: self.colour_at(x, y) == colour, timeout,
-                         what or f"colour {colour} at ({x}, {y})")
+        return self.wait(at(x, y, colour), timeout, what or f"colour {colour} at ({x}, {y})")
 
     def idle_count(self):
         return self.js("return kelmoryProbe.idleCount")
 
     def wait_idle_after(self, count, timeout=5.0, what="the program waiting for input"):
         """Until the program has started waiting for input since `count`."""
-        return self.wait(lambda: self.js(
-            "return kelmoryProbe.idle && kelmoryProbe.idleCount > arguments[0]", count),
-            timeout, what)
+        return self.wait(f"kelmoryProbe.idle && kelmoryProbe.idleCount > {count}", timeout, what)
 
     # --- sound ------------------------------------------------------------------
     def start_recording(self):
@@ -302,6 +353,7 @@ class Story:
                 self.results.append((name, False, f"not reached ({broken} failed)"))
                 print(f"FAIL {name}: not reached ({broken} failed)", flush=True)
                 continue
+            started = time.monotonic()
             try:
                 case()
                 self.results.append((name, True, ""))
@@ -311,8 +363,9 @@ class Story:
                 self.results.append((name, False, detail))
                 broken = name
             status = "PASS" if self.results[-1][1] else "FAIL"
-            print(f"{status} {name}: {case.__doc__}" + ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"),
-                  flush=True)
+            seconds = time.monotonic() - started
+            print(f"{status} {name} ({seconds:.1f} s): {case.__doc__}" +
+                  ("" if self.results[-1][1] else f"\n     {self.results[-1][2]}"), flush=True)
 
 
 def tones(recording, include_sounding=False):
@@ -352,6 +405,6 @@ def tones(recording, include_sounding=False):
 
 
 __all__ = ["Browser", "Server", "Story", "Keys", "PALETTE", "TimeoutException", "tones",
-           "square_x", "square_y", "square_edge_x",
+           "at", "count", "square_x", "square_y", "square_edge_x",
            "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GREY",
            "DARK_GREY", "LIGHT_RED", "WHITE"]

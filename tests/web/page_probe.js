@@ -18,6 +18,11 @@
   const probe = {
     idle: false,             // the program waits for input now
     idleCount: 0,            // how often it started waiting
+    // How often in a row it has started waiting for input with nothing else
+    // between: no other sleep (a timed wait, a busy program's yield), no
+    // frame shown, no input. A few in a row: the program waits for input,
+    // its screen as it stays.
+    idleRun: 0,
     frames: 0,               // frames shown
     firstFrameMs: null,      // performance.now() of the first frame
     keyToFrameMs: [],        // key press to the next frame shown
@@ -43,8 +48,31 @@
       const audio = probe.audio;
       if (audio !== null && audio.ready !== null) audio.ready.then(() => connectRecorder(audio));
     },
+    // The canvas as shown: logical pixel (x, y) as 0xRRGGBB, or null when no
+    // canvas is shown.
+    rgbAt(x, y) {
+      const d = pixels(x, y, 1, 1);
+      return d === null ? null : (d[0] << 16) | (d[1] << 8) | d[2];
+    },
+    // How many pixels of colour `rgb` (0xRRGGBB) a logical rectangle holds;
+    // -1 when no canvas is shown.
+    count(x, y, w, h, rgb) {
+      const d = pixels(x, y, w, h);
+      if (d === null) return -1;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === rgb) ++n;
+      }
+      return n;
+    },
   };
   window.kelmoryProbe = probe;
+
+  function pixels(x, y, w, h) {
+    const canvas = document.getElementById('screen');
+    if (canvas === null || canvas.hidden) return null;
+    return canvas.getContext('2d').getImageData(x, y, w, h).data;
+  }
 
   function connectRecorder(audio) {
     if (probe.recording !== null || audio.speaker === null) return;
@@ -93,7 +121,13 @@
 
   window.addEventListener('keydown', (event) => {
     keyPressedAt = event.timeStamp;
+    probe.idleRun = 0;
   }, true);
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
+    window.addEventListener(type, () => {
+      probe.idleRun = 0;
+    }, true);
+  }
 
   const FirstFramesKept = 16;
 
@@ -134,12 +168,17 @@
         keyPressedAt = null;
       }
       ++probe.frames;
+      probe.idleRun = 0;
     });
     // Only a program waiting for input sleeps until input wakes it.
     after(page, 'sleep', (finished, ms, wakeOnInput) => {
-      if (!wakeOnInput) return;
+      if (!wakeOnInput) {
+        probe.idleRun = 0;
+        return;
+      }
       probe.idle = true;
       ++probe.idleCount;
+      ++probe.idleRun;
       finished.then(() => {
         probe.idle = false;
       });

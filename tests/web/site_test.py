@@ -40,7 +40,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tools"))
 import swgen  # noqa: E402
 from kelmory_browser import (Browser, Server, Story, PALETTE, BLACK, BLUE, GREEN,  # noqa: E402
-                             GREY, MAGENTA, RED, WHITE, square_edge_x, square_y)
+                             GREY, MAGENTA, RED, WHITE, count, square_edge_x, square_y)
 
 # Where each of the four program files shows its build: 'A' when unmarked.
 BUILD_OF_FILES = """
@@ -227,7 +227,7 @@ class InstalledApp(SiteStory):
         self.b.wait_idle_after(n, 3)
         self.b.keys("y")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
-        self.b.wait(lambda: self.b.count_colour(200, 0, 240, 45, GREY) > 100, 5, 'the heading "Battle #1"')
+        self.b.wait(f"{count(200, 0, 240, 45, GREY)} > 100", 5, 'the heading "Battle #1"')
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the cursor on the centre square")
 
     def run(self):

@@ -1,27 +1,33 @@
 #!/usr/bin/python3
 """Browser tests of the web edition in Debian's headless Chromium.
 
-One browser plays one session as a user would, each step a case: the
-address's ?easy, the page's frame and keys, the sound question answered by
-key, the title tune taken from the audio graph and exact to the sample, the
-instructions, a tap as Yes, a refused move, moves by key and by click, the right button and
-a touch long press as No, Esc with N and Y, the farewell text. Then a second
-run: a tied first battle, and the click that ends the next-battle prompt held
-into battle 2, where it places nothing until a new click; and the site's
-speaker playing what it was sent before its first render, whose clock may be
-stale. Another browser keeps a game in the page's storage: the tab closed
-and opened again at several points of a match (in a battle, at a battle's
-prompt, at the final screen, after the sound question, with sound on and its
-tones exact after a click starts it), the farewell and "New game" throwing
-the kept game away, and kept games damaged, of another version and cut
-short. Then the site as a web app (site_test.py):
-installable, played offline, a new build taking over. Prints one line a case
-and "N passed, N failed"; the exit status is 1 when a case failed.
+The cases come in parts, each a story in a browser of its own (make test runs
+the parts side by side):
 
-Usage: web_test.py <site-folder> [play|resume|kept|site]
-(one part: play, the first browser's run and second run; resume, a kept
-game played on to the farewell; kept, the kept game's other cases; site,
-the web app; all four without)
+- play: one session as a user plays it, each step a case: the address's
+  ?easy, the page's frame and keys, the sound question answered by key, the
+  title tune taken from the audio graph and exact to the sample, the
+  instructions, a tap as Yes, a refused move, moves by key and by click, the
+  right button and a touch long press as No, Esc with N and Y, the farewell
+  text.
+- resume: a whole match at ?easy kept in the page's storage, its battles'
+  moves typed ahead: a tied first battle; the tab closed and opened again at
+  a battle's prompt and at the final screen; the click that ends a prompt
+  held into the next battle, where it places nothing until a new click; the
+  farewell throwing the kept game away. And the site's speaker playing what
+  it was sent before its first render, whose clock may be stale.
+- kept: the kept game's other cases: the tab closed and opened again after
+  the sound question, with sound on (its tones exact after a click starts
+  it) and in a battle; "New game"; kept games damaged, of another version
+  and cut short.
+- site: the site as a web app (site_test.py): installable, played offline, a
+  new build taking over.
+
+Prints one line a case and "N passed, N failed"; the exit status is 1 when a
+case failed.
+
+Usage: web_test.py <site-folder> [PART]   (every part without PART)
+       web_test.py --list-parts           (the parts, the longest-running first)
 """
 import os
 import sys
@@ -29,19 +35,33 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
-from kelmory_browser import (Browser, Keys, Server, Story, tones, square_x, square_y,  # noqa: E402
-                             square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
-                             DARK_GREY, LIGHT_RED, WHITE, PALETTE, GREY, CYAN)
-from play_match import board, legal_moves  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, Story, tones, count, square_x,  # noqa: E402
+                             square_y, square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
+                             DARK_GREY, LIGHT_RED, WHITE, PALETTE, CYAN)
+from play_match import legal_moves  # noqa: E402
 
 BOTTOM_LINE = (100, 445, 440, 34)  # where messages appear
 BOARD = (180, 80, 300, 300)
 RESULT_LINE = (100, 403, 440, 20)  # a battle's result
 
-# A first battle against the easy computer (which always takes the first of
-# its best squares, so the line is the same every time) that ends in a tie:
-# the human's squares; the computer answers (2,1) (5,3) (2,3) (3,5) (5,1) (2,5).
-TIE_LINE = [(3, 2), (4, 4), (1, 4), (1, 2), (4, 2), (5, 5)]
+# A battle against the easy computer goes the same way every time: it always
+# takes the first of its best squares. The two battles of the resume part's
+# match (the human moves first), each as the human's squares, in order, and
+# the computer's: a tie, then the computer wins by 8 points and takes the
+# match, 7 to 0.
+TIE_LINE = ([(3, 2), (4, 4), (1, 4), (1, 2), (4, 2), (5, 5)],
+            [(2, 1), (5, 3), (2, 3), (3, 5), (5, 1), (2, 5)])
+# Its first square placed by a click (release_then_click_places).
+BATTLE_2 = ([(4, 4), (5, 4), (2, 5), (3, 5), (4, 5), (5, 5)],
+            [(3, 3), (5, 2), (1, 4), (1, 1), (2, 1), (3, 1), (4, 1), (5, 1), (1, 2), (2, 2), (3, 2), (4, 2),
+             (1, 3), (2, 3)])
+
+# The bottom line holds a prompt (a message would not wait for input).
+AT_PROMPT = f"{count(*BOTTOM_LINE, GREEN)} >= 100"
+# The final screen's prompt, "Press a key to continue.", is narrower than
+# the next battle's, whose left end lies further out.
+AT_FINAL_PROMPT = f"{AT_PROMPT} && {count(100, 445, 90, 34, GREEN)} === 0"
+
 
 TITLE_TUNE = [(330, 525, 75), (330, 525, 75), (370, 525, 75), (312, 787, 75), (330, 262, 37),
               (370, 525, 75), (416, 525, 75), (416, 525, 75), (440, 525, 75), (416, 787, 75),
@@ -61,6 +81,10 @@ class Session(Story):
         """Pixels of a question's text colour in its answer box."""
         return self.b.count_colour(280, 250, 80, 60, colour)
 
+    def wait_answer(self, colour, before):
+        """Until the answer is written in its box, in the question's text colour."""
+        self.b.wait(f"{count(280, 250, 80, 60, colour)} > {before + 50}", 2, "the answer Yes")
+
     def quit_question(self):
         n = self.b.idle_count()
         self.b.keys(Keys.ESCAPE)
@@ -74,7 +98,7 @@ class Session(Story):
         self.check(self.b.count_colour(*BOARD, RED) == self.red, f"the computer's pieces changed after {how}")
 
     def computer_replies(self, red_before):
-        self.b.wait(lambda: self.b.count_colour(*BOARD, RED) >= red_before + 500, 5, "the computer's reply")
+        self.b.wait(f"{count(*BOARD, RED)} >= {red_before + 500}", 5, "the computer's reply")
         # Its flash is over, and the human's turn has begun, once the program
         # waits for input again and again. Idle once is not enough: the
         # computer's move itself looks for typed-ahead keys, and a test's
@@ -84,18 +108,37 @@ class Session(Story):
         return self.b.count_colour(*BOARD, RED)
 
     def settle(self, what, timeout=20, idles=6):
-        """Until the program waits for input: idling again and again with no
-        new frame shown (a wait does not idle; a single look for input idles
-        once)."""
-        mark = [None]
+        """Until the program waits for input: it has idled again and again
+        with nothing else between, no new frame shown (a timed wait does not
+        idle; a single look for input idles once)."""
+        self.b.wait(f"kelmoryProbe.idle && kelmoryProbe.idleRun >= {idles}", timeout, what)
 
-        def quiet():
-            frames, count, idle = self.b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
-            if mark[0] is None or mark[0][0] != frames:
-                mark[0] = (frames, count)
-                return False
-            return idle and count >= mark[0][1] + idles
-        self.b.wait(quiet, timeout, what)
+    def squares(self):
+        """The board as shown: 'h' (blue), 'c' (red) or '.' at each (col, row), in one look."""
+        spots = [[col, row, square_x(col), square_y(row)] for row in range(1, 6) for col in range(1, 6)]
+        found = self.b.js("return arguments[0].map(([col, row, x, y]) => [col, row, kelmoryProbe.rgbAt(x, y)])", spots)
+        owner = {PALETTE[BLUE]: "h", PALETTE[RED]: "c"}
+        return {(col, row): owner.get(rgb, ".") for col, row, rgb in found}
+
+    def check_battle(self, line, what):
+        """The board holds the pieces of `line` (the human's squares and the computer's), no others."""
+        want = {(col, row): "." for col in range(1, 6) for row in range(1, 6)}
+        want.update({square: "h" for square in line[0]})
+        want.update({square: "c" for square in line[1]})
+        got = self.squares()
+        self.check(got == want, f"not the planned {what}: " +
+                   ", ".join(f"{sq} {got[sq]} for {want[sq]}" for sq in sorted(want) if got[sq] != want[sq]))
+
+    @staticmethod
+    def arrows(start, squares):
+        """The keys that take the highlight from `start` to each square in turn, each placed with Enter."""
+        keys, (col, row) = [], start
+        for c, r in squares:
+            keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
+            keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
+            keys.append(Keys.ENTER)
+            col, row = c, r
+        return keys
 
     # --- the cases, in the order a user meets them --------------------------------
     def case_easy_address(self):
@@ -107,9 +150,8 @@ class Session(Story):
         self.check(self.b.driver.title == "Kelmory", f"page title {self.b.driver.title!r}")
         # Shown for 750 ms: looked for in the frames the page presented, so
         # that a slow look at the canvas on a busy machine cannot miss it.
-        self.b.wait(lambda: self.b.js(
-            "return kelmoryProbe.firstFrames.some(f => (f[arguments[0]] || 0) > 300)", PALETTE[LIGHT_RED]),
-            3, "the Easy Level banner")
+        self.b.wait(f"kelmoryProbe.firstFrames.some(f => (f[{PALETTE[LIGHT_RED]}] || 0) > 300)",
+                    3, "the Easy Level banner")
 
     def case_sound_question_by_key(self):
         """The sound question comes, and Y typed on the keyboard answers it."""
@@ -122,7 +164,7 @@ class Session(Story):
         self.b.js("kelmoryProbe.record()")
         before = self.answer_pixels(14)
         self.b.keys("y")
-        self.b.wait(lambda: self.answer_pixels(14) > before + 50, 2, "the answer Yes")
+        self.wait_answer(14, before)
         self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
         self.check(self.b.js("return kelmoryProbe.audio !== null && kelmoryProbe.audio.context.state === 'running'"),
                    "the audio context did not start with the key")
@@ -134,14 +176,15 @@ class Session(Story):
             self.b.driver.set_window_size(width, height)
             # The largest that fits, unless that leaves no bar for the page's
             # "New game" control: then strips above and below are kept for it.
-            r = self.b.wait(lambda: self.b.js("""
+            r = self.b.wait_until("""() => {
                 const r = document.getElementById('screen').getBoundingClientRect();
                 const b = document.getElementById('new-game').getBoundingClientRect();
                 const w = innerWidth, h = innerHeight, bw = b.width + 8, bh = b.height + 8;
                 let s = Math.min(w / 640, h / 480);
                 if (w - 640 * s < 2 * bw && h - 480 * s < 2 * bh) s = Math.min(w / 640, (h - 2 * bh) / 480);
                 const fits = Math.abs(r.width - 640 * s) <= 1;
-                return fits ? [r.left, r.top, r.width, r.height, w, h] : null;"""), 2, "the frame refitted")
+                return fits ? [r.left, r.top, r.width, r.height, w, h] : null;
+              }""", 2, "the frame refitted")
             left, top, w, h, vw, vh = r
             self.check(abs(w / h - 4 / 3) < 0.01, f"frame {w}x{h} is not 4:3")
             self.check(abs(left - (vw - w) / 2) <= 1 and abs(top - (vh - h) / 2) <= 1, f"frame not centred: {r}")
@@ -192,7 +235,7 @@ class Session(Story):
         self.b.wait_idle_after(n - 1, 3)
         before = self.answer_pixels(11)
         self.b.tap(320, 300)
-        self.b.wait(lambda: self.answer_pixels(11) > before + 50, 2, "the answer Yes")
+        self.wait_answer(11, before)
         self.check(self.b.js("return kelmoryProbe.longPresses") == 0, "the tap was taken for a long press")
         self.b.wait_colour(5, 5, BLACK, 5, "the game screen")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
@@ -211,8 +254,8 @@ class Session(Story):
         self.check(self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, "green on the bottom line before any message")
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 3, "the cursor on the centre")
         self.b.keys(Keys.ENTER)
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100, 3, "the refusal message")
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) == 0, 5, "the refusal message's end")
+        self.b.wait(f"{count(*BOTTOM_LINE, GREEN)} >= 100", 3, "the refusal message")
+        self.b.wait(f"{count(*BOTTOM_LINE, GREEN)} === 0", 5, "the refusal message's end")
         self.check(self.b.colour_at(square_x(3), square_y(3)) == DARK_GREY, "the refused centre was taken")
 
     def case_move_by_key(self):
@@ -230,7 +273,7 @@ class Session(Story):
         self.b.wait("kelmoryProbe.audio.context.state === 'suspended'", 3, "the audio stopped in the silence")
         time.sleep(4)  # the program's clock runs on; the audio's stands still
         before = len(tones(self.b.js("return kelmoryProbe.recording"), True))
-        col, row = legal_moves(board(self.b), False)[0]
+        col, row = legal_moves(self.squares(), False)[0]
         self.place_by_click(col, row)
         found = self.b.wait(lambda: (lambda t: t if len(t) >= before + 2 else None)(
             tones(self.b.js("return kelmoryProbe.recording"))), 5, "the click and the beep recorded")
@@ -334,48 +377,6 @@ class Session(Story):
         self.highlight_by_pointer(col, row, f"the highlight following the pointer to ({col}, {row})")
         self.b.click(square_x(col), square_y(row))
 
-    def case_tied_battle_typed_ahead(self):
-        """A new run at ?easy: a tied first battle, its moves typed ahead at once, ends at the next-battle prompt."""
-        self.b.driver.get(self.server.url("?easy"))
-        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
-        self.b.wait_idle_after(0, 3)
-        self.b.keys("n")
-        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
-        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
-        self.b.keys(" ")
-        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
-        self.b.keys("y")
-        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
-        keys, col, row = [], 3, 3
-        for c, r in TIE_LINE:
-            keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
-            keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
-            keys.append(Keys.ENTER)
-            col, row = c, r
-        self.b.keys(*keys)
-        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) > 50, 30, "the end of battle 1")
-        self.b.wait(lambda: self.b.count_colour(*BOTTOM_LINE, GREEN) > 100, 10, "the next-battle prompt")
-        for c, r in TIE_LINE:
-            self.check(self.b.colour_at(square_x(c), square_y(r)) == BLUE, f"no piece on {(c, r)}: not the planned battle")
-        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
-
-    def case_held_prompt_click_places_nothing(self):
-        """A click that ends the prompt, still held: the human's turn of battle 2 places nothing; the highlight follows the pointer."""
-        self.b.pointer_down(square_x(1), square_y(1))
-        self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, "battle 2")
-        self.highlight_by_pointer(2, 1, "the highlight following the held pointer to (2, 1)")
-        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "the button held from the prompt placed a piece")
-        self.check(self.b.count_colour(*BOARD, RED) == 0, "the computer moved: the turn ended")
-
-    def case_release_then_click_places(self):
-        """Letting go of that button places nothing; the next click places the piece."""
-        self.b.pointer_up()
-        self.highlight_by_pointer(2, 2, "the highlight following the pointer to (2, 2)")
-        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "letting go of the button placed a piece")
-        self.b.click(square_x(2), square_y(2))
-        self.b.wait_colour(square_x(2), square_y(2), BLUE, 3, "the piece on (2, 2)")
-        self.check(self.b.colour_at(square_x(1), square_y(1)) != BLUE, "a piece on the held button's square")
-
     def case_esc_y_farewell(self):
         """Esc and Y end the program: the farewell page as text in its colours, the canvas gone."""
         self.quit_question()
@@ -400,6 +401,157 @@ class Session(Story):
                    f"the thanks in {colours.get('Thank you for playing Kelmory!')}")
         others = {c for t, c in colours.items() if not t.startswith("Thank you")}
         self.check(others == {"rgb(170, 170, 170)"}, f"the other rows in {others}")
+
+    CASES = ("easy_address", "sound_question_by_key", "frame_fills_window",
+             "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
+             "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click", "click_after_silence",
+             "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
+             "clicks_and_beeps_exact", "esc_y_farewell")
+
+    def run(self):
+        super().run(self.CASES)
+
+
+class ResumeSession(Session):
+    """A game in progress kept in the page's storage: a tab closed where the
+    program waits for input (at a battle's prompt, at the final screen) and
+    opened again shows the very same canvas and plays on; the farewell
+    throws the kept game away. The match is played at ?easy, each battle's
+    moves typed ahead at once (see TIE_LINE); on the way, the click that
+    ends the battle's prompt held into the next battle."""
+
+    KEPT = "kelmory.run"
+    LEFT_ASIDE = "Kelmory: the game kept in this page was not resumed"
+
+    def __init__(self, browser, server):
+        super().__init__(browser, server)
+        self.address = server.url("?easy")
+        self.resting = None  # where last_input_here last put the pointer
+        self.intact = None   # a kept game to spoil (KeptGameSession)
+
+    def kept(self):
+        return self.b.js("return localStorage.getItem(arguments[0])", self.KEPT)
+
+    def wait_started(self, what):
+        """Until the page has started its program and it waits for input."""
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idle && kelmoryProbe.idleCount > 0", 10, what)
+
+    def left_aside_lines(self):
+        return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
+
+    def reopened_here(self, where, go_on):
+        """Closes the tab where the program now waits for input, opens the
+        page again, checks that the kept game resumed shows the very same
+        canvas, pixel for pixel, and goes on there by `go_on`."""
+        self.settle(f"the program waiting {where}")
+        before = self.b.canvas_png()
+        self.check(self.kept() is not None, "nothing kept in the page's storage")
+        self.b.console_lines()
+        self.b.reopen(self.address)
+        resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
+              flush=True)
+        self.settle(f"the resumed game waiting {where}")
+        self.check(self.b.canvas_png() == before, f"the canvas differs from the one the tab was closed on {where}")
+        self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
+        go_on()
+
+    def last_input_here(self):
+        """Moves the pointer, an input that changes nothing where the
+        program waits for a key or a click, and waits until the page has
+        kept the game with it. The kept game then ends here: the page opened
+        again goes on live from here, rather than from an earlier input
+        with all that came after it made anew in real time (as a battle
+        typed ahead at once would be)."""
+        kept = self.kept()
+        self.resting = 340 if self.resting == 300 else 300
+        self.b.pointer_move(self.resting, 240)
+        self.b.wait_until("(key, was) => localStorage.getItem(key) !== was", 3, "the pointer's move kept",
+                          self.KEPT, kept)
+
+    def first_move_yes(self):
+        """Answers Yes to the first-move question: the human's turn."""
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        n = self.b.idle_count()
+        self.b.wait_idle_after(n - 1, 5)
+        self.b.keys("y")
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
+
+    def battle_typed_ahead(self, start, line, what, placed=0, final=False):
+        """Types the human's moves of `line` at once (all but the first
+        `placed`), the highlight at `start`, and waits for the battle's end:
+        its prompt, or with `final` the final screen's; the board then holds
+        the planned pieces."""
+        self.b.keys(*self.arrows(start, line[0][placed:]))
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} > 50", 30, f"the end of {what}")
+        if final:
+            # The final screen draws the board afresh, with the last battle's pieces.
+            self.b.wait(AT_FINAL_PROMPT, 10, "the final screen's prompt")
+        else:
+            self.b.wait(AT_PROMPT, 10, f"the prompt after {what}")
+        self.check_battle(line, what)
+
+    def case_tied_battle_typed_ahead(self):
+        """A new run at ?easy: a tied first battle, its moves typed ahead at once, ends at the next-battle prompt."""
+        self.b.driver.get(self.address)
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.b.keys("n")
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.first_move_yes()
+        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+
+    def case_closed_at_next_battle_prompt(self):
+        """A tab closed at a battle's prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a click goes on to battle 2."""
+        def click_on():
+            # The button stays down: see the next case.
+            self.b.pointer_down(square_x(1), square_y(1))
+            self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
+        self.last_input_here()
+        self.reopened_here("at the battle's prompt", click_on)
+
+    def case_held_prompt_click_places_nothing(self):
+        """That click, still held: the human's turn of battle 2 places nothing; the highlight follows the pointer."""
+        self.highlight_by_pointer(2, 1, "the highlight following the held pointer to (2, 1)")
+        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "the button held from the prompt placed a piece")
+        self.check(self.b.count_colour(*BOARD, RED) == 0, "the computer moved: the turn ended")
+
+    def case_release_then_click_places(self):
+        """Letting go of that button places nothing; the next click places the piece."""
+        self.b.pointer_up()
+        self.highlight_by_pointer(4, 4, "the highlight following the pointer to (4, 4)")
+        self.check(self.b.count_colour(*BOARD, BLUE) == 0, "letting go of the button placed a piece")
+        self.b.click(square_x(4), square_y(4))
+        self.b.wait_colour(square_x(4), square_y(4), BLUE, 3, "the piece on (4, 4)")
+        self.check(self.b.colour_at(square_x(1), square_y(1)) != BLUE, "a piece on the held button's square")
+
+    def case_closed_at_game_over(self):
+        """Battle 2 typed ahead on to the match's final screen; a tab closed at its prompt and opened again shows the same canvas; a key brings the play-again question."""
+        self.battle_typed_ahead(BATTLE_2[0][0], BATTLE_2, "battle 2", placed=1, final=True)
+        self.check(self.b.count_colour(*RESULT_LINE, WHITE) > 50, "no winner on the final screen")
+
+        def key_on():
+            self.b.keys(" ")
+            self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.last_input_here()
+        self.reopened_here("at the final screen's prompt", key_on)
+
+    def case_farewell_clears_kept_game(self):
+        """No to playing again: the farewell, and nothing kept; the page opened again starts afresh."""
+        self.settle("the play-again question waiting")
+        self.b.keys("n")
+        self.b.wait("kelmoryProbe.ended", 10, "the farewell")
+        self.check(self.b.js("return document.getElementById('console').textContent").count("Thank you for playing") == 1,
+                   "no farewell shown")
+        self.check(self.kept() is None, "a game kept in the page's storage after the farewell")
+        self.b.console_lines()
+        self.b.reopen(self.address)
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
+        self.check(self.b.js("return KelmoryJournal.resumedRun") is None, "a game resumed after the farewell")
+        self.check(not self.b.console_lines(), "console lines after the farewell's page was opened again")
 
     def case_speaker_first_clock_stale(self):
         """The site's speaker, its first render's clock stale (as a new worklet's may be), plays what it was sent before: a 7 ms click, exact."""
@@ -433,164 +585,29 @@ class Session(Story):
         self.check(len(found) == 1 and found[0][1] == 336 and abs(found[0][2] - 524) <= 3,
                    f"not one click of 336 samples at 524 Hz: {found}")
 
-    CASES = ("easy_address", "sound_question_by_key", "frame_fills_window",
-             "title_tune_exact", "audio_suspended_in_silence", "instructions", "tap_is_yes",
-             "keys_do_not_scroll", "refused_move", "move_by_key", "move_by_click", "click_after_silence",
-             "right_button_is_no", "touch_long_press_is_no", "esc_n", "full_screen",
-             "clicks_and_beeps_exact", "esc_y_farewell", "tied_battle_typed_ahead",
-             "held_prompt_click_places_nothing", "release_then_click_places", "speaker_first_clock_stale")
-
-    def run(self):
-        super().run(self.CASES)
+    CASES = ("tied_battle_typed_ahead", "closed_at_next_battle_prompt", "held_prompt_click_places_nothing",
+             "release_then_click_places", "closed_at_game_over", "farewell_clears_kept_game",
+             "speaker_first_clock_stale")
 
 
-class ResumeSession(Session):
-    """A game in progress kept in the page's storage: a tab closed where the
-    program waits for input (in a battle, at a battle's prompt, at the final
-    screen, after the sound question, with sound on) and opened again shows
-    the very same canvas and plays on; the farewell and "New game" throw the
-    kept game away; a kept game damaged, cut short or of another version is
-    left aside with one console line."""
+class KeptGameSession(ResumeSession):
+    """The kept game's other cases, at the plain address: a tab closed after
+    the sound question, with sound on and later in the battle, and opened
+    again; "New game"; kept games spoiled."""
 
-    KEPT = "kelmory.run"
-    LEFT_ASIDE = "Kelmory: the game kept in this page was not resumed"
-
-    def kept(self):
-        return self.b.js("return localStorage.getItem(arguments[0])", self.KEPT)
-
-    def wait_started(self, what):
-        """Until the page has started its program and it waits for input."""
-        self.b.wait("window.kelmoryProbe && kelmoryProbe.idle && kelmoryProbe.idleCount > 0", 10, what)
-
-    def left_aside_lines(self):
-        return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
-
-    def reopened_here(self, where, go_on):
-        """Closes the tab where the program now waits for input, opens the
-        page again, checks that the kept game resumed shows the very same
-        canvas, pixel for pixel, and goes on there by `go_on`."""
-        self.settle(f"the program waiting {where}")
-        before = self.b.canvas_png()
-        self.check(self.kept() is not None, "nothing kept in the page's storage")
-        self.b.console_lines()
-        self.b.reopen(self.server.url())
-        resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
-        self.settle(f"the resumed game waiting {where}")
-        self.check(self.b.canvas_png() == before, f"the canvas differs from the one the tab was closed on {where}")
-        self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
-        go_on()
-        return resumed
-
-    def to_human_turn(self):
-        self.b.driver.get(self.server.url())
-        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
-        self.wait_started("the sound question waiting")
-        self.b.keys("n")
-        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
-        n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1, 5)
-        self.b.keys(" ")
-        self.first_move_yes()
-
-    def first_move_yes(self):
-        """Answers Yes to the first-move question: the human's turn."""
-        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
-        n = self.b.idle_count()
-        self.b.wait_idle_after(n - 1, 5)
-        self.b.keys("y")
-        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
-
-    def case_closed_mid_battle_reopened(self):
-        """A tab closed in the human's turn and opened again shows the same canvas, pixel for pixel, and plays on."""
-        self.to_human_turn()
-        self.b.keys(Keys.ARROW_UP, Keys.ENTER)
-        self.b.wait_colour(square_x(3), square_y(2), BLUE, 3, "the piece on (3, 2)")
-        self.red = self.computer_replies(0)
-        self.b.keys(Keys.ARROW_RIGHT)  # the last input: the highlight moves to (4, 2)
-        self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
-
-        def click_on():  # a click on (1, 2), and the computer's reply
-            self.place_by_click(1, 2)
-        resumed = self.reopened_here("in the human's turn", click_on)
-        print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
-              flush=True)
-
-    def at_prompt(self):
-        """True when the bottom line holds a prompt (a message would not wait for input)."""
-        return self.b.count_colour(*BOTTOM_LINE, GREEN) >= 100
-
-    def at_final_prompt(self):
-        """True at the final screen's prompt, "Press a key to continue.": it
-        is narrower than the next battle's, whose left end lies further out."""
-        return self.at_prompt() and self.b.count_colour(100, 445, 90, 34, GREEN) == 0
-
-    def play_to_prompt(self):
-        """Plays the battle on by clicks until the program waits at the prompt on its bottom line."""
-        for _ in range(30):
-            self.settle("the program waiting in the battle")
-            if self.at_prompt():
-                return
-            moves = legal_moves(board(self.b), False)
-            if moves:
-                self.click_square(*moves[0])
-                self.b.wait_colour(square_x(moves[0][0]), square_y(moves[0][1]), BLUE, 3, "the piece placed")
-        self.check(self.at_prompt(), "the battle did not end at its prompt")
-
-    def case_closed_at_next_battle_prompt(self):
-        """Played on by clicks to the battle's end, a tab closed at its prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a key goes on."""
-        self.play_to_prompt()
-
-        def key_on():
-            heading = self.b.count_colour(0, 0, 640, 80, GREY)
-            self.b.keys(" ")
-            # Battle 2's heading; or, had the battle won the match (7 points
-            # at once), its prompt was the final screen's and the play-again
-            # question comes.
-            self.b.wait(lambda: self.b.colour_at(5, 5) == CYAN or
-                        self.b.count_colour(0, 0, 640, 80, GREY) not in (0, heading), 5, "the next battle")
-        self.reopened_here("at the battle's prompt", key_on)
-
-    def case_closed_at_game_over(self):
-        """Played on by clicks to the match's final screen, a tab closed at its prompt and opened again shows the same canvas; a key brings the play-again question."""
-        self.settle("the program waiting after the prompt")
-        if self.b.colour_at(5, 5) == CYAN:
-            # The first battle decided the match: another one is played.
-            self.b.keys("y")
-            self.first_move_yes()
-        for battle in range(2, 30):
-            self.play_to_prompt()
-            if self.at_final_prompt():
-                break
-            self.b.keys(" ")
-            self.b.wait(lambda: self.b.count_colour(*RESULT_LINE, WHITE) == 0, 5, f"battle {battle}")
-        self.check(self.at_final_prompt(), "the match did not end at the final screen")
-        self.check(self.b.count_colour(*RESULT_LINE, WHITE) > 50, "no winner on the final screen")
-
-        def key_on():
-            self.b.keys(" ")
-            self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
-        self.reopened_here("at the final screen's prompt", key_on)
-
-    def case_farewell_clears_kept_game(self):
-        """No to playing again: the farewell, and nothing kept; the page opened again starts afresh."""
-        self.settle("the play-again question waiting")
-        self.b.keys("n")
-        self.b.wait("kelmoryProbe.ended", 10, "the farewell")
-        self.check(self.b.js("return document.getElementById('console').textContent").count("Thank you for playing") == 1,
-                   "no farewell shown")
-        self.check(self.kept() is None, "a game kept in the page's storage after the farewell")
-        self.b.console_lines()
-        self.b.reopen(self.server.url())
-        self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
-        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
-        self.check(self.b.js("return KelmoryJournal.resumedRun") is None, "a game resumed after the farewell")
-        self.check(not self.b.console_lines(), "console lines after the farewell's page was opened again")
+    def __init__(self, browser, server):
+        super().__init__(browser, server)
+        self.address = server.url()
 
     def case_closed_after_sound_answer(self):
         """The sound question answered Y, a tab closed where the program then waits (the instructions) and opened again shows the same canvas; a key goes on."""
         self.wait_started("the sound question waiting")
         self.b.keys("y")
         self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+        # Not the tune again in real time after the tab is opened again
+        # (what comes after the last input made anew: the next two cases).
+        self.settle("the program waiting at the instructions")
+        self.last_input_here()
 
         def key_on():
             # The page may start sound only with a key or click.
@@ -613,6 +630,23 @@ class ResumeSession(Session):
                        f"not a click of {CLICK[1]} ms and a beep of {BEEP[1]} ms at {self.rate} Hz: {found}")
         self.reopened_here("in the human's turn", click_on)
 
+    def case_closed_mid_battle_reopened(self):
+        """Later in the battle, a tab closed in the human's turn, its last input a click the computer answered, and opened again shows the same canvas, pixel for pixel; a move by key plays on."""
+        self.b.keys(Keys.ARROW_RIGHT)  # the highlight moves from (3, 2) to (4, 2)
+        self.b.wait_colour(square_edge_x(4), square_y(2), WHITE, 3, "the highlight on (4, 2)")
+        # The last input, a click on (1, 2): the computer's answer comes
+        # after it, and the page opened again makes it anew, live (with the
+        # random choices of the level without ?easy).
+        self.place_by_click(1, 2)
+
+        def key_on():  # a piece placed by keys, and the computer's reply
+            col, row = legal_moves(self.squares(), False)[0]
+            red = self.b.count_colour(*BOARD, RED)
+            self.b.keys(*self.arrows((1, 2), [(col, row)]))
+            self.b.wait_colour(square_x(col), square_y(row), BLUE, 3, f"the piece on ({col}, {row})")
+            self.computer_replies(red)
+        self.reopened_here("in the human's turn", key_on)
+
     def case_new_game(self):
         """"New game" beside the canvas throws the kept game away: the page starts afresh at the sound question."""
         button = self.b.driver.find_element("id", "new-game")
@@ -629,17 +663,19 @@ class ResumeSession(Session):
         self.check(not self.left_aside_lines(), "a console line after New game")
 
     def spoil(self, how):
-        """Changes the kept game as `how` (JavaScript on the bytes `b`, a
-        Uint8Array, giving the new bytes) and opens the page again."""
+        """Puts the game kept at the sound question (`intact`, see
+        case_damaged) back into the page's storage, changed as `how`
+        (JavaScript on its bytes `b`, a Uint8Array, giving the new bytes),
+        and opens the page again."""
         self.b.js("""
-            const text = localStorage.getItem(arguments[0]);
-            const raw = atob(text);
+            const raw = atob(arguments[1]);
             let b = new Uint8Array(raw.length);
             for (let i = 0; i < raw.length; ++i) b[i] = raw.charCodeAt(i);
             b = (function (b) { """ + how + """ })(b);
-            localStorage.setItem(arguments[0], btoa(String.fromCharCode.apply(null, b)));""", self.KEPT)
+            localStorage.setItem(arguments[0], btoa(String.fromCharCode.apply(null, b)));""",
+                  self.KEPT, self.intact)
         self.b.console_lines()
-        self.b.reopen(self.server.url())
+        self.b.reopen(self.address)
 
     def fresh_after_spoiled(self, why):
         self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
@@ -652,37 +688,29 @@ class ResumeSession(Session):
 
     def case_damaged(self):
         """A kept game with a byte changed is left aside with one console line; a new game starts."""
-        self.to_human_turn()
+        # The new game's sound question answered: a game is kept, whole,
+        # the one each of these cases spoils in its own way.
+        self.wait_started("the sound question waiting")
+        self.b.keys("n")
+        self.intact = self.b.wait(f"localStorage.getItem('{self.KEPT}')", 3, "the game kept")
         self.spoil("b[b.length >> 1] ^= 0x40; return b;")
         self.fresh_after_spoiled("damaged")
 
     def case_other_version(self):
         """A kept game of another version is left aside with one console line; a new game starts."""
-        self.to_human_turn()
         self.spoil("b[12] ^= 0x01; return b;")  # in the build id
         self.fresh_after_spoiled("another version")
 
     def case_cut_short(self):
         """A kept game cut short is left aside with one console line; a new game starts."""
-        self.to_human_turn()
         self.spoil("return b.subarray(0, b.length - 9);")
         self.fresh_after_spoiled("cut short")
 
-    # A match played on to its end, then the farewell.
-    CASES = ("closed_mid_battle_reopened", "closed_at_next_battle_prompt", "closed_at_game_over",
-             "farewell_clears_kept_game")
-
-
-class KeptGameSession(ResumeSession):
-    """The kept game's other cases, from a page opened afresh (as the
-    farewell leaves it): closed after the sound question and with sound on,
-    "New game", and kept games spoiled."""
-
-    CASES = ("closed_after_sound_answer", "closed_in_turn_with_sound",
+    CASES = ("closed_after_sound_answer", "closed_in_turn_with_sound", "closed_mid_battle_reopened",
              "new_game", "damaged", "other_version", "cut_short")
 
     def run(self):
-        self.b.driver.get(self.server.url())
+        self.b.driver.get(self.address)
         super().run()
 
 
@@ -701,13 +729,15 @@ def play_in_browser(site, kind):
         server.close()
 
 
-# The parts of the session, each in a browser of its own: make test runs
-# them side by side, as tests of their own.
+# The parts, each in a browser of its own: make test runs them side by side,
+# as tests of their own, the longest-running first (as --list-parts lists
+# them), so that the short ones fill in around it. Alone on 8 idle cores
+# they took 30, 28, 24 and 23 s, most of it the game's own real time.
 PARTS = {
     "play": lambda site: play_in_browser(site, Session),
     "resume": lambda site: play_in_browser(site, ResumeSession),
-    "kept": lambda site: play_in_browser(site, KeptGameSession),
     "site": site_test.run,
+    "kept": lambda site: play_in_browser(site, KeptGameSession),
 }
 
 
@@ -718,7 +748,8 @@ def main():
         return 0
     if not 1 <= len(args) <= 2 or not os.path.isfile(os.path.join(args[0], "index.html")) or \
             (len(args) == 2 and args[1] not in PARTS):
-        print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]", file=sys.stderr)
+        print(f"usage: web_test.py <site-folder with index.html> [{'|'.join(PARTS)}]\n"
+              "       web_test.py --list-parts", file=sys.stderr)
         return 2
     results = []
     for name in args[1:] or PARTS:
