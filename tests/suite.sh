@@ -2,11 +2,12 @@
 # make test's run of every suite at once: the release build's tests, the
 # sanitizer build's, the browser edition's (in parts) and the lint, in one
 # CTest run, so that one scheduler shares one budget among them: at most JOBS
-# tests at once (-j), and of them at most as many that start an X server or
-# Chromium as there are "displays" in a resource file written here for CTest
-# (each such test takes one). The longest tests start first (CTest orders by
-# the last run's times; COST on a first run), the short ones fill the cores
-# around them. It ends with a table of the suite's parts and their times.
+# tests that compute at once, and beside them at most JOBS that start an X
+# server or Chromium (each takes one of the "displays" of a resource file
+# written here for CTest) and mostly wait on the program's real time. The
+# longest tests start first (CTest orders by the last run's times; COST on a
+# first run), the short ones fill the cores around them. It ends with a table
+# of the suite's parts and their times.
 #
 # Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
 # The suite's folder gets a CTestTestfile.cmake naming the two builds and the
@@ -48,16 +49,29 @@ set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST
 EOT
   cost=$((cost - 1))
 done
-# An X server or a headless Chromium with the program in it takes about two
-# cores while it starts and less than one after.
-displays=$((jobs / 2 > 0 ? jobs / 2 : 1))
+# Two kinds of test share the cores. An X server or a headless Chromium with
+# the program in it takes about two cores while it starts and a fraction of
+# one after (an end-to-end case 0.15 of a core on average): most of its time
+# is the program's own real time. The other tests compute all the time. So
+# CTest gets twice JOBS slots; a test without a display takes two of them
+# (PROCESSORS), so that those never run more than JOBS at once, and up to
+# JOBS tests with a display run beside them.
+displays=$jobs
+mapfile -t computing < <(ctest --show-only=json-v1 | /usr/bin/python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    if not any(p["name"] == "RESOURCE_GROUPS" for p in test.get("properties", [])):
+        print(test["name"])')
+for name in "${computing[@]}"; do
+  echo "set_tests_properties([==[$name]==] PROPERTIES PROCESSORS 2)"
+done >>CTestTestfile.cmake
 cat >resources.json <<EOT
 {"version": {"major": 1, "minor": 0},
  "local": [{"displays": [{"id": "0", "slots": $displays}]}]}
 EOT
 
 status=0
-ctest --output-on-failure -j "$jobs" --resource-spec-file resources.json \
+ctest --output-on-failure -j $((2 * jobs)) --resource-spec-file resources.json \
   --output-junit "$PWD/Testing/suite.xml" || status=$?
 ended=$(date +%s.%N)
 
