@@ -136,6 +136,14 @@ class Browser:
                      # two are kept: it merges the lists.)
                      "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"):
             options.add_argument(flag)
+        # The first tab opens blank. Debian's Chromium opens it at its search
+        # engine's start page, an address on the internet; without a network
+        # the tab waits on it before it falls back to the browser's own
+        # new-tab page, and the driver waits for that tab before its first
+        # command: 0.5 s for a browser started alone, up to 9 s for four
+        # started at once.
+        options.add_experimental_option("prefs", {"session.restore_on_startup": 4,
+                                                  "session.startup_urls": ["about:blank"]})
         # The page's console lines, for get_log("browser").
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
