@@ -170,10 +170,18 @@ TEST(SdlBackendEvents, MouseButtonsMakeTheMask) {
   EXPECT_EQ(backend.ReadMouse().Buttons, 0);
 }
 
+// Whole microseconds of the steady clock, read as the backend reads them: a
+// difference of two such readings bounds the backend's own (both truncate).
+std::uint64_t SteadyWholeUs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
 // The clock's rules are proven on a fake real time (program_clock_test.cpp);
 // here, on the machine's own clock, what holds however busy the machine is.
 TEST(SdlBackendClock, MovesOnlyWhenTheProgramWaitsOrWaitsForInput) {
-  const auto realStart = std::chrono::steady_clock::now();
+  const std::uint64_t realStartUs = SteadyWholeUs();
   SdlBackend backend(Headless());
   const std::uint64_t start = backend.NowUs();
   // Kept from running (as a busy system does), polling, or computing: the
@@ -191,10 +199,9 @@ TEST(SdlBackendClock, MovesOnlyWhenTheProgramWaitsOrWaitsForInput) {
   // Polling with nothing happening is waiting for input: the clock catches
   // up with real time.
   backend.Idle();
-  const auto real =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
+  const std::uint64_t realUs = SteadyWholeUs() - realStartUs;
   EXPECT_GE(backend.NowUs(), start + 65000);
-  EXPECT_LE(backend.NowUs(), start + static_cast<std::uint64_t>(real.count()));
+  EXPECT_LE(backend.NowUs(), start + realUs);
 }
 
 TEST(SdlBackendClock, WaitsInARowAdvanceTheProgramClockByTheirLengthsAndTakeThatLong) {
