@@ -32,10 +32,12 @@ kel_start_game "$GAME" EASY
 kel_keys y
 kel_wait_pixel 319 100 "$(kel_colour 4)" 5 || kel_fail "the title's red cross did not come"
 kel_wait_pixel 620 240 "$(kel_colour 1)" 20 || kel_fail "the instructions page (blue) did not come after the tune"
+kel_wait_input || kel_fail "the instructions page does not wait for a key"
 kel_keys space
 
 # --- the first-move question and the game screen ---------------------------------
 kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question (magenta) did not come"
+kel_wait_input || kel_fail "the first-move question does not wait for its answer"
 kel_keys y
 kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
 kel_wait_pixel "$(square_edge_x 3)" "$(square_y 3)" "$(kel_colour 15)" 5 ||
@@ -74,6 +76,7 @@ red=$(kel_count_colour $BOARD 4)
 # --- Esc, N: the game goes on ---------------------------------------------------------
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question (brown)"
+kel_wait_input || kel_fail "the quit question does not wait for its answer"
 kel_keys n
 kel_wait_pixel 5 5 "$(kel_colour 0)" 3 || kel_fail "N did not bring back the game screen"
 kel_wait_pixel "$(square_x 3)" "$(square_y 2)" "$(kel_colour 1)" 3 || kel_fail "the pieces are gone after N"
@@ -83,6 +86,7 @@ kel_wait_pixel "$(square_x 4)" "$(square_y 5)" "$(kel_colour 1)" 3 || kel_fail "
 # --- Esc, Y: the farewell page and exit code 0 -------------------------------------------
 kel_keys Escape
 kel_wait_pixel 5 5 "$(kel_colour 6)" 3 || kel_fail "Esc did not bring the quit question again"
+kel_wait_input || kel_fail "the quit question does not wait for its answer"
 kel_keys y
 kel_expect_farewell "Esc and Y"
 grep -qxF "I welcome your input about this program.  Send mail to:" "$KEL_APP_OUT" ||

@@ -346,7 +346,17 @@ kel_await_game() {
   kel_find_window 15 >/dev/null || kel_fail "no window"
   kel_wait_pixel 5 5 "$(kel_colour 2)" 10 || kel_fail "the sound question (green) did not come"
   kel_focus || kel_fail "focus"
+  kel_wait_input || kel_fail "the sound question does not wait for its answer"
 }
+
+# kel_waiting_for_input: the program's trace says it has drawn and now waits
+# for input (an idle line after its last present line).
+kel_waiting_for_input() { awk '$1 == "present" || $1 == "idle" { last = $1 } END { exit last != "idle" }' "$KEL_TRACE"; }
+
+# kel_wait_input [SECONDS]: until the program waits for input. A question or
+# prompt throws away keys typed before it waits: one sent as soon as its
+# picture shows could be lost on a busy machine.
+kel_wait_input() { kel_wait_on "$KEL_TRACE" "${1:-10}" "the program did not come to wait for input" kel_waiting_for_input; }
 
 # kel_follow_child: the launched process is a wrapper (/usr/bin/time); waits
 # for its child and makes that the program in KEL_APP_PID, the wrapper's id
@@ -387,8 +397,10 @@ kel_to_human_turn() {
 # kel_instructions_to_turn: from the instructions page through the first-move
 # question (answered yes) to the human's first turn, highlight on the centre.
 kel_instructions_to_turn() {
+  kel_wait_input || kel_fail "the instructions page does not wait for a key"
   kel_keys space || kel_fail "keys"
   kel_wait_pixel 5 5 "$(kel_colour 5)" 5 || kel_fail "the first-move question did not come"
+  kel_wait_input || kel_fail "the first-move question does not wait for its answer"
   kel_keys y || kel_fail "keys"
   kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come"
   # The highlight on the centre: the board is drawn and the turn has begun.

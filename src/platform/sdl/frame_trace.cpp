@@ -43,3 +43,10 @@ void TraceTone(std::uint16_t hz, std::uint64_t programUs) {
   std::fprintf(file, "tone %llu %u\n", static_cast<unsigned long long>(programUs), static_cast<unsigned>(hz));
   std::fflush(file);
 }
+
+void TraceWaitingForInput() {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "idle %lld\n", EpochUs());
+  std::fflush(file);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -94,6 +95,7 @@ void SdlBackend::Idle() {
     e.idleStreak = 0;
   }
   ++e.idleStreak;
+  if (e.idleStreak == QuickIdles + 1) TraceWaitingForInput();
   // Input, a window change or a close signal ends the block at once. Once
   // the program waits for input, with nothing to show and no sound playing,
   // nothing else does: it does not wake at all. A changed frame is shown when
