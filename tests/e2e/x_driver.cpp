@@ -407,6 +407,32 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / max);
 }
 
+// 0xRRGGBB of pixel (ix, iy) of an image read from the window. 32 bits a
+// pixel (Xvfb's depth 24) is read in place: XGetPixel for a whole window
+// takes longer than the rest.
+std::uint32_t PixelRgb(const XImage* image, int ix, int iy) {
+  unsigned long p = 0;
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+    const auto* q = reinterpret_cast<const unsigned char*>(image->data) +
+                    static_cast<std::ptrdiff_t>(iy) * image->bytes_per_line + 4 * ix;
+    p = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<unsigned long>(q[3]) << 24);
+  } else {
+    p = XGetPixel(const_cast<XImage*>(image), ix, iy);
+  }
+  return (Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
+         Channel(p, image->blue_mask);
+}
+
+// The window's pixels from (x0, y0) up to (x1, y1), or nullptr with the
+// reason in `why`. The caller destroys the image.
+XImage* ReadArea(Window win, int x0, int y0, int x1, int y1, std::string& why) {
+  xError.clear();
+  XImage* image = XGetImage(display, win, x0, y0, static_cast<unsigned>(x1 - x0),
+                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+  if (image == nullptr) why = "the window could not be read" + (xError.empty() ? "" : ": " + xError);
+  return image;
+}
+
 // Reads logical pixels x..x+w-1, y..y+h-1 (each the window pixel ToWindow
 // names), or a reason.
 bool Look(Window win, int x, int y, int w, int h, Picture& picture, std::string& why) {
@@ -423,27 +449,8 @@ bool Look(Window win, int x, int y, int w, int h, Picture& picture, std::string&
     why = "not all on the screen in the " + std::to_string(width) + "x" + std::to_string(height) + " window";
     return false;
   }
-  xError.clear();
-  XImage* image = XGetImage(display, win, x0, y0, static_cast<unsigned>(x1 - x0),
-                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    why = "the window could not be read" + (xError.empty() ? "" : ": " + xError);
-    return false;
-  }
-  auto rgb = [&](int ix, int iy) {
-    unsigned long p = 0;
-    // 32 bits a pixel (Xvfb's depth 24) is read in place: XGetPixel for a
-    // whole window takes longer than the rest.
-    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
-      const auto* q = reinterpret_cast<const unsigned char*>(image->data) +
-                      static_cast<std::ptrdiff_t>(iy) * image->bytes_per_line + 4 * ix;
-      p = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<unsigned long>(q[3]) << 24);
-    } else {
-      p = XGetPixel(image, ix, iy);
-    }
-    return (Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
-           Channel(p, image->blue_mask);
-  };
+  XImage* image = ReadArea(win, x0, y0, x1, y1, why);
+  if (image == nullptr) return false;
   picture.width = w;
   picture.height = h;
   picture.rgb.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
@@ -451,7 +458,7 @@ bool Look(Window win, int x, int y, int w, int h, Picture& picture, std::string&
     for (int i = 0; i < w; ++i) {
       const Point p = ToWindow(width, height, x + i, y + j);
       picture.rgb[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)] =
-          rgb(p.x - x0, p.y - y0);
+          PixelRgb(image, p.x - x0, p.y - y0);
     }
   }
   XDestroyImage(image);
@@ -478,26 +485,11 @@ bool CountIn(Window win, int x, int y, int w, int h, std::uint32_t want, long& n
   const int x1 = std::clamp(b.x, v.x0, v.x1), y1 = std::clamp(b.y, v.y0, v.y1);
   n = 0;
   if (x1 <= x0 || y1 <= y0) return true;
-  xError.clear();
-  XImage* image = XGetImage(display, win, x0, y0, static_cast<unsigned>(x1 - x0),
-                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    why = "the window could not be read" + (xError.empty() ? "" : ": " + xError);
-    return false;
-  }
+  XImage* image = ReadArea(win, x0, y0, x1, y1, why);
+  if (image == nullptr) return false;
   for (int iy = 0; iy < y1 - y0; ++iy) {
     for (int ix = 0; ix < x1 - x0; ++ix) {
-      unsigned long p = 0;
-      if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
-        const auto* q = reinterpret_cast<const unsigned char*>(image->data) +
-                        static_cast<std::ptrdiff_t>(iy) * image->bytes_per_line + 4 * ix;
-        p = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<unsigned long>(q[3]) << 24);
-      } else {
-        p = XGetPixel(image, ix, iy);
-      }
-      const std::uint32_t c = (Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
-                              Channel(p, image->blue_mask);
-      n += c == want ? 1 : 0;
+      n += PixelRgb(image, ix, iy) == want ? 1 : 0;
     }
   }
   XDestroyImage(image);
