@@ -57,11 +57,14 @@ done
 # (PROCESSORS), so that those never run more than JOBS at once, and up to
 # JOBS tests with a display run beside them.
 displays=$jobs
-mapfile -t computing < <(ctest --show-only=json-v1 | /usr/bin/python3 -c '
+# The tests as CTest lists them, read once: for this and for the table.
+mkdir -p Testing
+ctest --show-only=json-v1 >Testing/suite.json
+mapfile -t computing < <(/usr/bin/python3 -c '
 import json, sys
-for test in json.load(sys.stdin)["tests"]:
+for test in json.load(open(sys.argv[1]))["tests"]:
     if not any(p["name"] == "RESOURCE_GROUPS" for p in test.get("properties", [])):
-        print(test["name"])')
+        print(test["name"])' Testing/suite.json)
 for name in "${computing[@]}"; do
   echo "set_tests_properties([==[$name]==] PROPERTIES PROCESSORS 2)"
 done >>CTestTestfile.cmake
@@ -81,7 +84,6 @@ count=$(awk -v parts="${#parts[@]}" '/^[0-9]+ passed, [0-9]+ failed$/ { p += $1;
         Testing/Temporary/LastTest.log)
 echo "Browser tests: $count"
 echo
-ctest --show-only=json-v1 >Testing/suite.json
 /usr/bin/python3 "$source_dir/tests/suite_table.py" Testing/suite.json Testing/suite.xml || true
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 if [ -n "${KELMORY_SUITE_STARTED:-}" ]; then
