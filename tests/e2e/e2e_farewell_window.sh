@@ -31,10 +31,13 @@ quit_to_page() {
   kel_keys y
 }
 
-# wait_page: until the window shows the white thanks row (a pixel of the
-# top bar of its 'T', glyph row 2).
+# wait_page: until the window shows the thanks row's first 'T', pixel for
+# pixel, looked at again after each frame presented. One pixel is not
+# enough: after a change of size the window can show a frame at the old
+# scale until the resize reaches the program, and a pixel of that frame may
+# happen to be white where the 'T' belongs.
 wait_page() {
-  kel_wait_pixel 3 $(($(cell_y 1) + 2)) "$(kel_colour 15)" "${1:-5}" ||
+  kel_wait_on "$KEL_TRACE" "${1:-5}" "the window does not show the farewell page" cell_is 0 1 T W ||
     kel_fail "the window does not show the farewell page"
 }
 
@@ -69,6 +72,9 @@ check_cell() {
 $(paste <(echo "$want") <(echo "$got"))"
   kel_log "cell $1,$2: '$3', pixel for pixel"
 }
+
+# cell_is COLUMN ROW CHAR INK: whether the cell shows CHAR's glyph now.
+cell_is() { [ "$(kel_cells "$(cell_x "$1")" "$(cell_y "$2")" 8 16)" = "$(glyph_rows "$3" "$4")" ]; }
 
 # count X Y W H COLOUR: pixels of the colour in the rectangle, now.
 count() { kel_count_colour "$@" || kel_fail "the window could not be read"; }
