@@ -7,35 +7,39 @@ ProgramClock::ProgramClock(RealSource real) : real_(std::move(real)), originUs_(
 
 std::uint64_t ProgramClock::RealUs() const { return real_() - originUs_; }
 
+std::uint64_t ProgramClock::SeenUs() const {
+  const std::int64_t seen = static_cast<std::int64_t>(RealUs()) + paceUs_;
+  return seen > 0 ? static_cast<std::uint64_t>(seen) : 0;
+}
+
+std::uint64_t ProgramClock::RealUsUntil(std::uint64_t us) const {
+  const std::uint64_t seen = SeenUs();
+  return us > seen ? us - seen : 0;
+}
+
 ProgramClock::WaitPlan ProgramClock::BeginWait(std::uint32_t ms) const {
   WaitPlan plan;
-  const std::int64_t length = std::int64_t{ms} * 1000;
   plan.startUs = nowUs_;
-  plan.endUs = nowUs_ + static_cast<std::uint64_t>(length);
-  plan.realStartUs = RealUs();
-  const std::int64_t lag =
-      static_cast<std::int64_t>(plan.realStartUs) + paceUs_ - static_cast<std::int64_t>(nowUs_);
-  const std::int64_t makeUp = std::clamp(lag, -length / 2, length / 2);
-  plan.realEndUs = plan.realStartUs + static_cast<std::uint64_t>(length - makeUp);
+  plan.endUs = nowUs_ + std::uint64_t{ms} * 1000;
   return plan;
 }
 
-std::uint64_t ProgramClock::RealUsLeft(const WaitPlan& plan) const {
-  const std::uint64_t now = RealUs();
-  return now >= plan.realEndUs ? 0 : plan.realEndUs - now;
+std::uint64_t ProgramClock::RealUsLeft(const WaitPlan& plan, std::uint64_t aheadUs) const {
+  return RealUsUntil(plan.endUs > aheadUs ? plan.endUs - aheadUs : 0);
 }
 
 void ProgramClock::EndWait(const WaitPlan& plan) { nowUs_ = std::max(nowUs_, plan.endUs); }
 
 void ProgramClock::CutWait(const WaitPlan& plan) {
-  const std::uint64_t into = RealUs() - plan.realStartUs;
-  nowUs_ = std::max(nowUs_, std::min(plan.endUs, plan.startUs + into));
+  nowUs_ = std::max(nowUs_, std::min(plan.endUs, SeenUs()));
 }
 
-void ProgramClock::WaitForInput() {
-  const std::int64_t paced = static_cast<std::int64_t>(RealUs()) + paceUs_;
-  if (paced > static_cast<std::int64_t>(nowUs_)) nowUs_ = static_cast<std::uint64_t>(paced);
+void ProgramClock::Late(std::uint64_t us) {
+  const std::uint64_t seen = SeenUs();
+  if (seen > us) paceUs_ -= static_cast<std::int64_t>(seen - us);
 }
+
+void ProgramClock::WaitForInput() { nowUs_ = std::max(nowUs_, SeenUs()); }
 
 void ProgramClock::StartAt(std::uint64_t programUs) {
   nowUs_ = programUs;

@@ -1,31 +1,46 @@
-// The program's clock: what the program reads as the time, stamps its tone
-// changes with and waits by. One class for every backend that runs on real
-// time; the real-time source is handed in, so tests drive it by hand.
+// The program's clock: what the program reads as the time, stamps its frames
+// and tone changes with and waits by, and the seen clock: where in program
+// time the player is, by what is shown and heard. One class for every
+// backend that runs on real time; the real-time source is handed in, so tests
+// drive it by hand.
 //
 // The contract:
 // 1. Program time moves only when the program waits:
 //    - a wait of n ms moves it by exactly n ms (BeginWait/EndWait);
-//    - a wait for input (WaitForInput: the program polls with nothing
-//      happening) brings it up to real time, never back.
+//    - a wait for input moves it up to the seen clock, never back.
 //    Computing, drawing, presenting and being kept from running by a busy
-//    system do not move it. So a tone changed right after a wait is stamped
-//    at the wait's end, and a tone lasts exactly the waits between its
-//    changes, however late the program gets to make them.
-// 2. Real time decides only when a wait ends in real time (WaitPlan::
-//    realEndUs), never what the program's clock reads.
-// 3. Program and real time keep pace: the lag (real time less program time
-//    at a wait's start) is made up by that wait, by at most half its length
-//    each way. A late program's pauses are shortened, one that ran ahead
-//    (waits timed by a sound device) has them lengthened; none lasts less
-//    than half, or more than one and a half, of its length.
-// 4. A wait cut short (the user asks to quit) moves program time only as far
-//    as real time got into it.
-// 5. A run played again from its journal sets program time where the journal
-//    says it was (StartAt); real time keeps pace with it from there.
+//    system do not move it. So a frame drawn or a tone changed right after a
+//    wait is stamped at the wait's end, however late the program gets there.
+// 2. The player sees and hears program time on the seen clock (SeenUs), which
+//    runs with real time. A frame or a tone change stamped t is presented
+//    when the seen clock reaches t: what is seen and what is heard move
+//    together, and the time between two frames on the screen is the time
+//    between their stamps.
+// 3. A wait ends in real time when the seen clock reaches its end, less the
+//    run-ahead that the wait is given (RealUsLeft): while sound plays, the
+//    program computes what comes next up to that far ahead of the player
+//    (the sound device then has every change well before its sample, even
+//    on a busy system). Nothing runs further ahead than that.
+// 4. Nothing is taken out of what the player watches to make up lag. Handed
+//    over after the seen clock passed its stamp (the program was held up
+//    longer than it ran ahead), a frame is shown at once and the seen clock
+//    is held back to its stamp (Late): all that follows comes that much
+//    later, and no flash, message or pause that the player sees is cut.
+// 5. A wait for input lets the seen clock reach program time first, so that
+//    everything queued is shown (CaughtUp); from then on program time follows
+//    the seen clock, and an input is stamped at the moment it came as the
+//    player saw it: a pause that starts at an input lasts its length from
+//    that input, as the player sees it.
+// 6. A wait cut short (the user asks to quit) moves program time only as far
+//    as the seen clock got into it, never back.
+// 7. A run played again from its journal sets program time where the journal
+//    says it was (StartAt); the seen clock goes on from there.
 //
-// Where sound plays, the device places a tone change by its stamp on this
-// clock, and a change that reaches it late moves what follows later; it
-// never changes how long a tone lasts (see ToneRenderer).
+// Sound is placed by the seen clock where a burst of it starts; within a
+// burst the device keeps each tone's length to the sample, and a change that
+// reaches it late moves what follows later (see ToneRenderer). A sound made
+// at an input is heard the device's latency after it; the picture does not
+// wait for that.
 #pragma once
 
 #include <cstdint>
@@ -36,37 +51,49 @@ class ProgramClock {
   // Monotonic microseconds from any origin.
   using RealSource = std::function<std::uint64_t()>;
 
-  // Program time starts at 0, where real time is at construction.
+  // Program time starts at 0, where real time is at construction; the seen
+  // clock reads 0 then too.
   explicit ProgramClock(RealSource real);
 
   std::uint64_t NowUs() const { return nowUs_; }
-  // Real time since construction, on the same scale as NowUs (until StartAt).
+  // Real time since construction.
   std::uint64_t RealUs() const;
+  // The program time the player is at now.
+  std::uint64_t SeenUs() const;
+  // How much real time until the seen clock reaches program time `us` (0:
+  // it is there).
+  std::uint64_t RealUsUntil(std::uint64_t us) const;
+  // True once the seen clock has reached program time: nothing is queued
+  // for later.
+  bool CaughtUp() const { return SeenUs() >= nowUs_; }
 
   struct WaitPlan {
     std::uint64_t startUs = 0;  // program time
     std::uint64_t endUs = 0;    // program time: where the wait ends
-    std::uint64_t realStartUs = 0;
-    std::uint64_t realEndUs = 0;  // when it ends in real time (RealUs)
   };
   // A wait of `ms` starts now.
   WaitPlan BeginWait(std::uint32_t ms) const;
-  // How much longer the wait lasts in real time (0: it has ended).
-  std::uint64_t RealUsLeft(const WaitPlan& plan) const;
+  // How much longer the wait lasts in real time when it may end `aheadUs`
+  // before the seen clock reaches its end (0: it has ended).
+  std::uint64_t RealUsLeft(const WaitPlan& plan, std::uint64_t aheadUs = 0) const;
   // The wait has ended: program time reads its end.
   void EndWait(const WaitPlan& plan);
-  // The wait was cut short: program time moves as far as real time got into it.
+  // The wait was cut short: program time moves as far as the seen clock got
+  // into it.
   void CutWait(const WaitPlan& plan);
+  // Something stamped `us` is presented only now: if the seen clock is past
+  // it, it is held back to it, and what follows comes that much later.
+  void Late(std::uint64_t us);
   // The program polled and found nothing to do: it is waiting for input.
+  // Program time moves up to the seen clock (call once CaughtUp).
   void WaitForInput();
-  // Program time reads `programUs` from now on, and keeps pace with real
-  // time from here (the lag so far is forgotten). RealUs goes on as it was.
+  // Program time and the seen clock read `programUs` from now on.
   void StartAt(std::uint64_t programUs);
 
  private:
   RealSource real_;
   std::uint64_t originUs_;
   std::uint64_t nowUs_ = 0;
-  // Program time that goes with real time RealUs() is RealUs() + paceUs_.
+  // The seen clock reads RealUs() + paceUs_.
   std::int64_t paceUs_ = 0;
 };

@@ -26,20 +26,26 @@ std::uint64_t ToneRenderer::PlacingPoint(std::uint64_t sinceRenderUs) const {
   return std::max(played + lastRenderCount_, position_) + settings_.leadSamples;
 }
 
-std::uint64_t ToneRenderer::UsUntil(std::uint64_t atUs, std::uint64_t sinceRenderUs) const {
-  if (!InBurst()) return NotPlaying;
-  const std::uint64_t target = SampleAt(atUs);
-  const std::uint64_t reached = PlacingPoint(sinceRenderUs) + settings_.runAheadSamples;
-  return target <= reached ? 0
-                           : (target - reached) * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
+std::uint64_t ToneRenderer::RunAheadUs() const {
+  return std::uint64_t{settings_.runAheadSamples} * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
 }
 
-void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs) {
-  if (!InBurst() || atUs < anchorUs_) {
+void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs,
+                           std::int64_t dueInUs) {
+  const std::uint64_t rate = static_cast<std::uint64_t>(settings_.sampleRate);
+  // A sound after a pause long enough to be heard as a new one goes with
+  // the picture again: a late start earlier on is not carried into it.
+  const bool afterPause = hz != 0 && lastChangeHz_ == 0 &&
+                          atUs >= lastChangeUs_ + std::uint64_t{settings_.burstGapSamples} * 1000000 / rate;
+  if (!InBurst() || atUs < anchorUs_ || afterPause) {
     anchored_ = true;
     stalled_ = false;
     anchorUs_ = atUs;
     anchorSample_ = PlacingPoint(sinceRenderUs);
+    if (dueInUs > 0) {
+      const std::uint64_t played = lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
+      anchorSample_ = std::max(anchorSample_, played + static_cast<std::uint64_t>(dueInUs) * rate / 1000000);
+    }
     horizonUs_ = atUs;
   } else if (stalled_) {
     Resume(sinceRenderUs);
@@ -56,6 +62,7 @@ void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t s
   if (!pending_.empty()) sample = std::max(sample, pending_.back().sample);
   pending_.push_back(Change{sample, hz});
   lastChangeSample_ = sample;
+  lastChangeUs_ = atUs;
   lastChangeHz_ = hz;
 }
 

@@ -3,6 +3,13 @@
 // placed at the sample that matches their time stamp, so a tone lasts exactly
 // as long in the sound as between its calls, however the audio buffers fall.
 //
+// Where a burst of sound starts (after silence, or a pause of at least
+// burstGapSamples in program time), its first change is placed at the sample
+// that is played when the seen clock reaches its stamp, so that the sound
+// goes with the picture; a change that comes too late for that (the device
+// needs it a lead before its sample) is placed as soon as it can be. Within
+// a burst, changes keep their spacing exactly.
+//
 // The program tells how far its clock has got (Reach, and every change):
 // nothing can change before that. The sound is rendered only that far. When
 // playing gets there before the program has said more (a program held up
@@ -28,29 +35,28 @@ class ToneRenderer {
     // stays exact.
     int rampSamples = 24;
     // How far beyond the buffer being rendered the first change of a burst
-    // of sound is placed (see SetTone).
+    // of sound can be placed at the soonest (see SetTone).
     std::uint32_t leadSamples = 1024;
     // After this much silence the next change starts a new burst, placed
     // afresh; within a burst, changes keep their spacing exactly.
     std::uint32_t burstGapSamples = 24000;
-    // Waits timed by the sound (UsUntil) end this far ahead of what is
-    // played: the program's next changes then reach the speaker well before
-    // their sample, even when a busy system keeps the program from running
-    // for a while after a wait. The program runs ahead of what is heard by
-    // at most this, and only while sound plays.
+    // With a speaker, the program may run this far ahead of what is heard
+    // (see RunAheadUs): its changes then reach the speaker well before their
+    // sample, even when a busy system keeps the program from running for a
+    // while after a wait, and a sound after a pause starts with its frame.
     std::uint32_t runAheadSamples = 0;
   };
-
-  static constexpr std::uint64_t NotPlaying = UINT64_MAX;
 
   explicit ToneRenderer(Settings settings);
 
   // The speaker sounds `hz` (0: silent) from time `atUs` on. Changes come in
   // the order of their time stamps. `sinceRenderUs` is how long ago the last
-  // Render began: the device is playing its way through that buffer, so a
-  // burst of sound starts one buffer on from where playing has got to
-  // (0: where the last Render ended), plus the lead.
-  void SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs = 0);
+  // Render began: the device is playing its way through that buffer. A burst
+  // of sound starts `dueInUs` of real time from now, where the seen clock
+  // reaches `atUs` (negative: it is past it), or one buffer on from where
+  // playing has got to plus the lead, whichever is later.
+  void SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs = 0,
+               std::int64_t dueInUs = 0);
 
   // The program's clock has got to `atUs`: the speaker stays as it is until
   // then at least (a wait has begun that ends there).
@@ -73,11 +79,8 @@ class ToneRenderer {
   // Where a change made now would be placed if it began a burst (see
   // SetTone): a clock that runs with the device.
   std::uint64_t PlacingPoint(std::uint64_t sinceRenderUs) const;
-  // While sound plays: how long until playing gets near enough (see
-  // runAheadSamples) to where the program's time `atUs` belongs, 0 when it is
-  // there; NotPlaying when the device does not keep time for the program
-  // (no burst of sound).
-  std::uint64_t UsUntil(std::uint64_t atUs, std::uint64_t sinceRenderUs) const;
+  // How far the program may run ahead of the seen clock: runAheadSamples.
+  std::uint64_t RunAheadUs() const;
   // True while sound is still to come or fading (lets a caller drain it).
   bool Busy() const;
   // True while playing has got to where the program's clock had got, and
@@ -100,6 +103,7 @@ class ToneRenderer {
   std::uint64_t anchorUs_ = 0;
   std::uint64_t anchorSample_ = 0;
   std::uint64_t lastChangeSample_ = 0;
+  std::uint64_t lastChangeUs_ = 0;
   std::uint16_t lastChangeHz_ = 0;
   std::uint64_t position_ = 0;
   std::uint64_t lastRenderStart_ = 0;  // the last Render: where it began

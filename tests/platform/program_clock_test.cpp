@@ -1,14 +1,17 @@
-// The program's clock and the speaker on a fake real-time source: a program
-// playing a tune is held up at each of its calls in turn, for 1 ms to 500 ms,
-// and every stamp and every rendered sample is checked.
+// The program's clock, the frame queue and the speaker on a fake real-time
+// source: what the program stamps, and what the player sees and hears and
+// when, with the program held up at each of its calls in turn and its waits
+// woken late, checked to the microsecond and to the sample.
 #include "platform/program_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/frame_queue.h"
 #include "platform/tone_renderer.h"
 #include "support/platform_util.h"
 
@@ -25,13 +28,15 @@ struct FakeReal {
   }
 };
 
-TEST(ProgramClock, StandsStillWhileTheProgramRunsAndCatchesUpWhenItWaitsForInput) {
+TEST(ProgramClock, StandsStillWhileTheProgramRunsAndFollowsTheSeenClockWhenItWaitsForInput) {
   FakeReal real;
   ProgramClock clock(real.Source());
   EXPECT_EQ(clock.NowUs(), 0u);
   real.us += 30000;  // computing, drawing, or kept from running
   EXPECT_EQ(clock.NowUs(), 0u);
   EXPECT_EQ(clock.RealUs(), 30000u);
+  EXPECT_EQ(clock.SeenUs(), 30000u);
+  EXPECT_TRUE(clock.CaughtUp());
   clock.WaitForInput();
   EXPECT_EQ(clock.NowUs(), 30000u);
   real.us += 5;
@@ -47,50 +52,66 @@ TEST(ProgramClock, AWaitMovesItByExactlyItsLengthHoweverLateItEnds) {
     const ProgramClock::WaitPlan plan = clock.BeginWait(ms);
     EXPECT_EQ(plan.startUs, before);
     EXPECT_EQ(plan.endUs, before + ms * 1000u);
-    real.us = std::max(real.us, 1000000 + plan.realEndUs) + 4321;  // woke late
+    real.us += clock.RealUsLeft(plan) + 4321;  // woke late
+    EXPECT_EQ(clock.RealUsLeft(plan), 0u);
     clock.EndWait(plan);
     EXPECT_EQ(clock.NowUs(), before + ms * 1000u) << ms;
   }
 }
 
-// A wait's real-time length from the lag at its start (real time less program
-// time): made up by at most half the wait either way.
-struct LagCase {
-  std::int64_t lagUs;
+// How long a wait lasts in real time: until the seen clock reaches its end,
+// less the run-ahead it is given; nothing is made up from an earlier lag.
+struct WaitCase {
+  std::int64_t seenAheadUs;  // the seen clock at the wait's start, less program time
   std::uint32_t ms;
+  std::uint64_t aheadUs;     // the run-ahead
   std::uint64_t realLengthUs;
 };
 
-class ProgramClockLag : public ::testing::TestWithParam<LagCase> {};
+class ProgramClockWait : public ::testing::TestWithParam<WaitCase> {};
 
-TEST_P(ProgramClockLag, IsMadeUpByAtMostHalfTheWait) {
-  const LagCase c = GetParam();
+TEST_P(ProgramClockWait, EndsWhereTheSeenClockReachesItsEndLessTheRunAhead) {
+  const WaitCase c = GetParam();
   FakeReal real;
   ProgramClock clock(real.Source());
-  // Program time 500 ms, real time 500 ms plus the lag.
   real.us += 500000;
   clock.WaitForInput();
-  if (c.lagUs >= 0) {
-    real.us += static_cast<std::uint64_t>(c.lagUs);
+  if (c.seenAheadUs >= 0) {
+    real.us += static_cast<std::uint64_t>(c.seenAheadUs);  // computing took that long
   } else {
-    // Ahead of real time, as waits timed by a sound device may leave it.
-    clock.EndWait(clock.BeginWait(static_cast<std::uint32_t>(-c.lagUs / 1000)));
+    // The program ran ahead of the player (waits that ended early).
+    clock.EndWait(clock.BeginWait(static_cast<std::uint32_t>(-c.seenAheadUs / 1000)));
   }
   const ProgramClock::WaitPlan plan = clock.BeginWait(c.ms);
-  EXPECT_EQ(plan.realEndUs - plan.realStartUs, c.realLengthUs);
-  EXPECT_EQ(static_cast<std::int64_t>(plan.realStartUs) - static_cast<std::int64_t>(plan.startUs), c.lagUs);
+  EXPECT_EQ(clock.RealUsLeft(plan, c.aheadUs), c.realLengthUs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramClockLag,
-                         ::testing::Values(LagCase{0, 500, 500000},          // in step
-                                           LagCase{3000, 10, 7000},          // a little late
-                                           LagCase{20000, 10, 5000},         // late: half at most
-                                           LagCase{-4000, 10, 14000},        // a little ahead
-                                           LagCase{-200000, 10, 15000},      // far ahead
-                                           LagCase{-200000, 1500, 1700000},  // made up at once
-                                           LagCase{150000, 0, 0}));          // nothing to shorten
+INSTANTIATE_TEST_SUITE_P(Lags, ProgramClockWait,
+                         ::testing::Values(WaitCase{0, 500, 0, 500000},           // on time
+                                           WaitCase{17000, 100, 0, 83000},        // computing ate into it
+                                           WaitCase{150000, 100, 0, 0},           // ... all of it
+                                           WaitCase{-40000, 10, 0, 50000},        // ahead: waits for the player
+                                           WaitCase{0, 500, 200000, 300000},      // sound plays: runs ahead
+                                           WaitCase{-200000, 100, 200000, 100000},  // ... no further
+                                           WaitCase{0, 0, 0, 0}));
 
-TEST(ProgramClock, StartedAtAJournalsTimeItKeepsPaceWithRealTimeFromThere) {
+TEST(ProgramClock, AFrameOrToneLateHoldsTheSeenClockBackSoNothingAfterItIsCut) {
+  FakeReal real;
+  ProgramClock clock(real.Source());
+  clock.EndWait(clock.BeginWait(500));
+  real.us += 500000 + 17000;  // the wait woke 17 ms late
+  EXPECT_EQ(clock.SeenUs(), 517000u);
+  clock.Late(500000);  // the frame stamped at the wait's end is shown only now
+  EXPECT_EQ(clock.SeenUs(), 500000u);
+  // The 100 ms flash that follows lasts 100 ms from there.
+  const ProgramClock::WaitPlan flash = clock.BeginWait(100);
+  EXPECT_EQ(clock.RealUsLeft(flash), 100000u);
+  // Something not late moves nothing.
+  clock.Late(600000);
+  EXPECT_EQ(clock.SeenUs(), 500000u);
+}
+
+TEST(ProgramClock, StartedAtAJournalsTimeTheSeenClockGoesOnFromThere) {
   // Far ahead of real time (a journal played at once), and behind it.
   for (const std::uint64_t at : {std::uint64_t{600'000'000}, std::uint64_t{0}}) {
     FakeReal real;
@@ -100,50 +121,102 @@ TEST(ProgramClock, StartedAtAJournalsTimeItKeepsPaceWithRealTimeFromThere) {
     const std::uint64_t realBefore = clock.RealUs();
     clock.StartAt(at);
     EXPECT_EQ(clock.NowUs(), at);
+    EXPECT_EQ(clock.SeenUs(), at);
     EXPECT_EQ(clock.RealUs(), realBefore) << "real time goes on as it was";
-    // No lag either way: a wait lasts its length, as on a fresh clock.
     const ProgramClock::WaitPlan plan = clock.BeginWait(100);
-    EXPECT_EQ(plan.realEndUs - plan.realStartUs, 100000u) << at;
+    EXPECT_EQ(clock.RealUsLeft(plan), 100000u) << at;
     real.us += 100000;
     EXPECT_EQ(clock.RealUsLeft(plan), 0u);
     clock.EndWait(plan);
     EXPECT_EQ(clock.NowUs(), at + 100000);
-    // Waiting for input brings it up to real time as paced from the start.
     real.us += 2500;
     clock.WaitForInput();
     EXPECT_EQ(clock.NowUs(), at + 102500);
   }
 }
 
-TEST(ProgramClock, AWaitCutShortMovesItAsFarAsRealTimeGotAndNeverBack) {
+TEST(ProgramClock, AWaitCutShortMovesItAsFarAsTheSeenClockGotAndNeverBack) {
   FakeReal real;
   ProgramClock clock(real.Source());
   const ProgramClock::WaitPlan plan = clock.BeginWait(1500);
   real.us += 400000;
   clock.CutWait(plan);
   EXPECT_EQ(clock.NowUs(), 400000u);
-  // Real time past its end: no further than the end.
+  // The seen clock past its end: no further than the end.
   const ProgramClock::WaitPlan second = clock.BeginWait(100);
   real.us += 900000;
   clock.CutWait(second);
   EXPECT_EQ(clock.NowUs(), 500000u);
-  // Ahead of real time: waiting for input does not move it back.
+  // Ahead of the seen clock: not caught up, and waiting for input does not
+  // move it back.
   const ProgramClock::WaitPlan third = clock.BeginWait(2000);
   clock.EndWait(third);
   real.us += 1;
+  EXPECT_FALSE(clock.CaughtUp());
   clock.WaitForInput();
   EXPECT_EQ(clock.NowUs(), 2500000u);
 }
 
-// --- a program, its clock and the speaker, on fake real time --------------------
+// --- the frame queue -----------------------------------------------------------------
+
+Frame Tagged(std::uint8_t tag) {
+  Frame frame{};
+  frame.Pixels[0][0] = tag;
+  return frame;
+}
+
+TEST(FrameQueue, ShowsEachFrameAtItsStampOldestFirstAndDropsOnlyThoseNoRefreshCouldShow) {
+  FrameQueue frames(16667);
+  const Frame a = Tagged(1), b = Tagged(2), c = Tagged(3), d = Tagged(4);
+  frames.Push(a, {0, 0, 1, 1}, 1000);
+  frames.Push(b, {5, 5, 1, 1}, 6000);    // 5 ms after: takes a's place and stamp
+  frames.Push(c, {9, 9, 1, 1}, 100000);  // stands 100 ms: its own
+  frames.Push(d, {2, 2, 1, 1}, 200000);
+  FrameQueue::Due due;
+  EXPECT_FALSE(frames.TakeDue(999, 0, due));
+  ASSERT_TRUE(frames.TakeDue(1000, 0, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 2);
+  EXPECT_EQ(due.atUs, 1000u);
+  EXPECT_EQ(due.changed, (PixelRect{0, 0, 6, 6}));
+  EXPECT_FALSE(frames.TakeDue(99999, 100000, due));
+  // Far past both: still one at a time, oldest first (the flash is seen),
+  // and a refresh apart in real time.
+  ASSERT_TRUE(frames.TakeDue(500000, 500000, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 3);
+  EXPECT_EQ(frames.Shown()->Pixels[0][0], 3);
+  EXPECT_FALSE(frames.TakeDue(500000, 500000 + 16666, due));
+  EXPECT_EQ(frames.RealUsUntilRefresh(500000 + 16666), 1u);
+  ASSERT_TRUE(frames.TakeDue(500000, 500000 + 16667, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 4);
+  EXPECT_TRUE(frames.Empty());
+  EXPECT_FALSE(frames.TakeDue(UINT64_MAX, UINT64_MAX, due));
+  EXPECT_EQ(frames.Shown()->Pixels[0][0], 4);
+}
+
+TEST(FrameQueue, AFlushKeepsTheLatestFrameDueAtOnceWithEverythingThatChanged) {
+  FrameQueue frames;
+  const Frame a = Tagged(1), b = Tagged(2);
+  frames.Push(a, {0, 0, 1, 1}, 1000000);
+  frames.Push(b, {9, 9, 1, 1}, 2000000);
+  frames.Flush();
+  FrameQueue::Due due;
+  ASSERT_TRUE(frames.TakeDue(0, 0, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 2);
+  EXPECT_EQ(due.changed, (PixelRect{0, 0, 10, 10}));
+  EXPECT_TRUE(frames.Empty());
+}
+
+// --- a program, its clock, its frames and the speaker, on fake real time ------
 
 constexpr int Rate = 48000;
 constexpr std::uint32_t BufferSamples = 1024;
 
-// The desktop's arrangement: a device that takes a buffer every 1024 samples
-// of real time, the program's waits timed by it while sound plays (with its
-// run-ahead), by the clock's real-time end otherwise. Real time only passes
-// when the program waits or is held up.
+// The desktop's arrangement, by the backends' rules: a device that takes a
+// buffer every 1024 samples of real time; waits that end when the seen clock
+// reaches their end, less the run-ahead while sound plays; frames shown at
+// their time; a wait for input that lets everything queued be shown first.
+// Real time only passes when the program waits or is held up; a wake-up can
+// be made late (a busy system).
 class SimulatedProgram {
  public:
   SimulatedProgram() : clock_([this] { return realUs_; }), tones_(Settings()) {}
@@ -166,44 +239,104 @@ class SimulatedProgram {
       std::vector<std::int16_t> buffer(BufferSamples);
       tones_.Render(buffer.data(), buffer.size());
       samples_.insert(samples_.end(), buffer.begin(), buffer.end());
+      renderedAtUs_.push_back(realUs_);
       rendered_ += BufferSamples;
       lastRenderUs_ = realUs_;
     }
     realUs_ = until;
   }
 
+  // The next wake-up of a wait comes this much late.
+  void WakeLate(std::uint64_t us) { wakeLateUs_ = us; }
+
   void Tone(std::uint16_t hz) {
     stamps_.push_back(clock_.NowUs());
-    tones_.SetTone(hz, clock_.NowUs(), realUs_ - lastRenderUs_);
+    clock_.Late(clock_.NowUs());
+    const auto dueIn = static_cast<std::int64_t>(clock_.NowUs()) - static_cast<std::int64_t>(clock_.SeenUs());
+    tones_.SetTone(hz, clock_.NowUs(), realUs_ - lastRenderUs_, dueIn);
   }
+
+  // The program draws: a frame tagged `tag`, handed over at its next call.
+  void Draw(std::uint8_t tag) { frames_.Push(Tagged(tag), WholeScreen, clock_.NowUs()); }
 
   void Wait(std::uint32_t ms) {
     const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
     tones_.Reach(plan.endUs, realUs_ - lastRenderUs_);
     for (;;) {
-      std::uint64_t left = tones_.UsUntil(plan.endUs, realUs_ - lastRenderUs_);
-      if (left == ToneRenderer::NotPlaying) left = clock_.RealUsLeft(plan);
+      ShowDue();
+      const std::uint64_t left = clock_.RealUsLeft(plan, tones_.RunAheadUs());
       if (left == 0) break;
-      Pass(left);
+      Sleep(std::min(left, RealUsUntilNextFrame(frames_, clock_)));
     }
     clock_.EndWait(plan);
   }
 
+  // The program waits for input, which the player gives `afterUs` after
+  // everything queued has been shown: returns the real time it came.
+  std::uint64_t Input(std::uint64_t afterUs) {
+    ShowDue();
+    while (!clock_.CaughtUp() || !frames_.Empty()) {
+      Sleep(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(frames_, clock_)));
+      ShowDue();
+    }
+    Pass(afterUs);
+    clock_.WaitForInput();
+    tones_.Reach(clock_.NowUs(), realUs_ - lastRenderUs_);
+    inputs_.push_back(realUs_);
+    return realUs_;
+  }
+
   void PlayOut() { Pass(2000000); }
 
+  struct Shown {
+    std::uint8_t tag;
+    std::uint64_t realUs;
+  };
+  const std::vector<Shown>& ShownFrames() const { return shown_; }
+  // The real time of the first shown frame tagged `tag`.
+  std::optional<std::uint64_t> ShownAt(std::uint8_t tag) const {
+    for (const Shown& s : shown_)
+      if (s.tag == tag) return s.realUs;
+    return std::nullopt;
+  }
+  // The real time a sample was rendered at: the device's clock.
+  std::uint64_t SampleRealUs(std::size_t sample) const {
+    return renderedAtUs_[sample / BufferSamples] + (sample % BufferSamples) * 1000000 / Rate;
+  }
   const std::vector<std::uint64_t>& Stamps() const { return stamps_; }
   const std::vector<std::int16_t>& Samples() const { return samples_; }
   std::uint64_t RealUs() const { return realUs_; }
   const ProgramClock& Clock() const { return clock_; }
 
  private:
+  static Frame Tagged(std::uint8_t tag) {
+    Frame frame{};
+    frame.Pixels[0][0] = tag;
+    return frame;
+  }
+  void ShowDue() {
+    ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect&, std::uint64_t) {
+      shown_.push_back({frame.Pixels[0][0], realUs_});
+      return true;
+    });
+  }
+  void Sleep(std::uint64_t us) {
+    Pass(us + wakeLateUs_);
+    wakeLateUs_ = 0;
+  }
+
   std::uint64_t realUs_ = 0;
   std::uint64_t rendered_ = 0;
   std::uint64_t lastRenderUs_ = 0;
+  std::uint64_t wakeLateUs_ = 0;
   ProgramClock clock_;
   ToneRenderer tones_;
+  FrameQueue frames_;
   std::vector<std::uint64_t> stamps_;
   std::vector<std::int16_t> samples_;
+  std::vector<std::uint64_t> renderedAtUs_;
+  std::vector<Shown> shown_;
+  std::vector<std::uint64_t> inputs_;
 };
 
 // A tune as the program plays its sounds: tone, wait, silence, wait, ...
@@ -305,24 +438,146 @@ TEST(HeldUp, InsideAToneLongerThanItsQueuedSoundTheRestIsDelayedNotLengthened) {
   EXPECT_GT(stretches[1].begin - stretches[0].end, 0u);
 }
 
-TEST(HeldUp, ProgramAndRealTimeKeepPaceOverATune) {
-  // The program runs ahead of what is heard by the run-ahead at most, and
-  // once the sound is over its pauses let real time catch up.
+TEST(HeldUp, TheProgramRunsAheadOfThePlayerByTheRunAheadAndNoFurther) {
+  // With a speaker the program runs ahead of the seen clock by the run-ahead
+  // at most; a wait for input lets the player catch up.
   SimulatedProgram program;
   for (int i = 0; i < 20; ++i) {
     program.Tone(440);
     program.Wait(100);
     program.Tone(0);
     program.Wait(50);
-    const std::int64_t ahead =
-        static_cast<std::int64_t>(program.Clock().NowUs()) - static_cast<std::int64_t>(program.RealUs());
-    EXPECT_LE(ahead, 200000 + 50000 + 21334) << i;
+    const std::int64_t ahead = static_cast<std::int64_t>(program.Clock().NowUs()) -
+                               static_cast<std::int64_t>(program.Clock().SeenUs());
+    EXPECT_LE(ahead, 200000) << i;
+    EXPECT_GE(ahead, 150000) << i;
   }
-  // The sound over, a few long pauses bring the two back in step.
-  for (int i = 0; i < 3; ++i) program.Wait(1000);
-  const std::int64_t lag =
-      static_cast<std::int64_t>(program.RealUs()) - static_cast<std::int64_t>(program.Clock().NowUs());
-  EXPECT_LE(lag < 0 ? -lag : lag, 1000);
+  program.Input(0);
+  EXPECT_EQ(program.Clock().SeenUs(), program.Clock().NowUs());
+}
+
+// --- what the player sees and hears ----------------------------------------------------
+
+// The computer's turn as the game plays it after the player's Enter: the
+// click (7 ms), the player's piece, 500 ms, the new piece light red (the
+// flash), 100 ms, red with its beep (10 ms); then the next human turn.
+struct TurnCase {
+  bool sound;
+  std::uint64_t computingUs;   // the computer's choice, before its 500 ms
+  std::uint64_t wakeLateUs;    // the 500 ms wait's wake-up, late by this
+  std::uint64_t heldAfterUs;   // the program kept from running after that wait
+};
+
+std::string TurnName(const ::testing::TestParamInfo<TurnCase>& info) {
+  const TurnCase& c = info.param;
+  return std::string(c.sound ? "Sound" : "Silent") + "Computing" + std::to_string(c.computingUs / 1000) +
+         "msWokeLate" + std::to_string(c.wakeLateUs / 1000) + "msHeld" + std::to_string(c.heldAfterUs / 1000) +
+         "ms";
+}
+
+class ComputerTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
+  const TurnCase c = GetParam();
+  SimulatedProgram program;
+  program.Pass(123456);  // the device runs before the first sound
+  program.Draw(1);       // the board
+  std::vector<std::uint64_t> inputs;
+  for (int turn = 0; turn < 3; ++turn) {
+    inputs.push_back(program.Input(250000));
+    if (c.sound) program.Tone(524);
+    program.Wait(7);
+    if (c.sound) program.Tone(0);
+    program.Draw(static_cast<std::uint8_t>(10 + 3 * turn));  // the player's piece
+    program.Pass(c.computingUs);
+    program.WakeLate(c.wakeLateUs);
+    program.Wait(500);
+    program.Pass(c.heldAfterUs);
+    program.Draw(static_cast<std::uint8_t>(11 + 3 * turn));  // light red
+    program.Wait(100);
+    program.Draw(static_cast<std::uint8_t>(12 + 3 * turn));  // red
+    if (c.sound) program.Tone(350);
+    program.Wait(10);
+    if (c.sound) program.Tone(0);
+  }
+  program.Input(0);
+  program.PlayOut();
+  for (int turn = 0; turn < 3; ++turn) {
+    const std::uint64_t input = inputs[static_cast<std::size_t>(turn)];
+    const std::uint64_t piece = program.ShownAt(static_cast<std::uint8_t>(10 + 3 * turn)).value_or(0);
+    const std::uint64_t flash = program.ShownAt(static_cast<std::uint8_t>(11 + 3 * turn)).value_or(0);
+    const std::uint64_t red = program.ShownAt(static_cast<std::uint8_t>(12 + 3 * turn)).value_or(0);
+    ASSERT_TRUE(piece != 0 && flash != 0 && red != 0) << turn;
+    // The player's piece: handed over at the program's next call, after the
+    // computer has made its choice; then at once.
+    EXPECT_GE(piece - input, 7000u) << turn;
+    EXPECT_LE(piece - input, 7000u + c.computingUs + c.wakeLateUs) << turn;
+    // The answer: 500 ms after the piece as the player saw it; later only by
+    // what the program was late beyond what it ran ahead.
+    EXPECT_GE(flash - piece, 500000u) << turn;
+    const std::uint64_t lateness = c.wakeLateUs + c.heldAfterUs;
+    EXPECT_LE(flash - piece, 500000u + lateness) << turn;
+    // The flash: exactly its 100 ms on the screen, however late it began.
+    EXPECT_EQ(red - flash, 100000u) << turn;
+  }
+  if (!c.sound) return;
+  // The beeps: each heard exactly when its red frame was shown.
+  const auto stretches = Sounding(program.Samples(), 3000);
+  std::vector<std::uint64_t> beeps;
+  for (const auto& stretch : stretches)
+    if (stretch.Length() == 10u * Rate / 1000) beeps.push_back(program.SampleRealUs(stretch.begin));
+  ASSERT_EQ(beeps.size(), 3u);
+  for (int turn = 0; turn < 3; ++turn) {
+    const std::uint64_t red = *program.ShownAt(static_cast<std::uint8_t>(12 + 3 * turn));
+    const std::int64_t apart = static_cast<std::int64_t>(beeps[static_cast<std::size_t>(turn)]) -
+                               static_cast<std::int64_t>(red);
+    EXPECT_LE(apart < 0 ? -apart : apart, 1000) << "turn " << turn << ": the beep " << apart << " us after its frame";
+  }
+  // The clicks: 7 ms each, to the sample.
+  int clicks = 0;
+  for (const auto& stretch : stretches) clicks += stretch.Length() == 7u * Rate / 1000;
+  EXPECT_EQ(clicks, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, ComputerTurn,
+                         ::testing::Values(TurnCase{false, 0, 0, 0}, TurnCase{true, 0, 0, 0},
+                                           TurnCase{false, 30000, 0, 0}, TurnCase{true, 30000, 0, 0},
+                                           TurnCase{false, 0, 17000, 0}, TurnCase{true, 0, 17000, 0},
+                                           TurnCase{false, 0, 0, 30000}, TurnCase{true, 0, 0, 30000},
+                                           TurnCase{false, 0, 0, 300000}, TurnCase{true, 0, 0, 300000}),
+                         TurnName);
+
+TEST(HeldUp, ALongTuneIsHeardAndSeenThroughBeforeTheHumanTurnTakesInput) {
+  // The title tune runs ahead of what is heard; the turn that follows takes
+  // its input only once the player has heard and seen all of it, and a pause
+  // from that input lasts its length from it.
+  SimulatedProgram program;
+  program.Draw(1);  // the title
+  program.Input(1000);
+  for (int i = 0; i < 16; ++i) {
+    program.Tone(static_cast<std::uint16_t>(330 + 10 * i));
+    program.Wait(525);
+    program.Tone(0);
+    program.Wait(75);
+  }
+  program.Draw(2);  // the next screen
+  const std::uint64_t tuneEnd = program.Stamps().back();
+  EXPECT_GT(program.Clock().NowUs(), program.Clock().SeenUs()) << "the program ran ahead of the tune";
+  const std::uint64_t input = program.Input(40000);
+  EXPECT_GE(program.Clock().NowUs(), tuneEnd + 75000 + 40000);
+  const std::uint64_t next = *program.ShownAt(2);
+  EXPECT_EQ(input - next, 40000u);
+  program.Draw(3);
+  program.Wait(1500);  // a message
+  program.Draw(4);
+  program.Input(0);
+  EXPECT_EQ(*program.ShownAt(4) - *program.ShownAt(3), 1500000u);
+  EXPECT_EQ(*program.ShownAt(3), input);
+  program.PlayOut();
+  // The last note's end is heard before the input.
+  const auto stretches = Sounding(program.Samples(), 3000);
+  ASSERT_EQ(stretches.size(), 16u);
+  EXPECT_LE(program.SampleRealUs(stretches.back().end), input);
 }
 
 }  // namespace

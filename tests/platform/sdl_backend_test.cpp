@@ -300,8 +300,8 @@ TEST_P(SdlBackendAudioHeldUp, TonesLastTheirWaitsToTheSampleOnTheDevice) {
 INSTANTIATE_TEST_SUITE_P(AfterCall, SdlBackendAudioHeldUp, ::testing::Range(-1, 9));
 
 TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
-  // The sound device's clock times waits only while the sound is recent; a
-  // long pause after it goes on in real time, also when an event wakes it.
+  // A long pause after a sound lasts its length for the player, also when
+  // an event wakes the program in it.
   const TempDir dir;
   ASSERT_FALSE(dir.Path().empty());
   const std::string path = dir.File("speaker.raw");
@@ -320,12 +320,13 @@ TEST(SdlBackendAudio, ALongWaitAfterTheSoundEndsLastsItsLengthWhateverArrives) {
       event.type = SDL_USEREVENT;
       SDL_PushEvent(&event);
     });
-    // A wait may be shortened to make up for lag (a program held up before
-    // it); waiting for input first brings program time up to real time, so
-    // the wait owes nothing and lasts its whole length from here.
-    const auto realStart = std::chrono::steady_clock::now();
+    // With a speaker the program runs ahead of the player; waiting for input
+    // first lets the player catch up, and the next one comes only once the
+    // player has been through the whole wait.
     backend.Idle();
+    const auto realStart = std::chrono::steady_clock::now();
     backend.Wait(1000);
+    backend.Idle();
     const auto real = std::chrono::steady_clock::now() - realStart;
     poke.join();
     EXPECT_GE(real, std::chrono::milliseconds(1000));
@@ -490,7 +491,9 @@ TEST_F(SdlBackendWindow, ShowsNothingBeforeTheFirstDrawingThenTheFrameScaledWith
   setfillstyle(1, 4);
   bar(0, 0, 0, 0);  // one frame pixel: 1.25 window pixels, shown as 1 or 2
   HandOverFrame();
-  backend.Wait(1);
+  // Longer than a refresh: no frame is shown sooner than a refresh after
+  // the one before.
+  backend.Wait(20);
   struct Case {
     int x, y;
     std::uint32_t rgb;

@@ -1,6 +1,6 @@
 // The desktop backend's speaker: tones go to a ToneRenderer that the SDL
 // audio callback reads from, placed by their time stamps on the program's
-// clock; while a tone plays, the device's progress keeps time for waits.
+// clock and started where the seen clock reaches them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int AudioRate = 48000;
 constexpr Uint16 AudioBufferFrames = 1024;
-// Waits timed by the device end this long before it gets to their end (see
+// While sound plays the program runs this far ahead of what is heard (see
 // ToneRenderer::Settings): 200 ms.
 constexpr std::uint32_t RunAheadSamples = AudioRate / 5;
 
@@ -94,7 +94,7 @@ bool SdlBackend::HoldAudioIfSilent() {
   if (audio_.device == 0 || audio_.held) return true;
   {
     std::lock_guard<std::mutex> lock(audio_.mutex);
-    // In a burst the device keeps time for the waits (see SoundLeftUs).
+    // In a burst the program runs ahead of the sound (see RunAheadUs).
     if (audio_.tones->Busy() || audio_.tones->InBurst()) return false;
   }
   // Holding the device's lock keeps its thread asleep before its next buffer
@@ -119,9 +119,10 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
                                 static_cast<std::size_t>(len) / sizeof(std::int16_t));
 }
 
-std::uint64_t SdlBackend::SoundLeftUs(std::uint64_t end) {
+std::uint64_t SdlBackend::RunAheadUs() {
+  if (audio_.device == 0 || audio_.held) return 0;
   std::lock_guard<std::mutex> lock(audio_.mutex);
-  return audio_.tones->UsUntil(end, RealUs() - audio_.lastRenderUs);
+  return audio_.tones->RunAheadUs();
 }
 
 void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
@@ -140,14 +141,14 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
     audio_.tones->Silence();
     return;
   }
-  // What the program drew before sounding is seen as the sound starts; and
-  // showing it now, not in the wait that times the tone, keeps that wait
-  // to its length.
-  if (FrameOutdated()) Present();
-  lastToneUs_ = atUs;
+  // A change the program makes after the player got past its stamp (held up
+  // longer than it ran ahead) comes late: what follows it, seen or heard,
+  // keeps its spacing from it.
+  clock_.Late(atUs);
+  const std::int64_t dueInUs = static_cast<std::int64_t>(atUs) - static_cast<std::int64_t>(clock_.SeenUs());
   TraceTone(hz, atUs);
   std::lock_guard<std::mutex> lock(audio_.mutex);
-  audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs);
+  audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs, dueInUs);
 }
 
 void SdlBackend::ReachInSound(std::uint64_t atUs) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_queue.h"
 #include "platform/frame_scaler.h"
 #include "platform/graphics/surface.h"
 #include "platform/program_clock.h"
@@ -107,13 +108,13 @@ class SdlBackend : public Backend {
   void PresentThroughRenderer(const Frame& frame);
   // False when the window has no surface to draw into.
   bool PresentToSurface(const Frame& frame);
-  void PresentIfDue();
-  // When the next changed frame may be presented (real time): a refresh
-  // after the last.
-  std::uint64_t PresentDueUs() const;
+  // Shows the frames whose time has come, and the window again where it
+  // needs it.
+  void PresentDue();
   // Window pixels to frame pixels, where the renderer does not map them.
   void ToFramePixels(int& x, int& y) const;
-  // True when the window shows an older frame than the one handed over.
+  // True when the window must show its frame again (new, resized, a text
+  // screen changed).
   bool FrameOutdated() const;
   void MeasureRefresh();  // the display's refresh period, for presenting
   void ToggleFullScreen();
@@ -140,13 +141,13 @@ class SdlBackend : public Backend {
     bool shownAnything = false;  // since the window opened
     bool fullScreen = false;
     bool pointerVisible = false;
-    // The frame handed over (none yet: nothing to show), the part of it not
-    // shown yet, and how many times a changed frame was handed over.
-    const Frame* frame = nullptr;
+    // The frames handed over, each shown at its time; the part of the shown
+    // one not in the window yet, and how many were handed over.
+    FrameQueue frames;
     PixelRect unshown;
     std::uint64_t handedOver = 0;
+    std::uint64_t shownAtUs = 0;  // the shown frame's stamp
     bool mustPresent = false;
-    std::uint64_t lastPresentUs = 0;  // real time
     std::uint64_t presents = 0;
     std::uint64_t refreshPeriodUs = 1000000 / 60;
   } display_;
@@ -157,8 +158,8 @@ class SdlBackend : public Backend {
   std::uint64_t RealUs() const;
 
   ProgramClock clock_{SystemClock()};
-  // The stamp of the last tone change: a wait that starts there times it.
-  std::uint64_t lastToneUs_ = UINT64_MAX;
+  // Sleeps up to `us` of real time, waking for events.
+  void SleepFor(std::uint64_t us);
 
   // --- events, keys and mouse: sdl_events.cpp ----------------------------------
   void TakeEvents();
@@ -185,9 +186,9 @@ class SdlBackend : public Backend {
 
   // --- speaker: sdl_audio.cpp ----------------------------------------------------
   void OpenAudio();
-  // While sound plays: how long until the device gets to where program time
-  // `end` belongs (0: there already); otherwise ToneRenderer::NotPlaying.
-  std::uint64_t SoundLeftUs(std::uint64_t end);
+  // How far the program may run ahead of the seen clock (see
+  // ToneRenderer::RunAheadUs).
+  std::uint64_t RunAheadUs();
   static void AudioCallback(void* self, Uint8* stream, int len);
   // A silent device's thread is stopped until the next tone (true: stopped,
   // or no device); it would otherwise wake for every buffer.

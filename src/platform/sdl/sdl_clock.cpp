@@ -1,8 +1,7 @@
 // The desktop backend's waits, on the program's clock (ProgramClock: its
 // contract is at the top of its header). What is desktop-only here is how a
-// wait spends its real time: it ends when the sound device gets near the
-// wait's end while a tone plays, otherwise at the clock's real-time end, and
-// it sleeps on the window's events meanwhile.
+// wait spends its real time: asleep on the window's events until the next
+// frame is due or the wait ends, then to the microsecond.
 #include <algorithm>
 #include <thread>
 
@@ -11,8 +10,6 @@
 
 namespace {
 
-// Waits up to this long right after a tone change time that tone.
-constexpr std::uint32_t ShortToneMs = 20;
 // How often an idle program looks whether the sound has ended, so that the
 // audio thread can be stopped.
 constexpr int SoundCheckMs = 100;
@@ -38,55 +35,50 @@ std::uint64_t SdlBackend::NowUs() { return clock_.NowUs(); }
 
 void SdlBackend::SetProgramTime(std::uint64_t us) { clock_.StartAt(us); }
 
+void SdlBackend::SleepFor(std::uint64_t us) {
+  if (us > 2500) {
+    // Sleep until an event arrives or shortly before the end.
+    Block(static_cast<int>((us - 1500) / 1000));
+  } else if (us > 400) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us - 300));
+  } else {
+    std::this_thread::yield();  // the last moment, to the microsecond
+  }
+}
+
 void SdlBackend::Wait(std::uint32_t ms) {
   ++events_.activity;
   const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
   // Nothing changes before the wait's end: the device may play on to there.
   ReachInSound(plan.endUs);
-  bool withSound = audio_.device != 0 && SoundLeftUs(plan.endUs) != ToneRenderer::NotPlaying;
-  // A sound device that stops taking samples does not hold the program up.
-  const std::uint64_t giveUpUs = RealUs() + std::uint64_t{ms} * 1000 + 200000;
-  // A short wait that times a tone (a click, a beep) does not present: on a
-  // slow display presenting can outlast the wait, and the tone's end would
-  // come too late for the sound. The frame follows right after it.
-  const bool timesShortTone = plan.startUs == lastToneUs_ && ms <= ShortToneMs;
-  // Whatever the program drew before waiting stays for the wait: show it now.
-  if (!timesShortTone && FrameOutdated()) Present();
   for (;;) {
     TakeEvents();
     if (CloseRequestPending()) {
       clock_.CutWait(plan);
       return;  // the caller ends the program or waits on
     }
-    if (!timesShortTone) PresentIfDue();
-    std::uint64_t left = 0;
-    if (withSound) {
-      left = SoundLeftUs(plan.endUs);
-      if (left == ToneRenderer::NotPlaying) {
-        // The silence after the sound has grown long enough that the device
-        // no longer keeps time for it: the rest is waited in real time.
-        withSound = false;
-        continue;
-      }
-      if (RealUs() >= giveUpUs) left = 0;
-    } else {
-      left = clock_.RealUsLeft(plan);
-    }
+    PresentDue();
+    // While sound plays the program runs ahead of the player; the frames it
+    // hands over meanwhile are shown at their time by the next waits.
+    const std::uint64_t left = clock_.RealUsLeft(plan, RunAheadUs());
     if (left == 0) break;
-    if (left > 2500) {
-      // Sleep until an event arrives or shortly before the end.
-      Block(static_cast<int>((left - 1500) / 1000));
-    } else if (left > 400) {
-      std::this_thread::sleep_for(std::chrono::microseconds(left - 300));
-    } else {
-      std::this_thread::yield();  // the last moment, to the microsecond
-    }
+    SleepFor(std::min(left, RealUsUntilNextFrame(display_.frames, clock_)));
   }
   clock_.EndWait(plan);
 }
 
 void SdlBackend::Idle() {
-  PresentIfDue();
+  PresentDue();
+  // Waiting for input starts where the player is: whatever is queued is shown
+  // first, at its time, so that an input is taken at the moment the player
+  // gave it, as they saw it.
+  while (!clock_.CaughtUp() || !display_.frames.Empty()) {
+    TakeEvents();
+    if (CloseRequestPending()) break;
+    PresentDue();
+    if (clock_.CaughtUp() && display_.frames.Empty()) break;
+    SleepFor(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(display_.frames, clock_)));
+  }
   Events& e = events_;
   const std::uint64_t handedOver = display_.handedOver;
   if (e.activity != e.idleActivity || handedOver != e.idleHandedOver) {
@@ -98,17 +90,13 @@ void SdlBackend::Idle() {
   if (e.idleStreak == QuickIdles + 1) TraceWaitingForInput();
   // Input, a window change or a close signal ends the block at once. Once
   // the program waits for input, with nothing to show and no sound playing,
-  // nothing else does: it does not wake at all. A changed frame is shown when
-  // it is due, and the end of a sound is looked for.
+  // nothing else does: it does not wake at all. The end of a sound is looked
+  // for.
   int ms = e.idleStreak > QuickIdles ? -1 : 0;
-  if (FrameOutdated()) {
-    const std::uint64_t due = PresentDueUs();
-    const std::uint64_t now = RealUs();
-    ms = now >= due ? 0 : static_cast<int>((due - now + 999) / 1000);
-  }
+  if (FrameOutdated()) ms = 0;
   if (!HoldAudioIfSilent()) ms = ms < 0 ? SoundCheckMs : std::min(ms, SoundCheckMs);
   Block(ms);
   clock_.WaitForInput();
   ReachInSound(clock_.NowUs());
-  PresentIfDue();
+  PresentDue();
 }

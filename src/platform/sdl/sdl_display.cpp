@@ -1,6 +1,6 @@
 // The desktop backend's display: the window, the frame scaled into its
-// surface (or through SDL's renderer), presenting a changed frame at most
-// once a refresh, and the system pointer shown over it.
+// surface (or through SDL's renderer), each frame handed over shown at its
+// time (FrameQueue), and the system pointer shown over it.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -136,6 +136,7 @@ void SdlBackend::MeasureRefresh() {
     refresh = mode.refresh_rate;
   }
   display_.refreshPeriodUs = 1000000u / static_cast<std::uint64_t>(refresh);
+  display_.frames.SetRefreshUs(display_.refreshPeriodUs);
 }
 
 namespace {
@@ -151,16 +152,28 @@ bool FrameBlank(const Frame& frame) {
 }  // namespace
 
 void SdlBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
-  Display& d = display_;
-  d.frame = &frame;
-  // While the text screen is shown, the graphics frame waits for graphics mode.
-  if (text_ == nullptr) d.unshown = d.unshown.United(changed);
-  ++d.handedOver;
+  display_.frames.Push(frame, changed, clock_.NowUs());
+  ++display_.handedOver;
 }
 
-const Frame* SdlBackend::ShownFrame() const { return text_ != nullptr ? &text_->Picture() : display_.frame; }
+const Frame* SdlBackend::ShownFrame() const {
+  return text_ != nullptr ? &text_->Picture() : display_.frames.Shown();
+}
 
 void SdlBackend::TextChanged() { display_.unshown = WholeScreen; }
+
+void SdlBackend::PresentDue() {
+  Display& d = display_;
+  ShowDueFrames(d.frames, clock_, [this, &d](const Frame&, const PixelRect& changed, std::uint64_t atUs) {
+    // While the text screen is shown, the graphics frame waits for graphics mode.
+    if (text_ == nullptr) d.unshown = d.unshown.United(changed);
+    d.shownAtUs = atUs;
+    const std::uint64_t before = d.presents;
+    Present();
+    return d.presents != before;
+  });
+  if (FrameOutdated()) Present();
+}
 
 void SdlBackend::Present() {
   Display& d = display_;
@@ -181,7 +194,6 @@ void SdlBackend::Present() {
   d.shownAnything = true;
   d.unshown = {};
   d.mustPresent = false;
-  d.lastPresentUs = RealUs();
   ++d.presents;
   ++events_.activity;
   events_.pumpNeeded = true;  // presenting may have read display events into a queue
@@ -246,18 +258,6 @@ bool SdlBackend::PresentToSurface(const Frame& frame) {
 
 bool SdlBackend::FrameOutdated() const {
   return display_.window != nullptr && (display_.mustPresent || !display_.unshown.Empty());
-}
-
-std::uint64_t SdlBackend::PresentDueUs() const {
-  // A new window's first frame is due at once.
-  if (!display_.shownAnything) return 0;
-  return display_.lastPresentUs + display_.refreshPeriodUs;
-}
-
-void SdlBackend::PresentIfDue() {
-  if (!FrameOutdated()) return;
-  if (RealUs() < PresentDueUs()) return;
-  Present();
 }
 
 // --- the system pointer over the frame ----------------------------------------------

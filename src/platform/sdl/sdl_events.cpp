@@ -89,7 +89,7 @@ void SdlBackend::RequestClose() {
 
 void SdlBackend::Pump() {
   TakeEvents();
-  PresentIfDue();
+  PresentDue();
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {

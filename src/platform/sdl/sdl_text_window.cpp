@@ -24,13 +24,8 @@ SdlBackend::TextDismissal SdlBackend::HoldTextScreen() {
   TakeMouseStatus();
   if (FrameOutdated()) Present();  // the page at once, whenever the last frame was
   for (;;) {
-    PresentIfDue();
-    int ms = -1;  // sleep until something happens
-    if (FrameOutdated()) {
-      const std::uint64_t now = RealUs();
-      const std::uint64_t due = PresentDueUs();
-      ms = due > now ? static_cast<int>((due - now + 999) / 1000) : 0;
-    }
+    PresentDue();
+    const int ms = -1;  // sleep until something happens
     Block(ms);
     if (events_.closeRequested) return TextDismissal::Close;
     if (KeyCodesWaiting() > 0) return TextDismissal::Key;

@@ -12,15 +12,11 @@ const KelmoryPage = (() => {
                    '#aaaaaa', '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff',
                    '#ffff55', '#ffffff'];
   const LongPressMs = 500;
-  const AudioLeadMs = 40;  // how far ahead the worklet places a burst's first change
-  // Waits timed by the speaker end this far ahead of what is heard, so that
-  // the program's next changes reach the worklet well before their frame,
-  // even when the page is held up for a while (as on the desktop).
+  const AudioLeadMs = 40;  // how far ahead the worklet places a burst's first change at the soonest
+  // While sound plays the program runs this far ahead of what is heard, so
+  // that its next changes reach the worklet well before their frame, even
+  // when the page is held up for a while (as on the desktop).
   const RunAheadMs = 200;
-  // How long the speaker is asked how far it has got while it has yet to
-  // place what was sent, before a wait goes by the page's clock instead.
-  const PlacingPollUs = 1000;
-  const PlacingLateMs = 100;
   const SilenceBeforeSuspendMs = 1000;
   // How long a start waits for a new version to take over (a browser may put
   // that off while the old version's worker is busy).
@@ -204,10 +200,15 @@ const KelmoryPage = (() => {
       }
     }
 
-    tone(hz, atUs) {
+    // The speaker sounds hz from the program's time atUs on; a burst of sound
+    // starts where the page's clock is dueInUs from now (where the player
+    // sees atUs), or as soon as the worklet can place it.
+    tone(hz, atUs, dueInUs) {
       const audio = this.audio;
       if (audio === null) return;  // sound before any key or click: not allowed to start
-      Page.send(audio, {hz, atUs});
+      const rate = audio.context.sampleRate;
+      const dueFrame = Math.round(audio.context.currentTime * rate + dueInUs * rate / 1e6);
+      Page.send(audio, {hz, atUs, dueFrame});
       audio.lastToneMs = performance.now();
       audio.sounding = hz !== 0;
       if (audio.sounding) {
@@ -227,22 +228,13 @@ const KelmoryPage = (() => {
       Page.send(audio, {reachUs: atUs});
     }
 
-    // While sound plays: how many microseconds until the speaker gets near
-    // enough (RunAheadMs) to where the program's time atUs belongs, 0 when it
-    // is there; -1 when the speaker does not keep time for the program.
-    soundLeftUs(atUs) {
+    // How far the program may run ahead of the player, in microseconds:
+    // RunAheadMs while the speaker plays (its context running), so that a
+    // sound reaches the worklet before its frame; 0 otherwise.
+    runAheadUs() {
       const audio = this.audio;
-      if (audio === null || audio.speaker === null || audio.context.state !== 'running') return -1;
-      const placed = audio.placement;
-      if (placed === null || placed.seq < audio.sent) {
-        return performance.now() - audio.sentMs < PlacingLateMs ? PlacingPollUs : -1;
-      }
-      const rate = audio.context.sampleRate;
-      const frame = audio.context.currentTime * rate;
-      if (frame >= placed.burstEndFrame) return -1;
-      const target = placed.anchorFrame + (atUs - placed.anchorUs) * rate / 1e6;
-      const reached = frame + (AudioLeadMs + RunAheadMs) * rate / 1000;
-      return target <= reached ? 0 : (target - reached) * 1e6 / rate;
+      if (audio === null || audio.speaker === null || audio.context.state !== 'running') return 0;
+      return RunAheadMs * 1000;
     }
 
     // --- display ---------------------------------------------------------------

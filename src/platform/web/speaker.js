@@ -1,10 +1,13 @@
 // The PC speaker as an AudioWorklet: a square wave whose pitch changes at
 // time-stamped moments, each placed at the frame its time stamp gives, so a
 // tone lasts exactly as long in the sound as between the program's calls.
-// It follows the desktop's speaker (ToneRenderer) rule for rule: it plays only
-// as far as the program's clock has got (its reach); got there before the
-// program says more, it falls silent, and what comes next is placed afresh,
-// so a late program delays what follows and never changes a tone's length.
+// It follows the desktop's speaker (ToneRenderer) rule for rule: a burst of
+// sound starts at the frame where the player sees its stamp (the page sends
+// it), or as soon as it can be placed; within a burst changes keep their
+// spacing. It plays only as far as the program's clock has got (its reach);
+// got there before the program says more, it falls silent, and what comes
+// next is placed afresh, so a late program delays what follows and never
+// changes a tone's length.
 // After taking messages it reports where it placed the burst, so that the
 // page can time the program's waits by what is played.
 
@@ -18,6 +21,9 @@ const LeadFrames = Math.round(0.04 * sampleRate);
 // After this much silence the next change starts a new burst, placed afresh;
 // within a burst, changes keep their spacing exactly.
 const BurstGapFrames = Math.round(0.5 * sampleRate);
+// A sound after a pause this long in the program's time starts a burst of its
+// own, placed with the picture again.
+const BurstGapUs = 500000;
 
 class KelmorySpeaker extends AudioWorkletProcessor {
   constructor() {
@@ -28,6 +34,7 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     this.anchorUs = 0;
     this.anchorFrame = 0;
     this.lastChangeFrame = 0;
+    this.lastChangeUs = 0;
     this.lastChangeHz = 0;
     this.horizonUs = 0;  // how far the program's clock has got
     this.stalled = false;  // played as far as that
@@ -57,12 +64,13 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     return this.anchorFrame + Math.floor(((atUs - this.anchorUs) * sampleRate + 500000) / 1000000);
   }
 
-  place(hz, atUs, now) {
-    if (!this.inBurst(now) || atUs < this.anchorUs) {
+  place(hz, atUs, dueFrame, now) {
+    const afterPause = hz !== 0 && this.lastChangeHz === 0 && atUs >= this.lastChangeUs + BurstGapUs;
+    if (!this.inBurst(now) || atUs < this.anchorUs || afterPause) {
       this.anchored = true;
       this.stalled = false;
       this.anchorUs = atUs;
-      this.anchorFrame = now + LeadFrames;
+      this.anchorFrame = Math.max(now + LeadFrames, dueFrame || 0);
       this.horizonUs = atUs;
     } else if (this.stalled) {
       this.resume(now);
@@ -79,6 +87,7 @@ class KelmorySpeaker extends AudioWorkletProcessor {
     if (this.pending.length > 0) frame = Math.max(frame, this.pending[this.pending.length - 1].frame);
     this.pending.push({frame, hz});
     this.lastChangeFrame = frame;
+    this.lastChangeUs = atUs;
     this.lastChangeHz = hz;
   }
 
@@ -117,7 +126,7 @@ class KelmorySpeaker extends AudioWorkletProcessor {
         } else if (message.reachUs !== undefined) {
           this.reach(message.reachUs, now);
         } else {
-          this.place(message.hz, message.atUs, now);
+          this.place(message.hz, message.atUs, message.dueFrame, now);
         }
         seq = message.seq;
       }

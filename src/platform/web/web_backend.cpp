@@ -15,9 +15,9 @@ EM_JS(void, kelmory_page_close_display, (), { KelmoryPage.closeDisplay(); });
 EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryPage.present(rgba); });
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmoryPage.sleep(ms, wakeOnInput != 0); });
-EM_JS(void, kelmory_page_tone, (int hz, double atUs), { KelmoryPage.tone(hz, atUs); });
+EM_JS(void, kelmory_page_tone, (int hz, double atUs, double dueInUs), { KelmoryPage.tone(hz, atUs, dueInUs); });
 EM_JS(void, kelmory_page_reach, (double atUs), { KelmoryPage.reach(atUs); });
-EM_JS(double, kelmory_page_sound_left_us, (double atUs), { return KelmoryPage.soundLeftUs(atUs); });
+EM_JS(double, kelmory_page_run_ahead_us, (), { return KelmoryPage.runAheadUs(); });
 EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryPage.pointerVisible(visible != 0); });
 EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryPage.consoleClear(bg); });
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
@@ -38,8 +38,6 @@ constexpr std::uint32_t IdleCapMs = 1000;
 // A program busy without idling still lets the page have its turn this often,
 // so that input and painting go on.
 constexpr std::uint64_t YieldEveryUs = 50000;
-// Frames are shown at most this often from Pump (Idle and Wait show them at once).
-constexpr std::uint64_t PumpPresentUs = 16000;
 
 }  // namespace
 
@@ -82,8 +80,8 @@ bool WebBackend::OpenDisplay() {
   rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
   kelmory_page_open_display();
   displayOpen_ = true;
-  presentedOnce_ = false;
-  if (frame_ != nullptr) Present();
+  mustPresent_ = true;
+  PresentDue();
   return true;
 }
 
@@ -94,21 +92,24 @@ void WebBackend::CloseDisplay() {
 }
 
 // The page's canvas takes whole frames: what changed only tells that something did.
-void WebBackend::PresentFrame(const Frame& frame, const PixelRect& /*changed*/) {
-  frame_ = &frame;
-  frameChanged_ = true;
+void WebBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
+  frames_.Push(frame, changed, clock_.NowUs());
 }
 
-bool WebBackend::FrameOutdated() const {
-  return displayOpen_ && frame_ != nullptr && (!presentedOnce_ || frameChanged_);
+void WebBackend::PresentDue() {
+  const int shown = ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect&, std::uint64_t) {
+    if (!displayOpen_) return false;
+    Present(frame);
+    return true;
+  });
+  if (shown == 0 && mustPresent_ && displayOpen_ && frames_.Shown() != nullptr) Present(*frames_.Shown());
 }
 
-void WebBackend::Present() {
+void WebBackend::Present(const Frame& frame) {
   // The canvas takes R, G, B, A bytes.
-  ConvertFrame(*frame_, rgba_.data(), PixelLayout::RgbaBytes);
+  ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
   kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-  frameChanged_ = false;
-  presentedOnce_ = true;
+  mustPresent_ = false;
   lastPresentUs_ = RealUs();
   idleStreak_ = 0;
 }
@@ -123,25 +124,23 @@ void WebBackend::Sleep(std::uint32_t ms, bool wakeOnInput) {
   lastYieldUs_ = RealUs();
 }
 
+void WebBackend::SleepUs(std::uint64_t us, bool wakeOnInput) {
+  Sleep(static_cast<std::uint32_t>(std::min<std::uint64_t>((us + 999) / 1000, IdleCapMs)), wakeOnInput);
+}
+
 void WebBackend::Wait(std::uint32_t ms) {
   idleStreak_ = 0;
   const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
   // Nothing changes before the wait's end: the speaker may play on to there.
   kelmory_page_reach(static_cast<double>(plan.endUs));
-  // Whatever the program drew before waiting stays for the wait: show it now.
-  if (FrameOutdated()) Present();
   for (;;) {
-    // While sound plays, the speaker's progress times the wait (the page
-    // answers how far it is from the wait's end); otherwise real time does.
-    const double soundLeftUs = kelmory_page_sound_left_us(static_cast<double>(plan.endUs));
-    std::uint64_t left = 0;
-    if (soundLeftUs >= 0) {
-      left = static_cast<std::uint64_t>(soundLeftUs);
-    } else {
-      left = clock_.RealUsLeft(plan);
-    }
+    PresentDue();
+    // While sound plays the program runs ahead of the player; the frames it
+    // hands over meanwhile are shown at their time by the next waits.
+    const auto ahead = static_cast<std::uint64_t>(std::max(0.0, kelmory_page_run_ahead_us()));
+    const std::uint64_t left = clock_.RealUsLeft(plan, ahead);
     if (left == 0) break;
-    Sleep(static_cast<std::uint32_t>((left + 999) / 1000), false);
+    SleepUs(std::min(left, RealUsUntilNextFrame(frames_, clock_)), false);
   }
   clock_.EndWait(plan);
 }
@@ -149,18 +148,25 @@ void WebBackend::Wait(std::uint32_t ms) {
 void WebBackend::SetProgramTime(std::uint64_t us) { clock_.StartAt(us); }
 
 void WebBackend::Pump() {
-  const std::uint64_t now = RealUs();
-  if (FrameOutdated() && now - lastPresentUs_ >= PumpPresentUs) Present();
-  if (now - lastYieldUs_ >= YieldEveryUs) Sleep(0, false);
+  PresentDue();
+  if (RealUs() - lastYieldUs_ >= YieldEveryUs) Sleep(0, false);
 }
 
 void WebBackend::Idle() {
-  if (FrameOutdated()) Present();
+  PresentDue();
+  // Waiting for input starts where the player is: whatever is queued is shown
+  // first, at its time, so that an input is taken at the moment the player
+  // gave it, as they saw it.
+  while (!clock_.CaughtUp() || !frames_.Empty()) {
+    SleepUs(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(frames_, clock_)), false);
+    PresentDue();
+  }
   const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
   ++idleStreak_;
   Sleep(ms, true);
   clock_.WaitForInput();
   kelmory_page_reach(static_cast<double>(clock_.NowUs()));
+  PresentDue();
 }
 
 // --- keyboard and mouse ---------------------------------------------------------------------
@@ -174,9 +180,12 @@ void WebBackend::PointerPlaced() { idleStreak_ = 0; }
 // --- speaker --------------------------------------------------------------------------------
 
 void WebBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  // What the program drew before sounding is seen as the sound starts.
-  if (FrameOutdated()) Present();
-  kelmory_page_tone(hz, static_cast<double>(atUs));
+  // A change the program makes after the player got past its stamp (held up
+  // longer than it ran ahead) comes late: what follows it, seen or heard,
+  // keeps its spacing from it.
+  clock_.Late(atUs);
+  const double dueInUs = static_cast<double>(atUs) - static_cast<double>(clock_.SeenUs());
+  kelmory_page_tone(hz, static_cast<double>(atUs), dueInUs);
 }
 
 // --- console ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_queue.h"
 #include "platform/program_clock.h"
 #include "platform/web/web_keys.h"
 
@@ -57,8 +58,13 @@ class WebBackend : public Backend {
   // Hands control to the page for up to `ms` milliseconds; input ends it
   // early when `wakeOnInput`.
   void Sleep(std::uint32_t ms, bool wakeOnInput);
-  bool FrameOutdated() const;
-  void Present();
+  // Shows the frames whose time has come (and the first one once the
+  // canvas is there).
+  void PresentDue();
+  void Present(const Frame& frame);
+  // Sleeps until real time reaches `us` from now, at most (waking on input
+  // when `wakeOnInput`).
+  void SleepUs(std::uint64_t us, bool wakeOnInput);
 
   static WebBackend* running_;
   ProgramClock clock_;
@@ -67,9 +73,8 @@ class WebBackend : public Backend {
 
   bool displayOpen_ = false;
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
-  const Frame* frame_ = nullptr;     // none handed over yet: nothing to show
-  bool frameChanged_ = false;        // since it was last shown
-  bool presentedOnce_ = false;
+  FrameQueue frames_;             // each frame handed over, shown at its time
+  bool mustPresent_ = false;      // the canvas is new: show the last frame
   std::uint64_t lastPresentUs_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;

@@ -1,0 +1,107 @@
+// Frames stamped with program time, waiting for the player to reach them on
+// the seen clock (ProgramClock). The program draws ahead of what the player
+// sees while sound runs ahead of what is heard; each frame it hands over is
+// kept, with its stamp, until the seen clock gets there, and is shown then:
+// the picture keeps time with the sound, the way a video player keeps its
+// pictures on the audio clock.
+//
+// The rules, for every backend:
+// - a frame is shown when the seen clock reaches its stamp, in the order
+//   handed over; one whose time has passed is shown at once, and the seen
+//   clock is held back to its stamp (ProgramClock::Late), so that what
+//   follows keeps its spacing as the player sees it;
+// - a frame superseded before it would have stood for one refresh in program
+//   time is never shown (a refresh could not show it anyway); any other one
+//   is, however soon the next one comes in real time: the flash is seen;
+// - no frame is shown sooner than a refresh after the one before it in real
+//   time (a program drawing between polls as fast as it can is shown once a
+//   refresh); one held for that is late like any other.
+// A backend only shows the frames it is told to (ShowDueFrames).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/surface.h"
+#include "platform/program_clock.h"
+
+class FrameQueue {
+ public:
+  static constexpr std::uint64_t DefaultRefreshUs = 1000000 / 60;
+  explicit FrameQueue(std::uint64_t refreshUs = DefaultRefreshUs) : refreshUs_(refreshUs) {}
+
+  void SetRefreshUs(std::uint64_t us) { refreshUs_ = us; }
+
+  // The frame as it is at program time `atUs`; `changed` holds every pixel
+  // that changed since the frame handed over before it.
+  void Push(const Frame& frame, const PixelRect& changed, std::uint64_t atUs);
+
+  bool Empty() const { return queued_.empty(); }
+  // The stamp of the next frame to show (only when not Empty).
+  std::uint64_t NextUs() const { return queued_.front().atUs; }
+
+  struct Due {
+    const Frame* frame = nullptr;
+    PixelRect changed;  // since the frame shown before it
+    std::uint64_t atUs = 0;
+  };
+  // The next frame, once the seen clock has reached its stamp and a refresh
+  // has passed since the last one shown (real time `realUs`); its frame
+  // stays valid until the next call. False when none is due.
+  bool TakeDue(std::uint64_t seenUs, std::uint64_t realUs, Due& due);
+  // The frame just taken was not put on the display (nothing to show yet):
+  // it holds up no refresh.
+  void NotShown() { shownAny_ = false; }
+  // Real microseconds from `realUs` until the refresh after the last frame
+  // shown (0: it has passed).
+  std::uint64_t RealUsUntilRefresh(std::uint64_t realUs) const;
+
+  // The frame shown last (to show again: a window uncovered or resized),
+  // nullptr before the first.
+  const Frame* Shown() const { return shown_.get(); }
+  // Forgets what is queued, keeping the latest frame as the one to show at
+  // once (the display is opened anew, or playing at once ends).
+  void Flush();
+
+ private:
+  struct Queued {
+    std::unique_ptr<Frame> frame;
+    PixelRect changed;
+    std::uint64_t atUs = 0;
+  };
+  std::unique_ptr<Frame> Spare();
+
+  std::uint64_t refreshUs_;
+  std::deque<Queued> queued_;
+  std::unique_ptr<Frame> shown_;
+  bool shownAny_ = false;
+  std::uint64_t shownRealUs_ = 0;
+  std::vector<std::unique_ptr<Frame>> spares_;  // 300 KB each: kept, not freed
+};
+
+// Shows, oldest first, every queued frame whose time has come on `clock`'s
+// seen clock, holding the clock back to a frame shown after its time; `show`
+// takes (const Frame&, const PixelRect& changed, std::uint64_t atUs) and
+// answers whether the frame went on the display. Returns how many were due.
+template <class Show>
+int ShowDueFrames(FrameQueue& frames, ProgramClock& clock, Show&& show) {
+  int shown = 0;
+  FrameQueue::Due due;
+  while (frames.TakeDue(clock.SeenUs(), clock.RealUs(), due)) {
+    clock.Late(due.atUs);
+    if (!show(*due.frame, due.changed, due.atUs)) frames.NotShown();
+    ++shown;
+  }
+  return shown;
+}
+
+// Real microseconds until the next queued frame is due (0: now), or
+// UINT64_MAX when none is queued.
+inline std::uint64_t RealUsUntilNextFrame(const FrameQueue& frames, const ProgramClock& clock) {
+  if (frames.Empty()) return UINT64_MAX;
+  const std::uint64_t seen = clock.RealUsUntil(frames.NextUs());
+  const std::uint64_t refresh = frames.RealUsUntilRefresh(clock.RealUs());
+  return seen > refresh ? seen : refresh;
+}
