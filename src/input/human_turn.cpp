@@ -24,8 +24,9 @@ std::int16_t LastPointerY = 0;
 // records where it rests, so a pointer left over the board does not snatch
 // the highlight from a keyboard player at the start of every turn.
 bool PointerUnknown = true;
-// No button has been seen up yet in this turn. The click that ended the
-// prompt before the turn may still be held when the turn begins; like a
+// No button has been seen up yet in this turn, or since the quit question
+// asked in it. The click that ended the prompt before the turn, or the
+// button that answered no, may still be held when the turn goes on; like a
 // question, the turn takes a button only after it has been let go, so that
 // such a click does not place a piece at once.
 bool AwaitingRelease = true;
@@ -145,6 +146,9 @@ void HumanTurn() {
         return;
       }
       DrawGameScreen();  // the question cleared the screen
+      // A button that answered no may still be down: like at the start of
+      // the turn, it is no choice until it has been let go.
+      AwaitingRelease = true;
       continue;
     }
     if (ChoiceAllowed()) break;

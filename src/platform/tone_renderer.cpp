@@ -27,7 +27,8 @@ std::uint64_t ToneRenderer::PlacingPoint(std::uint64_t sinceRenderUs) const {
 }
 
 std::uint64_t ToneRenderer::RunAheadUs() const {
-  return std::uint64_t{settings_.runAheadSamples} * 1000000 / static_cast<std::uint64_t>(settings_.sampleRate);
+  return std::uint64_t{settings_.runAheadSamples} * 1000000 /
+         static_cast<std::uint64_t>(settings_.sampleRate);
 }
 
 void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t sinceRenderUs,
@@ -43,7 +44,8 @@ void ToneRenderer::SetTone(std::uint16_t hz, std::uint64_t atUs, std::uint64_t s
     anchorUs_ = atUs;
     anchorSample_ = PlacingPoint(sinceRenderUs);
     if (dueInUs > 0) {
-      const std::uint64_t played = lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
+      const std::uint64_t played =
+          lastRenderStart_ + std::min(sinceRenderUs * rate / 1000000, lastRenderCount_);
       anchorSample_ = std::max(anchorSample_, played + static_cast<std::uint64_t>(dueInUs) * rate / 1000000);
     }
     horizonUs_ = atUs;

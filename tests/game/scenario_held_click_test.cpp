@@ -1,6 +1,7 @@
-// A click that ends the next-battle prompt, with the human opening the next
-// battle: the button is still down when the human's turn begins, and that
-// must not place a piece; the next click does.
+// A button that answers a question is still down when the human's turn
+// goes on: the click that ends the next-battle prompt (the human opening the
+// next battle), and the right button that answers no to the quit question
+// asked in the turn. Neither places a piece; the next choice does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,57 @@ TEST(ScenarioHeldClick, TheClickEndingTheNextBattlePromptPlacesNothingTheNextCli
   for (const Message& m : s.messages) {
     if (m.battle == 2) ADD_FAILURE() << "a message in battle 2: " << m.text;
   }
+  ExpectOrderlyEnd(s);
+}
+
+TEST(ScenarioHeldClick, TheButtonThatAnswersNoToQuitInATurnChoosesNothingTheNextChoiceDoes) {
+  Scenario s;
+  PlayerFn standard = StandardPlayer({.humanFirst = true, .quit = true}, PlannedSquares({{{2, 2}}}));
+  enum class Step { Esc, Answer, Held, Chosen, Done } step = Step::Esc;
+  int heldX = 0, heldY = 0;
+  std::vector<Square> whileHeld, afterChoice;
+  s.Player = [&](Scenario& sc, Screen screen) {
+    if (screen == Screen::HumanTurn && step == Step::Esc) {
+      // The highlight on an allowed square, then Esc.
+      sc.ChooseByKeys({4, 4}, false);
+      sc.Type("\x1b");
+      step = Step::Answer;
+      return;
+    }
+    if (screen == Screen::QuitQuestion && step == Step::Answer) {
+      // No, by the right button over that square, held on into the turn.
+      SquareCentre({4, 4}, heldX, heldY);
+      sc.ClickAt(heldX, heldY, 2);
+      step = Step::Held;
+      return;
+    }
+    if (screen == Screen::HumanTurn && step == Step::Held) {
+      // The turn waits with the button still down: it chose nothing.
+      whileHeld = HumanSquares();
+      sc.Io().MouseAt(sc.NowMs(), 0, heldX, heldY);
+      sc.ChooseByKeys({2, 2});
+      step = Step::Chosen;
+      return;
+    }
+    if (screen == Screen::HumanTurn && step == Step::Chosen) {
+      afterChoice = HumanSquares();
+      sc.Type("\x1b");  // and yes to the quit question
+      step = Step::Done;
+      return;
+    }
+    standard(sc, screen);
+  };
+  // The harness lets a button go at the program's next wait (the answer's
+  // pause): the person keeps it down.
+  s.WaitWatcher = [&](Scenario& sc, std::uint32_t) {
+    if (step == Step::Held) sc.Io().MouseAt(sc.NowMs(), 2, heldX, heldY);
+  };
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_THAT(s.faults, IsEmpty());
+  ASSERT_EQ(step, Step::Done) << "the turn did not come back with the button held";
+  EXPECT_THAT(whileHeld, IsEmpty()) << "the button that answered no placed a piece";
+  EXPECT_THAT(afterChoice, ElementsAre(Square{2, 2}));
+  for (const Message& m : s.messages) ADD_FAILURE() << "a message: " << m.text;
   ExpectOrderlyEnd(s);
 }
 

@@ -64,7 +64,7 @@ TEST(ProgramClock, AWaitMovesItByExactlyItsLengthHoweverLateItEnds) {
 struct WaitCase {
   std::int64_t seenAheadUs;  // the seen clock at the wait's start, less program time
   std::uint32_t ms;
-  std::uint64_t aheadUs;     // the run-ahead
+  std::uint64_t aheadUs;  // the run-ahead
   std::uint64_t realLengthUs;
 };
 
@@ -87,11 +87,11 @@ TEST_P(ProgramClockWait, EndsWhereTheSeenClockReachesItsEndLessTheRunAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lags, ProgramClockWait,
-                         ::testing::Values(WaitCase{0, 500, 0, 500000},           // on time
-                                           WaitCase{17000, 100, 0, 83000},        // computing ate into it
-                                           WaitCase{150000, 100, 0, 0},           // ... all of it
-                                           WaitCase{-40000, 10, 0, 50000},        // ahead: waits for the player
-                                           WaitCase{0, 500, 200000, 300000},      // sound plays: runs ahead
+                         ::testing::Values(WaitCase{0, 500, 0, 500000},       // on time
+                                           WaitCase{17000, 100, 0, 83000},    // computing ate into it
+                                           WaitCase{150000, 100, 0, 0},       // ... all of it
+                                           WaitCase{-40000, 10, 0, 50000},    // ahead: waits for the player
+                                           WaitCase{0, 500, 200000, 300000},  // sound plays: runs ahead
                                            WaitCase{-200000, 100, 200000, 100000},  // ... no further
                                            WaitCase{0, 0, 0, 0}));
 
@@ -463,16 +463,16 @@ TEST(HeldUp, TheProgramRunsAheadOfThePlayerByTheRunAheadAndNoFurther) {
 // flash), 100 ms, red with its beep (10 ms); then the next human turn.
 struct TurnCase {
   bool sound;
-  std::uint64_t computingUs;   // the computer's choice, before its 500 ms
-  std::uint64_t wakeLateUs;    // the 500 ms wait's wake-up, late by this
-  std::uint64_t heldAfterUs;   // the program kept from running after that wait
+  std::uint64_t computingUs;  // the computer's choice, before its 500 ms
+  std::uint64_t wakeLateUs;   // the 500 ms wait's wake-up, late by this
+  std::uint64_t heldAfterUs;  // the program kept from running after that wait
 };
 
 std::string TurnName(const ::testing::TestParamInfo<TurnCase>& info) {
   const TurnCase& c = info.param;
   return std::string(c.sound ? "Sound" : "Silent") + "Computing" + std::to_string(c.computingUs / 1000) +
-         "msWokeLate" + std::to_string(c.wakeLateUs / 1000) + "msHeld" + std::to_string(c.heldAfterUs / 1000) +
-         "ms";
+         "msWokeLate" + std::to_string(c.wakeLateUs / 1000) + "msHeld" +
+         std::to_string(c.heldAfterUs / 1000) + "ms";
 }
 
 class ComputerTurn : public ::testing::TestWithParam<TurnCase> {};
@@ -529,9 +529,10 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
   ASSERT_EQ(beeps.size(), 3u);
   for (int turn = 0; turn < 3; ++turn) {
     const std::uint64_t red = *program.ShownAt(static_cast<std::uint8_t>(12 + 3 * turn));
-    const std::int64_t apart = static_cast<std::int64_t>(beeps[static_cast<std::size_t>(turn)]) -
-                               static_cast<std::int64_t>(red);
-    EXPECT_LE(apart < 0 ? -apart : apart, 1000) << "turn " << turn << ": the beep " << apart << " us after its frame";
+    const std::int64_t apart =
+        static_cast<std::int64_t>(beeps[static_cast<std::size_t>(turn)]) - static_cast<std::int64_t>(red);
+    EXPECT_LE(apart < 0 ? -apart : apart, 1000)
+        << "turn " << turn << ": the beep " << apart << " us after its frame";
   }
   // The clicks: 7 ms each, to the sample.
   int clicks = 0;

@@ -15,7 +15,8 @@ EM_JS(void, kelmory_page_close_display, (), { KelmoryPage.closeDisplay(); });
 EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryPage.present(rgba); });
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmoryPage.sleep(ms, wakeOnInput != 0); });
-EM_JS(void, kelmory_page_tone, (int hz, double atUs, double dueInUs), { KelmoryPage.tone(hz, atUs, dueInUs); });
+EM_JS(void, kelmory_page_tone, (int hz, double atUs, double dueInUs),
+      { KelmoryPage.tone(hz, atUs, dueInUs); });
 EM_JS(void, kelmory_page_reach, (double atUs), { KelmoryPage.reach(atUs); });
 EM_JS(double, kelmory_page_run_ahead_us, (), { return KelmoryPage.runAheadUs(); });
 EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryPage.pointerVisible(visible != 0); });
@@ -97,11 +98,12 @@ void WebBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
 }
 
 void WebBackend::PresentDue() {
-  const int shown = ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect&, std::uint64_t) {
-    if (!displayOpen_) return false;
-    Present(frame);
-    return true;
-  });
+  const int shown =
+      ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect&, std::uint64_t) {
+        if (!displayOpen_) return false;
+        Present(frame);
+        return true;
+      });
   if (shown == 0 && mustPresent_ && displayOpen_ && frames_.Shown() != nullptr) Present(*frames_.Shown());
 }
 
