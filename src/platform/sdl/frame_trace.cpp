@@ -22,11 +22,11 @@ long long EpochUs() {
 
 }  // namespace
 
-void TracePresent(std::uint8_t background, std::uint64_t frame) {
+void TracePresent(std::uint8_t background, std::uint64_t frame, std::uint64_t programUs) {
   std::FILE* file = TraceFile();
   if (file == nullptr) return;
-  std::fprintf(file, "present %lld %u %llu\n", EpochUs(), static_cast<unsigned>(background),
-               static_cast<unsigned long long>(frame));
+  std::fprintf(file, "present %lld %u %llu %llu\n", EpochUs(), static_cast<unsigned>(background),
+               static_cast<unsigned long long>(frame), static_cast<unsigned long long>(programUs));
   std::fflush(file);
 }
 
@@ -48,5 +48,15 @@ void TraceWaitingForInput() {
   std::FILE* file = TraceFile();
   if (file == nullptr) return;
   std::fprintf(file, "idle %lld\n", EpochUs());
+  std::fflush(file);
+}
+
+// Called on the audio thread: one fprintf is one locked write to the stream,
+// so its line never mixes with the main thread's.
+void TraceAudio(std::uint64_t firstSample, std::uint64_t samples) {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fprintf(file, "audio %lld %llu %llu\n", EpochUs(), static_cast<unsigned long long>(firstSample),
+               static_cast<unsigned long long>(samples));
   std::fflush(file);
 }

@@ -115,6 +115,7 @@ void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
   auto* backend = static_cast<SdlBackend*>(self);
   std::lock_guard<std::mutex> lock(backend->audio_.mutex);
   backend->audio_.lastRenderUs = backend->RealUs();
+  TraceAudio(backend->audio_.tones->Position(), static_cast<std::size_t>(len) / sizeof(std::int16_t));
   backend->audio_.tones->Render(reinterpret_cast<std::int16_t*>(stream),
                                 static_cast<std::size_t>(len) / sizeof(std::int16_t));
 }

@@ -190,7 +190,7 @@ void SdlBackend::Present() {
   } else if (!PresentToSurface(frame)) {
     return;
   }
-  TracePresent(frame.Background, frame.Generation);
+  TracePresent(frame.Background, frame.Generation, NowUs());
   d.shownAnything = true;
   d.unshown = {};
   d.mustPresent = false;
