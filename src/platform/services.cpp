@@ -32,6 +32,9 @@ struct JournalState {
   std::optional<JournalPlayer> player;
   std::optional<std::uint64_t> seed;  // for SeedRandom, when a journal holds it
   std::uint16_t silentHz = 0;         // the tone the program set while played at once
+  // Played out, the run goes on at once to where the run recorded had got.
+  bool catchingUp = false;
+  int idlesSinceWait = 0;  // while catching up
   bool diverged = false;
 };
 
@@ -60,7 +63,7 @@ std::uint64_t SeedFromClock() {
 
 bool PlayingAtOnce() {
   const JournalState& j = State().journal;
-  return j.player && j.setup.pace == JournalPace::AtOnce;
+  return (j.player || j.catchingUp) && j.setup.pace == JournalPace::AtOnce;
 }
 
 void SetSpeaker(Backend& backend, std::uint16_t hz) {
@@ -90,22 +93,64 @@ void StartRecording(Backend& backend, std::optional<JournalRecorder> recorder) {
   backend.ListenToInput(&*j.recorder);
 }
 
-// The journal is played out: the run goes on by itself.
-void EndPlaying(Backend& backend) {
+// Played at once, the run goes on live from here: with the backend's input,
+// in real time, sounding the tone the program had left on.
+void GoLive(Backend& backend) {
   JournalState& j = State().journal;
-  const bool asRecorded = j.player->Done() && j.player->WentAsRecorded();
-  j.player.reset();
-  if (!asRecorded) Diverged();
-  // A journal of a run that ended ends with it; another one stops short.
+  j.catchingUp = false;
   if (j.setup.watcher != nullptr && !j.setup.play->finished) j.setup.watcher->PlayedOut();
-  if (j.setup.pace != JournalPace::AtOnce) return;
   backend.TakeInputFromJournal(false);
   backend.SetProgramTime(backend.NowUs());  // real time keeps pace from here
   if (j.silentHz != 0) {
     HandOverFrame();
     backend.SetTone(j.silentHz, backend.NowUs());
   }
+}
+
+// The journal is played out: the run goes on by itself.
+void EndPlaying(Backend& backend) {
+  JournalState& j = State().journal;
+  const bool asRecorded = j.player->Done() && j.player->WentAsRecorded();
+  j.player.reset();
+  if (!asRecorded) Diverged();
+  if (j.setup.pace != JournalPace::AtOnce) {
+    // A journal of a run that ended ends with it; another one stops short.
+    if (j.setup.watcher != nullptr && !j.setup.play->finished) j.setup.watcher->PlayedOut();
+    return;
+  }
+  // What follows is kept, also what is made at once up to where the run
+  // recorded had got: the journal kept then plays the same polls again.
   if (j.setup.record != nullptr) StartRecording(backend, JournalRecorder(*j.setup.play));
+  if (backend.NowUs() < j.setup.playToUs) {
+    j.catchingUp = true;
+    return;
+  }
+  GoLive(backend);
+}
+
+// Past the journal's end, on the way to where the run recorded had got: a
+// poll without input, made at once, as the program makes it live when
+// nothing comes (a wait moves program time by its length, the others,
+// yields too, not at all). False once the run is there, or waits for input
+// (the poll is then the backend's own): the run recorded may have had input
+// from there on that its journal does not hold.
+bool CatchUpPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
+  JournalState& j = State().journal;
+  const std::uint64_t now = backend.NowUs();
+  const std::uint64_t ownUs = kind == PollKind::Wait ? std::uint64_t{ms} * 1000 : 0;
+  // A single look for input that finds none (the mouse's status read after
+  // a key, say) is followed by more of the program; one that comes again
+  // before any timed wait is a wait for input.
+  j.idlesSinceWait = kind == PollKind::Wait ? 0 : j.idlesSinceWait + (kind == PollKind::Idle ? 1 : 0);
+  // A wait that would end past that point is waited live, in full: the run
+  // is never ahead of where the run recorded had got.
+  if (j.idlesSinceWait >= 2 || now >= j.setup.playToUs || j.setup.playToUs - now < ownUs) {
+    GoLive(backend);
+    return false;
+  }
+  if (ownUs != 0) backend.SetProgramTime(now + ownUs);
+  if (j.recorder) j.recorder->EndPoll(kind, ms, ownUs);
+  return true;
 }
 
 // The next poll as the journal has it; false when it is played out (the
@@ -144,6 +189,7 @@ bool PlayPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
 void Poll(Backend& backend, PollKind kind, std::uint32_t ms = 0) {
   JournalState& j = State().journal;
   if (j.player && PlayPoll(backend, kind, ms)) return;
+  if (j.catchingUp && CatchUpPoll(backend, kind, ms)) return;
   HandOverFrame();
   const std::uint64_t before = backend.NowUs();
   switch (kind) {

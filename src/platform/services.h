@@ -94,7 +94,8 @@ class JournalWatcher {
   // ended before the journal did). Played at once, the run then ends there
   // (RunProgram returns JournalDivergedExit) and keeps no journal.
   virtual void Diverged() {}
-  // The journal (of a run that had not ended) is played out; the run goes on.
+  // The journal (of a run that had not ended) is played out, at once also
+  // up to RunJournal::playToUs; the run goes on live.
   virtual void PlayedOut() {}
 };
 
@@ -106,6 +107,12 @@ struct RunJournal {
   const Journal* play = nullptr;
   JournalPace pace = JournalPace::AtOnce;
   JournalWatcher* watcher = nullptr;  // not owned
+  // Played at once: how far the run recorded had got (program time; a page
+  // notes it as it is left). The run goes on at once past the journal's end
+  // until its program time reaches this or it waits for input, whichever
+  // comes first, and goes on live only from there. 0: live from the
+  // journal's end.
+  std::uint64_t playToUs = 0;
 };
 constexpr int JournalDivergedExit = 70;
 

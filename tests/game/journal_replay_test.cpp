@@ -1,15 +1,17 @@
 // A run's journal makes the same run again: whole matches played by the
 // scenario harness are recorded, then played back on a fresh backend, in
 // real time (as a demo file is) and at once from a journal cut off mid-run
-// (as a page resumes), and must give the same frames, tones and program
-// time as the run recorded.
+// (as a page resumes), also on past its end to how far the run had got, and
+// must give the same frames, tones and program time as the run recorded.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "game/program.h"
 #include "game/state.h"
+#include "platform/key_codes.h"
 #include "support/headless_run.h"
 #include "support/journal_util.h"
 #include "support/scenario.h"
@@ -318,6 +320,256 @@ TEST(JournalReplay, AJournalOfNoPollsHandsOverAtOnce) {
   resume.play = &journal;
   EXPECT_EQ(RunOnHeadless(io, ProgramSequence, {}, resume), 0);
   EXPECT_EQ(CountOf(io.ConsoleOutput(), FarewellLine), 1);
+}
+
+// --- played at once on to how far the run had got ------------------------------
+
+// A headless backend that notes every poll the program makes of it: its
+// kind, when, the frame then, and what it had logged before it. A lone look
+// for input (the first since a timed wait or input: the mouse's status read
+// after a key, say) is over at once, as near enough on a page, where it
+// yields for a millisecond; a run played at once makes it so too.
+class PollLog : public HeadlessBackend {
+ public:
+  // Looks for input since the last timed wait or input; a run resumed live
+  // at a poll starts with the count the run recorded had there.
+  int idlesSinceWait = 0;
+
+  struct Poll {
+    PollKind kind;
+    std::uint32_t ms;
+    std::uint64_t atUs;
+    std::uint64_t frame;
+    bool operator==(const Poll&) const = default;
+  };
+  std::vector<Poll> polls;
+  // Before each poll (and after the last): steps delivered, tones and frames
+  // handed over so far.
+  std::vector<std::size_t> delivered, tones, frames;
+  std::vector<int> idlesBefore;  // idlesSinceWait before each poll
+
+  void Pump() override {
+    Note(PollKind::Pump, 0);
+    HeadlessBackend::Pump();
+  }
+  void Idle() override {
+    Note(PollKind::Idle, 0);
+    if (++idlesSinceWait > 1) HeadlessBackend::Idle();
+  }
+  void Wait(std::uint32_t ms) override {
+    Note(PollKind::Wait, ms);
+    idlesSinceWait = 0;
+    HeadlessBackend::Wait(ms);
+  }
+  void NoteEnd() { NoteCounts(); }
+
+ private:
+  void NoteCounts() {
+    delivered.push_back(Delivered().size());
+    tones.push_back(Tones().size());
+    frames.push_back(FrameChanges().size());
+  }
+  void Note(PollKind kind, std::uint32_t ms) {
+    if (!delivered.empty() && Delivered().size() != delivered.back()) idlesSinceWait = 0;
+    polls.push_back({kind, ms, NowUs(), FrameHash()});
+    idlesBefore.push_back(idlesSinceWait);
+    NoteCounts();
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const PollLog::Poll& p) {
+  return os << "{kind " << static_cast<int>(p.kind) << ", " << p.ms << " ms, " << p.atUs << " us, frame "
+            << p.frame << "}";
+}
+
+// A short run with sound, by keys at set times: the sound question, the
+// title tune, the instructions, the first-move question, three moves, each
+// answered by the computer, and quitting by Esc, Y.
+struct ScriptedKey {
+  std::uint64_t ms;
+  std::string codes;
+};
+const std::vector<ScriptedKey>& ShortMatchKeys() {
+  static const std::vector<ScriptedKey> keys = {
+      {100, "y"},    {15000, " "},
+      {16000, "y"},  {18000, std::string{'\0', static_cast<char>(KeyRight)}},
+      {18500, "\r"}, {21000, std::string{'\0', static_cast<char>(KeyDown)}},
+      {21500, "\r"}, {24000, std::string{'\0', static_cast<char>(KeyLeft)}},
+      {24500, "\r"}, {28000, "\x1b"},
+      {29000, "y"},
+  };
+  return keys;
+}
+void ScriptFrom(HeadlessBackend& io, std::uint64_t afterUs) {
+  for (const ScriptedKey& key : ShortMatchKeys())
+    if (key.ms * 1000 > afterUs) io.KeysAt(key.ms, key.codes);
+  io.CloseAt(40000);  // in case the quit is not reached: the run ends anyway
+}
+
+struct ShortRun {
+  PollLog io;
+  MemorySink sink{&io};
+  ShortRun() {
+    ScriptFrom(io, 0);
+    RunJournal record;
+    record.record = &sink;
+    EXPECT_EQ(RunOnHeadless(io, ProgramSequence, {}, record), 0);
+    io.NoteEnd();
+    EXPECT_TRUE(sink.saves.back().finished);
+    EXPECT_GT(io.Tones().size(), 30u) << "the run had sound";
+  }
+};
+ShortRun& Short() {
+  static ShortRun* run = [] {
+    PrepareTextReading();
+    return new ShortRun;
+  }();
+  return *run;
+}
+
+// The poll of the run recorded at which a run played at once from the
+// journal that ends at poll `first`, on to `toUs`, goes on live: the first
+// one at or past `toUs`, or a wait that would end past it, or where it waits
+// for input (a second look for input since the last timed wait).
+std::size_t LivePoll(const std::vector<PollLog::Poll>& polls, std::size_t first, std::uint64_t toUs) {
+  int idles = 0;
+  std::size_t i = first;
+  for (; i < polls.size(); ++i) {
+    const PollLog::Poll& p = polls[i];
+    const std::uint64_t ownUs = p.kind == PollKind::Wait ? std::uint64_t{p.ms} * 1000 : 0;
+    if (p.kind == PollKind::Wait) idles = 0;
+    if (p.kind == PollKind::Idle) ++idles;
+    if (idles == 2 || p.atUs >= toUs || p.atUs + ownUs > toUs) break;
+  }
+  return i;
+}
+
+// What a page resumed from the journal of save `at`, played at once on to
+// `toUs`, did; `live` is the poll of the run recorded it went live at.
+struct Resumed {
+  PollLog io;
+  MemorySink kept;
+  Watcher watcher;
+  int code = -1;
+  Resumed(const ShortRun& recorded, std::size_t at, std::uint64_t toUs, std::size_t live) {
+    const MemorySink::Saved& cut = recorded.sink.saves[at];
+    Journal journal;
+    EXPECT_EQ(ReadJournal(cut.bytes, journal), JournalError::None);
+    ScriptFrom(io, cut.atUs);
+    io.idlesSinceWait = recorded.io.idlesBefore[live];
+    RunJournal resume;
+    resume.record = &kept;
+    resume.play = &journal;
+    resume.watcher = &watcher;
+    resume.playToUs = toUs;
+    code = RunOnHeadless(io, ProgramSequence, {}, resume);
+    io.NoteEnd();
+  }
+};
+
+TEST(JournalCatchUp, PlayedAtOnceToWhereTheRunHadGotItLandsOnTheFrameItHadThenAndGoesOnAsRecorded) {
+  const ShortRun& recorded = Short();
+  const PollLog& was = recorded.io;
+  const std::size_t saves = recorded.sink.saves.size();
+  ASSERT_EQ(saves, ShortMatchKeys().size() + 3)
+      << "at the start, after each key, the close (the farewell waits for it) and the end";
+  std::size_t cases = 0, pastTheEnd = 0;
+  // The journal of every key (not the close's: the run ends with it).
+  for (std::size_t at = 1; at + 2 < saves; ++at) {
+    const MemorySink::Saved& cut = recorded.sink.saves[at];
+    Journal journal;
+    ASSERT_EQ(ReadJournal(cut.bytes, journal), JournalError::None);
+    const std::size_t first = journal.polls;
+    // The poll that took the next input: a page notes a point reached only
+    // as far as that poll's start, as the next input saves a new journal.
+    std::size_t input = first;
+    while (input < was.polls.size() && was.delivered[input + 1] == was.delivered[input]) ++input;
+    ASSERT_LT(input, was.polls.size()) << "the next input came";
+    // Points: before the journal's end; at each poll's start up to the
+    // next input, and within it; and as far as can be (a page left long
+    // after the program began to wait for input).
+    std::vector<std::uint64_t> points{cut.atUs > 0 ? cut.atUs - 1 : 0,
+                                      std::numeric_limits<std::uint64_t>::max()};
+    for (std::size_t i = first; i <= input; ++i) {
+      points.push_back(was.polls[i].atUs);
+      points.push_back(was.polls[i].atUs + 1);
+    }
+    for (const std::uint64_t toUs : points) {
+      const std::size_t live = LivePoll(was.polls, first, toUs);
+      if (live > input) continue;  // a point no page notes for this journal
+      SCOPED_TRACE(Text("journal of input ", at, " (", cut.atUs, " us), on to ", toUs, " us: live at poll ",
+                        live, " of ", was.polls.size(), ", ", live - first, " past the journal's end"));
+      ++cases;
+      if (live > first) ++pastTheEnd;
+      const Resumed resumed(recorded, at, toUs, live);
+      ASSERT_EQ(resumed.code, 0);
+      EXPECT_EQ(resumed.watcher.diverged, 0);
+
+      // Live from the poll it lands on: the same polls at the same program
+      // times with the same frames as the run recorded, to its end.
+      const std::vector<PollLog::Poll> rest(was.polls.begin() + static_cast<std::ptrdiff_t>(live),
+                                            was.polls.end());
+      ASSERT_EQ(resumed.io.polls.size(), rest.size());
+      for (std::size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(resumed.io.polls[i], rest[i]) << "poll " << i;
+      EXPECT_LE(rest.front().atUs, std::max(toUs, cut.atUs)) << "never ahead of where the run had got";
+
+      // Nothing shown or sounded before: one frame, the one the run had
+      // there, handed over as it goes live, and the tone sounding then
+      // sounded on from there.
+      EXPECT_LE(resumed.io.frames.front(), 1u);
+      const std::size_t toneAt = was.tones[live];
+      const std::uint16_t sounding = toneAt == 0 ? 0 : was.Tones()[toneAt - 1].hz;
+      std::vector<HeadlessBackend::ToneEvent> want;
+      if (sounding != 0) want.push_back({rest.front().atUs, sounding});
+      want.insert(want.end(), was.Tones().begin() + static_cast<std::ptrdiff_t>(toneAt), was.Tones().end());
+      EXPECT_TRUE(resumed.io.Tones() == want);
+      EXPECT_EQ(resumed.io.ConsoleOutput(), was.ConsoleOutput());
+
+      // The journal kept plays the polls made at once again: it comes to
+      // the whole run's.
+      ASSERT_FALSE(resumed.kept.saves.empty());
+      EXPECT_TRUE(resumed.kept.saves.back().bytes == recorded.sink.saves.back().bytes);
+    }
+  }
+  EXPECT_GT(cases, 100u);
+  EXPECT_GT(pastTheEnd, 50u);
+}
+
+TEST(JournalCatchUp, ALeftPageComesBackWhereTheProgramWaitedForInputWithNothingMadeAgain) {
+  // The journals of the sound answer (the title tune follows) and of two
+  // moves (the computer's reply follows), each resumed with the page left
+  // long after the program began to wait for input: it comes back at that
+  // wait (the instructions, the human's next turn) with no tone sounded and
+  // no frame shown before it.
+  const ShortRun& recorded = Short();
+  const PollLog& was = recorded.io;
+  struct Case {
+    const char* where;
+    std::size_t input;  // the save after this key (1-based)
+  };
+  for (const Case c :
+       {Case{"the instructions", 1}, Case{"the human's second turn", 5}, Case{"the human's third turn", 7}}) {
+    SCOPED_TRACE(c.where);
+    const MemorySink::Saved& cut = recorded.sink.saves[c.input];
+    Journal journal;
+    ASSERT_EQ(ReadJournal(cut.bytes, journal), JournalError::None);
+    // Where the run recorded waited for input after that key; tones came
+    // before it.
+    const std::size_t idle = LivePoll(was.polls, journal.polls, std::numeric_limits<std::uint64_t>::max());
+    ASSERT_EQ(was.polls[idle].kind, PollKind::Idle);
+    ASSERT_GT(was.tones[idle], was.tones[journal.polls]) << "something sounded after the key";
+    const Resumed resumed(recorded, c.input, std::numeric_limits<std::uint64_t>::max(), idle);
+
+    ASSERT_EQ(resumed.code, 0);
+    ASSERT_FALSE(resumed.io.polls.empty());
+    EXPECT_EQ(resumed.io.polls.front(), was.polls[idle]);
+    EXPECT_EQ(resumed.io.tones.front(), 0u) << "a tone before the page is back";
+    EXPECT_EQ(resumed.io.frames.front(), 1u) << "the one frame shown as it is back";
+    // The tones that came between the key and that wait are not made again.
+    const std::vector<HeadlessBackend::ToneEvent> after(
+        was.Tones().begin() + static_cast<std::ptrdiff_t>(was.tones[idle]), was.Tones().end());
+    EXPECT_TRUE(resumed.io.Tones() == after);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // The run in progress, kept in the page's storage (localStorage) so that a
 // page closed and opened again goes on where it was: the program saves its
 // journal after every input and clears it when the run ends (web_entry.cpp);
-// at start it reads it back. Also the page's "New game" control, which
-// throws the kept run away. Self-contained: the page's other side is page.js.
-/* global HEAPU8 */
+// at start it reads it back. Beside it, how far the run had got (its program
+// time) when it was last saved or the page was left, so that what came after
+// the last input (a tune, the computer's reply) is made at once too, not
+// again in real time. Also the page's "New game" control, which throws the
+// kept run away. Self-contained: the page's other side is page.js.
+/* global Module, HEAPU8 */
 /* exported KelmoryJournal */
 
 const KelmoryJournal = (() => {
   const StorageKey = 'kelmory.run';
+  // {journal, us}: the program time reached, and the kept journal it goes
+  // with (its checksum, the last 4 bytes), so that a point noted for another
+  // journal is never taken for this one.
+  const ReachedKey = 'kelmory.reached';
 
   function storage() {
     try {
@@ -25,6 +32,18 @@ const KelmoryJournal = (() => {
     return btoa(text);
   }
 
+  // A journal's own checksum, as text: which journal a point reached goes with.
+  function journalTag(bytes) {
+    const tail = bytes.subarray(Math.max(0, bytes.length - 4));
+    return Array.from(tail, (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  // The program's time now, or -1 when no program runs.
+  function programTimeUs() {
+    const running = typeof Module === 'object' && typeof Module._kelmory_program_time_us === 'function';
+    return running ? Module._kelmory_program_time_us() : -1;
+  }
+
   class Journal {
     constructor() {
       // The kept run this page played at its start: its size, its polls, how
@@ -33,7 +52,43 @@ const KelmoryJournal = (() => {
       this.resumedRun = null;
       this.loaded = null;
       this.saveFailed = false;
+      this.keptTag = null;  // journalTag of the journal kept now, once read or saved
       this.newGameControl();
+      // A page left (closed, reloaded, or hidden, which on a phone may be
+      // the last it hears before it is thrown away) notes how far it got.
+      window.addEventListener('pagehide', () => this.noteReached());
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') this.noteReached();
+      });
+    }
+
+    noteReached() {
+      const store = storage();
+      const us = programTimeUs();
+      if (store === null || this.keptTag === null || us < 0) return;
+      try {
+        store.setItem(ReachedKey, JSON.stringify({journal: this.keptTag, us}));
+      } catch (e) {
+        // Full, or refused: the run is resumed from its last input instead.
+      }
+    }
+
+    // How far the kept run had got, read back (program time), or -1 when
+    // nothing is noted for the journal read.
+    reachedUs() {
+      const store = storage();
+      const text = store === null ? null : store.getItem(ReachedKey);
+      if (text === null || this.keptTag === null) return -1;
+      try {
+        const reached = JSON.parse(text);
+        if (reached !== null && reached.journal === this.keptTag && Number.isSafeInteger(reached.us) &&
+            reached.us > 0) {
+          return reached.us;
+        }
+      } catch (e) {
+        // Not what this page writes: as if nothing were noted.
+      }
+      return -1;
     }
 
     // The kept run's size in bytes: 0 when there is none, -1 when what is
@@ -49,6 +104,7 @@ const KelmoryJournal = (() => {
       } catch (e) {
         return -1;
       }
+      this.keptTag = journalTag(this.loaded);
       return this.loaded.length;
     }
 
@@ -60,10 +116,16 @@ const KelmoryJournal = (() => {
     save(bytes, size) {
       const store = storage();
       if (store === null) return;
+      const journal = HEAPU8.subarray(bytes, bytes + size);
       try {
-        store.setItem(StorageKey, toBase64(HEAPU8.subarray(bytes, bytes + size)));
+        store.setItem(StorageKey, toBase64(journal));
+        this.keptTag = journalTag(journal);
+        this.noteReached();
       } catch (e) {
-        // Full, or refused: the game goes on, only not kept.
+        // Full, or refused: the game goes on, only not kept. What is kept is
+        // an earlier journal now, which a later point would carry past
+        // input it does not hold: none is noted from here on.
+        this.keptTag = null;
         if (!this.saveFailed) console.warn(`Kelmory: the game in progress cannot be kept in this page (${e.name})`);
         this.saveFailed = true;
       }
@@ -71,7 +133,10 @@ const KelmoryJournal = (() => {
 
     clear() {
       const store = storage();
-      if (store !== null) store.removeItem(StorageKey);
+      this.keptTag = null;
+      if (store === null) return;
+      store.removeItem(StorageKey);
+      store.removeItem(ReachedKey);
     }
 
     leftAside(why) {

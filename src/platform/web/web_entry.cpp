@@ -1,7 +1,9 @@
 // The program in a page: the game on the browser backend. The run in
-// progress is kept in the page's storage after every input (journal.js); a
-// page opened again plays it at once, without waiting, sounding or showing
-// anything, and goes on live from where its last input left it. A kept run
+// progress is kept in the page's storage after every input (journal.js),
+// with how far it had got when the page was last left; a page opened again
+// plays it at once, without waiting, sounding or showing anything, on past
+// its last input to that point or to where it waits for input, and goes on
+// live from there. A kept run
 // that is damaged, cut short or from another build is left aside with one
 // line in the console, and a new run starts. When the program ends, the page
 // shows what the console holds (the farewell) in place of the canvas, and
@@ -29,6 +31,8 @@ EM_JS(void, kelmory_journal_left_aside, (const char* why), { KelmoryJournal.left
 EM_JS(void, kelmory_journal_resumed, (int bytes, int polls, double ms),
       { KelmoryJournal.resumed(bytes, polls, ms); });
 EM_JS(double, kelmory_journal_now_ms, (), { return performance.now(); });
+// How far the kept run had got (program time), or -1 when the page does not know.
+EM_JS(double, kelmory_journal_reached_us, (), { return KelmoryJournal.reachedUs(); });
 
 namespace {
 
@@ -101,6 +105,8 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
       run.play = &journal;
       run.pace = JournalPace::AtOnce;
       run.watcher = &watcher;
+      const double reached = kelmory_journal_reached_us();
+      if (reached > 0) run.playToUs = static_cast<std::uint64_t>(reached);
     }
     code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program, run);
     if (!watcher.diverged) break;
@@ -112,4 +118,11 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
   }
   kelmory_page_ended(code);
   return code;
+}
+
+// The program's time now, for the page to note how far the run has got as it
+// is left (journal.js); -1 before and after the run.
+extern "C" EMSCRIPTEN_KEEPALIVE double kelmory_program_time_us() {
+  WebBackend* const backend = WebBackend::Running();
+  return backend == nullptr ? -1.0 : static_cast<double>(backend->NowUs());
 }
