@@ -190,7 +190,7 @@ void SdlBackend::Present() {
   } else if (!PresentToSurface(frame)) {
     return;
   }
-  TracePresent(frame.Background, frame.Generation, NowUs());
+  TracePresent(frame.Background, frame.Generation, d.shownAtUs);
   d.shownAnything = true;
   d.unshown = {};
   d.mustPresent = false;
