@@ -2,7 +2,9 @@
 # A click that ends the next-battle prompt, with the human opening the next
 # battle: the button is still down when the human's turn begins. The turn
 # takes it for no choice, not even once let go; moving the pointer still
-# moves the highlight; the next click places the piece.
+# moves the highlight; the next click places the piece. Then, in the next
+# turn, the quit question answered no by the right button, held on into the
+# turn: no piece and no refusal until the next choice.
 #
 # Battle 1 is a line of play of the easy computer (which always takes the
 # first of its best squares, so the line is the same every time) that ends in
@@ -101,6 +103,26 @@ n=$(kel_count_colour $BOARD 1)
 kel_log "the click placed its piece ($n blue pixels)"
 [ "$(kel_logical_pixel "$(square_x 1)" "$(square_y 1)")" != "$(kel_colour 1)" ] ||
   kel_fail "the held button's square (1, 1) is blue"
+
+# --- no to the quit question, by a right button that stays down -------------------------
+kel_wait_input || kel_fail "the turn after the computer's reply did not come"
+# shellcheck disable=SC2086
+blue=$(kel_count_colour $BOARD 1)
+highlight_by_pointer 5 1 || kel_fail "the turn after the computer's reply does not follow the pointer"
+kel_keys Escape
+kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+kel_button 3 down || kel_fail "right button down"
+# shellcheck disable=SC2086
+kel_wait_colour $BOARD 1 "$blue" 10 || kel_fail "no did not bring the turn back"
+kel_wait_input || kel_fail "the turn did not wait for input again"
+kel_button 3 up || kel_fail "right button up"
+highlight_by_pointer 5 2 || kel_fail "the turn stopped polling after the release"
+# shellcheck disable=SC2086
+n=$(kel_count_colour $BOARD 1)
+[ "$n" = "$blue" ] || kel_fail "the right button that answered no placed a piece ($n blue pixels, $blue before)"
+# shellcheck disable=SC2086
+[ "$(kel_count_colour $BOTTOM_LINE 2)" = 0 ] || kel_fail "a message came: the button was taken for a choice"
+kel_log "the right button that answered no chose nothing"
 
 # --- the end ---------------------------------------------------------------------------
 kel_keys Escape
