@@ -106,35 +106,36 @@ def heard_ms(audio, rate):
 
 
 def asked_with_starts(changes):
-    """The program's tone changes [(us, hz)] as sounds [(pitches, first us)]."""
+    """The program's tone changes [(us, hz, ...)] as sounds [(pitches, first
+    us, the first change's other fields)]."""
     out, pitches, start = [], [], None
-    for us, hz in changes:
+    for us, hz, *rest in changes:
         if hz != 0:
             if not pitches:
-                start = us
+                start = (us, tuple(rest))
             if not pitches or pitches[-1] != hz:
                 pitches.append(hz)
         elif pitches:
-            out.append((tuple(pitches), start))
+            out.append((tuple(pitches),) + start)
             pitches = []
     if pitches:
-        out.append((tuple(pitches), start))
+        out.append((tuple(pitches),) + start)
     return out
 
 
 def heard_sounds(regions, rate, changes):
-    """Each sound asked for paired with the one heard, as figures() pairs
-    them (in order, by pitches): [(pitches, asked us, first sample heard or
-    None)]."""
+    """Each sound asked for paired with the one heard, as tone_lengths'
+    figures() pairs them (in order, by pitches): [(pitches, asked us, the
+    first change's other fields, first sample heard or None)]."""
     found = tone_lengths.measure(regions, rate, tone_lengths.written_tables())
     heard = [f for f in found if f["pitches"] is not None]
     asked = asked_with_starts(changes)
-    matcher = difflib.SequenceMatcher(None, [p for p, _ in asked], [f["pitches"] for f in heard], autojunk=False)
+    matcher = difflib.SequenceMatcher(None, [a[0] for a in asked], [f["pitches"] for f in heard], autojunk=False)
     at = {}
     for block in matcher.get_matching_blocks():
         for j in range(block.size):
             at[block.a + j] = heard[block.b + j]["start"]
-    return [(p, us, at.get(i)) for i, (p, us) in enumerate(asked)]
+    return [a + (at.get(i),) for i, a in enumerate(asked)]
 
 
 def desktop_run(trace, audio_file=None, rate=48000):
@@ -156,8 +157,8 @@ def desktop_run(trace, audio_file=None, rate=48000):
             sounds = heard_sounds(regions, rate, tones)
             tone_result, _ = tone_lengths.figures(regions, rate, tones)
         else:
-            sounds = [(p, us, None) for p, us in asked_with_starts(tones)]
-        for pitches, us, sample in sounds:
+            sounds = [a + (None,) for a in asked_with_starts(tones)]
+        for pitches, us, _, sample in sounds:
             if pitches == (BEEP_HZ,):
                 beep_asks[us] = sample
         at = heard_ms(audio, rate)
@@ -172,6 +173,81 @@ def desktop_run(trace, audio_file=None, rate=48000):
                 beeps[i] = at(sample)
         checks.append(f"{stamped} of {len(moves)} red frames have a beep stamped at their time")
     return dict(enters=[k / 1000 for k in keys], moves=shown, beeps=beeps, tones=tone_result, checks=checks)
+
+
+# --- the browser's records ------------------------------------------------------------------
+def page_moves(boards):
+    """The computer's moves as the page showed them: [(flash frame's time,
+    red frame's time)], from the boards of the frames as drawn on the
+    canvas [(ms, 25 letters, row by row: L light red, r red, . other)]: a
+    square turning light red is a flash; the first frame after it with
+    that square red ends it."""
+    moves = []
+    for k in range(1, len(boards)):
+        t, board = boards[k]
+        before = boards[k - 1][1]
+        for i, c in enumerate(board):
+            if c == "L" and before[i] != "L":
+                red = next((u for u, b in boards[k + 1:] if b[i] == "r"), None)
+                if red is not None:
+                    moves.append((t, red))
+    return moves
+
+
+def page_clock(pairs, rate):
+    """A function from an audio context frame to the page's clock (ms):
+    by the output timestamp [contextTime s, performanceTime ms, ...] taken
+    nearest to it (the moment that frame is output); else by currentTime
+    [.., .., currentTime s, performance.now() ms] (the moment it is
+    rendered). Also says which."""
+    out = [(c, p) for c, p, *_ in pairs if c > 0 and p > 0]
+    how = "output timestamps"
+    if not out:
+        out = [(c, p) for _, _, c, p in pairs if c > 0]
+        how = "the context's current time (rendering, not output)"
+    out.sort()
+    keys = [c for c, _ in out]
+
+    def at(frame):
+        if not out:
+            return None
+        s = frame / rate
+        i = bisect.bisect_left(keys, s)
+        near = min((j for j in (i - 1, i) if 0 <= j < len(out)), key=lambda j: abs(keys[j] - s))
+        c, p = out[near]
+        return p + (s - c) * 1000
+    return at, how
+
+
+def page_run(log, recording):
+    """One browser run in the common shape: log is what the page logged
+    (web_seen_figures.py), recording the speaker's tap or None."""
+    moves = page_moves(log["boards"])
+    beeps = [None] * len(moves)
+    checks = []
+    tone_result = None
+    tones = [(int(us), int(hz), ms) for us, hz, ms in log["tones"]]
+    if tones and recording and recording.get("runs"):
+        rate = recording["sampleRate"]
+        regions = tone_lengths.regions_from_runs(recording["runs"])
+        tone_result, _ = tone_lengths.figures(regions, rate, [(us, hz) for us, hz, _ in tones])
+        sounds = heard_sounds(regions, rate, tones)
+        # The moves' beeps: the lone beeps asked for while the game screen
+        # had its moves, taken in order with the red frames (the answers'
+        # beeps of the questions come seconds before and after).
+        if moves:
+            lo, hi = moves[0][0] - 1000, moves[-1][1] + 1000
+            mine = [(extra[0], sample) for pitches, _, extra, sample in sounds
+                    if pitches == (BEEP_HZ,) and lo <= extra[0] <= hi]
+            if len(mine) == len(moves):
+                at, how = page_clock(log["clock"], rate)
+                for i, (_, sample) in enumerate(mine):
+                    if sample is not None:
+                        beeps[i] = at(recording["frame"] + sample)
+                checks.append(f"{len(mine)} beeps for {len(moves)} red frames; heard by {how}")
+            else:
+                checks.append(f"{len(mine)} beeps for {len(moves)} red frames: not paired, no beep figures")
+    return dict(enters=log["enters"], moves=moves, beeps=beeps, tones=tone_result, checks=checks)
 
 
 # --- the figures -----------------------------------------------------------------------------

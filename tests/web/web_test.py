@@ -16,10 +16,12 @@ the parts side by side):
   held into the next battle, where it places nothing until a new click; the
   farewell throwing the kept game away. And the site's speaker playing what
   it was sent before its first render, whose clock may be stale.
-- kept: the kept game's other cases: the tab closed and opened again after
-  the sound question, with sound on (its tones exact after a click starts
-  it) and in a battle; "New game"; kept games damaged, of another version
-  and cut short.
+- kept: the kept game's other cases: the tab closed at the instructions
+  with no input after the sound question, opened again there with the
+  title tune neither shown nor heard again; the tab closed and opened again
+  after the sound question, with sound on (its tones exact after a click
+  starts it) and in a battle; "New game"; kept games damaged, of another
+  version and cut short.
 - site: the site as a web app (site_test.py): installable, played offline, a
   new build taking over.
 
@@ -439,20 +441,37 @@ class ResumeSession(Session):
     def left_aside_lines(self):
         return [line for line in self.b.console_lines() if self.LEFT_ASIDE in line]
 
+    def quarter_colours(self):
+        """The canvas's top-left 320x240 as the probe counts a frame's
+        (firstFrames): pixels of each colour, by 0xRRGGBB as text."""
+        return self.b.js("""
+            const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
+            const counts = {};
+            for (let i = 0; i < d.length; i += 4) {
+              const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+              counts[rgb] = (counts[rgb] || 0) + 1;
+            }
+            return counts;""")
+
     def reopened_here(self, where, go_on):
         """Closes the tab where the program now waits for input, opens the
         page again, checks that the kept game resumed shows the very same
-        canvas, pixel for pixel, and goes on there by `go_on`."""
+        canvas, pixel for pixel, as the first frame it shows (nothing that
+        came after the last input is shown again on the way), and goes on
+        there by `go_on`."""
         self.settle(f"the program waiting {where}")
         before = self.b.canvas_png()
+        quarter = self.quarter_colours()
         self.check(self.kept() is not None, "nothing kept in the page's storage")
         self.b.console_lines()
         self.b.reopen(self.address)
         resumed = self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
-        print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms",
-              flush=True)
         self.settle(f"the resumed game waiting {where}")
+        shown = self.b.js("return [kelmoryProbe.firstFrameMs, kelmoryProbe.firstFrames[0]]")
+        print(f"     resumed {resumed['bytes']} bytes, {resumed['polls']} polls in {resumed['ms']:.1f} ms; "
+              f"first frame {shown[0]:.0f} ms after the page was opened", flush=True)
         self.check(self.b.canvas_png() == before, f"the canvas differs from the one the tab was closed on {where}")
+        self.check(shown[1] == quarter, f"the first frame shown is not the one the tab was closed on {where}")
         self.check(not self.left_aside_lines(), "a console line about leaving the kept game aside")
         go_on()
 
@@ -599,6 +618,29 @@ class KeptGameSession(ResumeSession):
         super().__init__(browser, server)
         self.address = server.url()
 
+    def case_left_at_instructions_after_tune(self):
+        """The sound question answered Y, a tab closed at the instructions without another input and opened again comes back there; the title tune is not played again: a key brings the first-move question with no tone heard."""
+        self.wait_started("the sound question waiting")
+        self.b.keys("y")
+        self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+
+        def key_on():
+            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
+            # The speaker is tapped from its start, which the key makes: a
+            # tune made again after the page was opened would sound on then.
+            self.b.start_recording()
+            self.b.keys(" ")
+            self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+            self.settle("the first-move question waiting")
+            rec = self.b.wait(lambda: self.b.recording(), 5, "the speaker tapped")
+            found = tones(rec, include_sounding=True)
+            self.check(found == [], f"tones heard after the page was opened again: {found}")
+        self.reopened_here("at the instructions", key_on)
+        # A new game for the cases after this one.
+        self.b.driver.find_element("id", "new-game").click()
+        self.b.wait("KelmoryJournal.resumedRun === null && window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10,
+                    "the page started afresh")
+
     def case_closed_after_sound_answer(self):
         """The sound question answered Y, a tab closed where the program then waits (the instructions) and opened again shows the same canvas; a key goes on."""
         self.wait_started("the sound question waiting")
@@ -706,7 +748,7 @@ class KeptGameSession(ResumeSession):
         self.spoil("return b.subarray(0, b.length - 9);")
         self.fresh_after_spoiled("cut short")
 
-    CASES = ("closed_after_sound_answer", "closed_in_turn_with_sound", "closed_mid_battle_reopened",
+    CASES = ("left_at_instructions_after_tune", "closed_after_sound_answer", "closed_in_turn_with_sound", "closed_mid_battle_reopened",
              "new_game", "damaged", "other_version", "cut_short")
 
     def run(self):
