@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A click that ends the next-battle prompt, with the human opening the next
-# battle: the button is still down when the human's turn begins. The turn
+# A button still down from a click that answered something, when the human's
+# turn takes input again: the click that ends the next-battle prompt, with
+# the human opening the next battle, and the right button that answers no to
+# the quit question (Esc in the turn, or at the next-battle prompt). The turn
 # takes it for no choice, not even once let go; moving the pointer still
 # moves the highlight; the next click places the piece.
 #
@@ -79,6 +81,16 @@ tied_battle_to_prompt() {
   kel_wait_input || kel_fail "the next-battle prompt does not wait for a key"
 }
 
+# answer_no_and_hold COL ROW: with the quit question up, the right button
+# down over the square (the question's no), and kept down; waits for the game
+# screen to come back.
+answer_no_and_hold() {
+  kel_wait_pixel 5 5 "$(kel_colour 6)" 5 || kel_fail "Esc did not bring the quit question"
+  kel_wait_input || kel_fail "the quit question does not wait for its answer"
+  { pointer "$1" "$2" && kel_button 3 down; } || kel_fail "right button down"
+  kel_wait_pixel 5 5 "$(kel_colour 0)" 5 || kel_fail "the game screen did not come back after no"
+}
+
 # held_is_no_choice BUTTON COL ROW FROM: on an empty board, the button held
 # over (COL, ROW) since FROM is no choice while held (the pointer, moved over
 # another square, still moves the highlight) nor once let go; then a click
@@ -128,6 +140,33 @@ case_next_battle_prompt() {
   # shellcheck disable=SC2086
   kel_wait_colour $RESULT_LINE 15 0 10 || kel_fail "battle 2 did not begin"
   held_is_no_choice 1 1 1 "the prompt"
+  quit_by_keys "Esc and Y in battle 2"
+}
+
+# Esc in the first turn, no by the right button held over a square: over a
+# free one (a piece there, were it a choice) or over the centre (refused on
+# the battle's first move: the message, were it a choice).
+quit_question_in_turn() {
+  kel_setup_windowed
+  kel_start_game "$GAME" EASY
+  kel_to_human_turn
+  kel_wait_input || kel_fail "the turn does not wait for input"
+  kel_keys Escape || kel_fail "keys"
+  answer_no_and_hold "$1" "$2"
+  held_is_no_choice 3 "$1" "$2" "the quit question"
+  quit_by_keys "Esc and Y in battle 1"
+}
+case_quit_in_turn_over_free_square() { quit_question_in_turn 1 1; }
+case_quit_in_turn_over_refused_square() { quit_question_in_turn 3 3; }
+
+# Esc at the next-battle prompt, no by the right button, held into battle 2.
+case_quit_at_next_battle_prompt() {
+  tied_battle_to_prompt
+  kel_keys Escape || kel_fail "keys"
+  answer_no_and_hold 1 1
+  # shellcheck disable=SC2086
+  kel_wait_colour $RESULT_LINE 15 0 10 || kel_fail "battle 2 did not begin"
+  held_is_no_choice 3 1 1 "the quit question at the prompt"
   quit_by_keys "Esc and Y in battle 2"
 }
 
