@@ -24,11 +24,11 @@ std::int16_t LastPointerY = 0;
 // records where it rests, so a pointer left over the board does not snatch
 // the highlight from a keyboard player at the start of every turn.
 bool PointerUnknown = true;
-// No button has been seen up yet in this turn, or since the quit question
-// asked in it. The click that ended the prompt before the turn, or the
-// button that answered no, may still be held when the turn goes on; like a
-// question, the turn takes a button only after it has been let go, so that
-// such a click does not place a piece at once.
+// No button has been seen up since the turn began or the quit question gave
+// it back. The click that ended the prompt before the turn, or the one that
+// answered the question, may still be held then; like a question, the turn
+// takes a button only after it has been let go, so that such a click does
+// not choose a square.
 bool AwaitingRelease = true;
 
 void ClickSound() { Beep(524, 7); }
@@ -146,8 +146,6 @@ void HumanTurn() {
         return;
       }
       DrawGameScreen();  // the question cleared the screen
-      // A button that answered no may still be down: like at the start of
-      // the turn, it is no choice until it has been let go.
       AwaitingRelease = true;
       continue;
     }

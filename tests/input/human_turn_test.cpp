@@ -430,6 +430,93 @@ TEST_F(HumanTurnTest, EscWithAButtonDownInTheSamePollCountsAsEsc) {
   EXPECT_EQ(io.Tones()[0].hz, 524) << "the button's click sounded in that poll";
 }
 
+// --- a button down when the quit question gives the turn back ------------------------
+
+// The button that answered no (or another one held while N was typed) is
+// still down when the game screen comes back. It is no choice, not even once
+// let go; the turn goes on, and the next press is the choice.
+struct HeldAnswerCase {
+  const char* name;
+  std::uint16_t buttons;  // pressed while the question waits, held into the turn
+  bool overBoard;         // the pointer over `under`, or off the board
+  Square under;
+  std::string answerKeys;  // typed after the press; "" when the button answered
+  std::vector<std::pair<Square, Owner>> pieces;
+};
+
+class HeldQuitAnswer : public HumanTurnTest, public ::testing::WithParamInterface<HeldAnswerCase> {};
+
+TEST_P(HeldQuitAnswer, IsNoChoiceAndTheNextPressIs) {
+  const HeldAnswerCase& c = GetParam();
+  constexpr Square kNextClick{4, 4};
+  const auto pointAt = [c](HumanTurnTest& t, std::uint16_t buttons) {
+    if (c.overBoard)
+      t.MouseOver(c.under, buttons, t.NowMs());
+    else
+      t.io.MouseAt(t.NowMs(), buttons, 600, 20);
+  };
+  std::vector<Square> whileHeld{{0, 0}}, afterRelease{{0, 0}};
+  std::string headingWhileHeld;
+  std::size_t messagesWhileHeld = 99;
+  // The look while the button is held waits until the turn has polled three
+  // times after the answer's pause, the question's own polls not counted.
+  bool answered = false, paused = false;
+  int turnIdles = 0;
+  actWhen = [&] { return !answered || (paused && ++turnIdles >= 3); };
+  ThenKeys("\x1b");
+  Then([pointAt, c, &answered](HumanTurnTest& t) {
+    pointAt(t, c.buttons);
+    answered = c.answerKeys.empty();
+  });
+  if (!c.answerKeys.empty()) {
+    Then([c, &answered](HumanTurnTest& t) {
+      t.io.Keys(c.answerKeys);
+      answered = true;
+    });
+  }
+  Then([&](HumanTurnTest& t) {
+    answered = false;
+    whileHeld = HumanPieces();
+    messagesWhileHeld = t.messages.size();
+    headingWhileHeld = HeadingText(CurrentFrame());
+  });
+  Then([pointAt](HumanTurnTest& t) { pointAt(t, 0); });
+  Then([&](HumanTurnTest&) { afterRelease = HumanPieces(); });
+  ThenClick(kNextClick);
+  // A turn that took the held button over a refused square would refuse it
+  // again and again while it stays down: let go at the first message.
+  onWait = [&](std::uint32_t ms) {
+    if (ms == 500) paused = true;  // the question's pause after its answer
+    if (ms == 1500 && io.MouseNow().Buttons != 0) io.MouseAt(NowMs(), 0, io.MouseNow().X, io.MouseNow().Y);
+  };
+  TurnSetup setup;
+  setup.pieces = c.pieces;
+  setup.cursor = {5, 1};
+  setup.sound = true;
+  ASSERT_TRUE(RunTurn(setup));
+
+  EXPECT_FALSE(QuitRequested);
+  EXPECT_EQ(headingWhileHeld, "Battle #1") << "the game screen was not back while the button was held";
+  EXPECT_THAT(whileHeld, IsEmpty()) << "the held button placed a piece";
+  EXPECT_EQ(messagesWhileHeld, 0u) << "the held button was refused as a choice";
+  EXPECT_THAT(afterRelease, IsEmpty()) << "letting go placed a piece";
+  EXPECT_THAT(messages, IsEmpty());
+  EXPECT_THAT(HumanPieces(), ElementsAre(kNextClick));
+  int clicks = 0;
+  for (const auto& t : io.Tones()) clicks += t.hz == 524;
+  EXPECT_EQ(clicks, 1) << "one click sound, for the new press";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HeldQuitAnswer,
+    ::testing::Values(
+        HeldAnswerCase{"RightButtonOverAComputerPiece", 2, true, {2, 2}, "", {{{2, 2}, Computer}}},
+        HeldAnswerCase{"RightButtonOverAFreeSquare", 2, true, {1, 1}, "", {}},
+        HeldAnswerCase{"RightButtonOffTheBoard", 2, false, {}, "", {}},
+        HeldAnswerCase{"MiddleButtonHeldWhileNIsTyped", 4, true, {1, 1}, "n", {}},
+        HeldAnswerCase{"BothButtonsHeldWhileNIsTyped", 3, false, {}, "N", {{{5, 2}, Computer}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class KeyboardOnlyTurn : public HumanTurnTest {
  protected:
   KeyboardOnlyTurn() : HumanTurnTest(false) {}
