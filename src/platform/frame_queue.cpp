@@ -27,34 +27,24 @@ void FrameQueue::Push(const Frame& frame, const PixelRect& changed, std::uint64_
   queued_.push_back(std::move(q));
 }
 
-std::uint64_t FrameQueue::RealUsUntilRefresh(std::uint64_t realUs) const {
-  if (!shownAny_ || realUs >= shownRealUs_ + refreshUs_) return 0;
-  return shownRealUs_ + refreshUs_ - realUs;
+std::uint64_t FrameQueue::NextUs() const {
+  const std::uint64_t at = queued_.front().atUs;
+  return shownAny_ && shownUpUs_ + refreshUs_ > at ? shownUpUs_ + refreshUs_ : at;
 }
 
-bool FrameQueue::TakeDue(std::uint64_t seenUs, std::uint64_t realUs, Due& due) {
-  if (queued_.empty() || queued_.front().atUs > seenUs || RealUsUntilRefresh(realUs) > 0) return false;
-  shownAny_ = true;
-  shownRealUs_ = realUs;
+bool FrameQueue::TakeDue(std::uint64_t seenUs, Due& due) {
+  if (queued_.empty()) return false;
+  const std::uint64_t up = NextUs();
+  if (up > seenUs) return false;
   Queued& next = queued_.front();
   if (shown_) spares_.push_back(std::move(shown_));
   shown_ = std::move(next.frame);
   due.frame = shown_.get();
   due.changed = next.changed;
   due.atUs = next.atUs;
+  due.upUs = up;
+  shownAny_ = true;
+  shownUpUs_ = up;
   queued_.pop_front();
   return true;
-}
-
-void FrameQueue::Flush() {
-  if (queued_.empty()) return;
-  PixelRect changed;
-  for (const Queued& q : queued_) changed = changed.United(q.changed);
-  Queued last = std::move(queued_.back());
-  queued_.pop_back();
-  for (Queued& q : queued_) spares_.push_back(std::move(q.frame));
-  queued_.clear();
-  last.changed = changed;
-  last.atUs = 0;
-  queued_.push_back(std::move(last));
 }

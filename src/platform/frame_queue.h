@@ -7,15 +7,15 @@
 //
 // The rules, for every backend:
 // - a frame is shown when the seen clock reaches its stamp, in the order
-//   handed over; one whose time has passed is shown at once, and the seen
-//   clock is held back to its stamp (ProgramClock::Late), so that what
-//   follows keeps its spacing as the player sees it;
+//   handed over, but no sooner than a refresh after the one before it went
+//   up (program time: a program drawing between polls as fast as it can is
+//   shown once a refresh, and each frame stands for at least one);
 // - a frame superseded before it would have stood for one refresh in program
 //   time is never shown (a refresh could not show it anyway); any other one
 //   is, however soon the next one comes in real time: the flash is seen;
-// - no frame is shown sooner than a refresh after the one before it in real
-//   time (a program drawing between polls as fast as it can is shown once a
-//   refresh); one held for that is late like any other.
+// - one shown after its time (the backend woke late) holds the seen clock
+//   back to that time (ProgramClock::Late), so that what follows keeps its
+//   spacing as the player sees it.
 // A backend only shows the frames it is told to (ShowDueFrames).
 #pragma once
 
@@ -39,31 +39,26 @@ class FrameQueue {
   void Push(const Frame& frame, const PixelRect& changed, std::uint64_t atUs);
 
   bool Empty() const { return queued_.empty(); }
-  // The stamp of the next frame to show (only when not Empty).
-  std::uint64_t NextUs() const { return queued_.front().atUs; }
+  // When the next frame is to go up, in program time (only when not Empty):
+  // its stamp, or a refresh after the frame before it went up.
+  std::uint64_t NextUs() const;
 
   struct Due {
     const Frame* frame = nullptr;
-    PixelRect changed;  // since the frame shown before it
-    std::uint64_t atUs = 0;
+    PixelRect changed;       // since the frame shown before it
+    std::uint64_t atUs = 0;  // its stamp
+    std::uint64_t upUs = 0;  // when it goes up (NextUs)
   };
-  // The next frame, once the seen clock has reached its stamp and a refresh
-  // has passed since the last one shown (real time `realUs`); its frame
-  // stays valid until the next call. False when none is due.
-  bool TakeDue(std::uint64_t seenUs, std::uint64_t realUs, Due& due);
+  // The next frame, once the seen clock has reached NextUs; its frame stays
+  // valid until the next call. False when none is due.
+  bool TakeDue(std::uint64_t seenUs, Due& due);
   // The frame just taken was not put on the display (nothing to show yet):
   // it holds up no refresh.
   void NotShown() { shownAny_ = false; }
-  // Real microseconds from `realUs` until the refresh after the last frame
-  // shown (0: it has passed).
-  std::uint64_t RealUsUntilRefresh(std::uint64_t realUs) const;
 
   // The frame shown last (to show again: a window uncovered or resized),
   // nullptr before the first.
   const Frame* Shown() const { return shown_.get(); }
-  // Forgets what is queued, keeping the latest frame as the one to show at
-  // once (the display is opened anew, or playing at once ends).
-  void Flush();
 
  private:
   struct Queued {
@@ -77,7 +72,7 @@ class FrameQueue {
   std::deque<Queued> queued_;
   std::unique_ptr<Frame> shown_;
   bool shownAny_ = false;
-  std::uint64_t shownRealUs_ = 0;
+  std::uint64_t shownUpUs_ = 0;                 // when the frame shown last went up
   std::vector<std::unique_ptr<Frame>> spares_;  // 300 KB each: kept, not freed
 };
 
@@ -89,8 +84,8 @@ template <class Show>
 int ShowDueFrames(FrameQueue& frames, ProgramClock& clock, Show&& show) {
   int shown = 0;
   FrameQueue::Due due;
-  while (frames.TakeDue(clock.SeenUs(), clock.RealUs(), due)) {
-    clock.Late(due.atUs);
+  while (frames.TakeDue(clock.SeenUs(), due)) {
+    clock.Late(due.upUs);
     if (!show(*due.frame, due.changed, due.atUs)) frames.NotShown();
     ++shown;
   }
@@ -100,8 +95,5 @@ int ShowDueFrames(FrameQueue& frames, ProgramClock& clock, Show&& show) {
 // Real microseconds until the next queued frame is due (0: now), or
 // UINT64_MAX when none is queued.
 inline std::uint64_t RealUsUntilNextFrame(const FrameQueue& frames, const ProgramClock& clock) {
-  if (frames.Empty()) return UINT64_MAX;
-  const std::uint64_t seen = clock.RealUsUntil(frames.NextUs());
-  const std::uint64_t refresh = frames.RealUsUntilRefresh(clock.RealUs());
-  return seen > refresh ? seen : refresh;
+  return frames.Empty() ? UINT64_MAX : clock.RealUsUntil(frames.NextUs());
 }

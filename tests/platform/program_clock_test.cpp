@@ -171,38 +171,53 @@ TEST(FrameQueue, ShowsEachFrameAtItsStampOldestFirstAndDropsOnlyThoseNoRefreshCo
   frames.Push(a, {0, 0, 1, 1}, 1000);
   frames.Push(b, {5, 5, 1, 1}, 6000);    // 5 ms after: takes a's place and stamp
   frames.Push(c, {9, 9, 1, 1}, 100000);  // stands 100 ms: its own
-  frames.Push(d, {2, 2, 1, 1}, 200000);
+  frames.Push(d, {2, 2, 1, 1}, 106000);  // 6 ms after c, while c is queued: takes its place
   FrameQueue::Due due;
-  EXPECT_FALSE(frames.TakeDue(999, 0, due));
-  ASSERT_TRUE(frames.TakeDue(1000, 0, due));
+  EXPECT_FALSE(frames.TakeDue(999, due));
+  ASSERT_TRUE(frames.TakeDue(1000, due));
   EXPECT_EQ(due.frame->Pixels[0][0], 2);
   EXPECT_EQ(due.atUs, 1000u);
+  EXPECT_EQ(due.upUs, 1000u);
   EXPECT_EQ(due.changed, (PixelRect{0, 0, 6, 6}));
-  EXPECT_FALSE(frames.TakeDue(99999, 100000, due));
-  // Far past both: still one at a time, oldest first (the flash is seen),
-  // and a refresh apart in real time.
-  ASSERT_TRUE(frames.TakeDue(500000, 500000, due));
-  EXPECT_EQ(due.frame->Pixels[0][0], 3);
-  EXPECT_EQ(frames.Shown()->Pixels[0][0], 3);
-  EXPECT_FALSE(frames.TakeDue(500000, 500000 + 16666, due));
-  EXPECT_EQ(frames.RealUsUntilRefresh(500000 + 16666), 1u);
-  ASSERT_TRUE(frames.TakeDue(500000, 500000 + 16667, due));
+  EXPECT_EQ(frames.NextUs(), 100000u);
+  EXPECT_FALSE(frames.TakeDue(99999, due));
+  // Shown late (the seen clock far past it): it went up at its time.
+  ASSERT_TRUE(frames.TakeDue(500000, due));
   EXPECT_EQ(due.frame->Pixels[0][0], 4);
+  EXPECT_EQ(due.upUs, 100000u);
+  EXPECT_EQ(due.changed, (PixelRect{2, 2, 8, 8}));
+  // Handed over after it went up, 5 ms later: up a refresh after it.
+  frames.Push(a, {0, 0, 1, 1}, 105000);
+  EXPECT_EQ(frames.NextUs(), 116667u);
+  ASSERT_TRUE(frames.TakeDue(500000, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 1);
+  EXPECT_EQ(due.atUs, 105000u);
+  EXPECT_EQ(due.upUs, 116667u);
   EXPECT_TRUE(frames.Empty());
-  EXPECT_FALSE(frames.TakeDue(UINT64_MAX, UINT64_MAX, due));
-  EXPECT_EQ(frames.Shown()->Pixels[0][0], 4);
+  EXPECT_FALSE(frames.TakeDue(UINT64_MAX, due));
+  EXPECT_EQ(frames.Shown()->Pixels[0][0], 1);
 }
 
-TEST(FrameQueue, AFlushKeepsTheLatestFrameDueAtOnceWithEverythingThatChanged) {
-  FrameQueue frames;
-  const Frame a = Tagged(1), b = Tagged(2);
-  frames.Push(a, {0, 0, 1, 1}, 1000000);
-  frames.Push(b, {9, 9, 1, 1}, 2000000);
-  frames.Flush();
+TEST(FrameQueue, FramesDrawnWithoutTheProgramTimeMovingGoUpOnceARefresh) {
+  // A program drawing between polls as fast as it goes: every frame has the
+  // same stamp. One stands a refresh; those that come meanwhile take one
+  // place; a frame that was not put on the display holds up none.
+  FrameQueue frames(16667);
   FrameQueue::Due due;
-  ASSERT_TRUE(frames.TakeDue(0, 0, due));
-  EXPECT_EQ(due.frame->Pixels[0][0], 2);
-  EXPECT_EQ(due.changed, (PixelRect{0, 0, 10, 10}));
+  const Frame blank = Tagged(0), a = Tagged(1), b = Tagged(2), c = Tagged(3);
+  frames.Push(blank, {0, 0, 1, 1}, 5000);
+  ASSERT_TRUE(frames.TakeDue(5000, due));
+  frames.NotShown();
+  frames.Push(a, {0, 0, 1, 1}, 5000);
+  ASSERT_TRUE(frames.TakeDue(5000, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 1);
+  frames.Push(b, {0, 0, 1, 1}, 5000);
+  frames.Push(c, {1, 1, 1, 1}, 5000);
+  EXPECT_EQ(frames.NextUs(), 21667u);
+  EXPECT_FALSE(frames.TakeDue(21666, due));
+  ASSERT_TRUE(frames.TakeDue(21667, due));
+  EXPECT_EQ(due.frame->Pixels[0][0], 3);
+  EXPECT_EQ(due.changed, (PixelRect{0, 0, 2, 2}));
   EXPECT_TRUE(frames.Empty());
 }
 
@@ -258,6 +273,8 @@ class SimulatedProgram {
 
   // The program draws: a frame tagged `tag`, handed over at its next call.
   void Draw(std::uint8_t tag) { frames_.Push(Tagged(tag), WholeScreen, clock_.NowUs()); }
+  // The program takes events without waiting (a key typed ahead is there).
+  void Pump() { ShowDue(); }
 
   void Wait(std::uint32_t ms) {
     const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
@@ -466,13 +483,14 @@ struct TurnCase {
   std::uint64_t computingUs;  // the computer's choice, before its 500 ms
   std::uint64_t wakeLateUs;   // the 500 ms wait's wake-up, late by this
   std::uint64_t heldAfterUs;  // the program kept from running after that wait
+  int arrows = 0;             // arrow keys typed ahead with the Enter
 };
 
 std::string TurnName(const ::testing::TestParamInfo<TurnCase>& info) {
   const TurnCase& c = info.param;
   return std::string(c.sound ? "Sound" : "Silent") + "Computing" + std::to_string(c.computingUs / 1000) +
          "msWokeLate" + std::to_string(c.wakeLateUs / 1000) + "msHeld" +
-         std::to_string(c.heldAfterUs / 1000) + "ms";
+         std::to_string(c.heldAfterUs / 1000) + "msArrows" + std::to_string(c.arrows);
 }
 
 class ComputerTurn : public ::testing::TestWithParam<TurnCase> {};
@@ -485,6 +503,10 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
   std::vector<std::uint64_t> inputs;
   for (int turn = 0; turn < 3; ++turn) {
     inputs.push_back(program.Input(250000));
+    for (int i = 0; i < c.arrows; ++i) {
+      program.Draw(2);  // the highlight moved, at once
+      program.Pump();
+    }
     if (c.sound) program.Tone(524);
     program.Wait(7);
     if (c.sound) program.Tone(0);
@@ -509,14 +531,18 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
     const std::uint64_t red = program.ShownAt(static_cast<std::uint8_t>(12 + 3 * turn)).value_or(0);
     ASSERT_TRUE(piece != 0 && flash != 0 && red != 0) << turn;
     // The player's piece: handed over at the program's next call, after the
-    // computer has made its choice; then at once.
+    // computer has made its choice; up a refresh after a highlight drawn
+    // just before.
     EXPECT_GE(piece - input, 7000u) << turn;
-    EXPECT_LE(piece - input, 7000u + c.computingUs + c.wakeLateUs) << turn;
-    // The answer: 500 ms after the piece as the player saw it; later only by
-    // what the program was late beyond what it ran ahead.
-    EXPECT_GE(flash - piece, 500000u) << turn;
-    const std::uint64_t lateness = c.wakeLateUs + c.heldAfterUs;
-    EXPECT_LE(flash - piece, 500000u + lateness) << turn;
+    const std::uint64_t refresh = c.arrows > 1 ? 16666 : 0;
+    EXPECT_LE(piece - input, 7000u + refresh + c.computingUs + c.wakeLateUs) << turn;
+    // The answer: 507 ms after the input as the player saw it (the click,
+    // then the half second); later only by what the program took or was
+    // late beyond what it ran ahead.
+    const std::uint64_t lateness = c.computingUs + c.wakeLateUs + c.heldAfterUs;
+    EXPECT_GE(flash - input, 507000u) << turn;
+    EXPECT_LE(flash - input, 507000u + lateness) << turn;
+    EXPECT_GE(flash - piece, 500000u - refresh - c.wakeLateUs) << turn;
     // The flash: exactly its 100 ms on the screen, however late it began.
     EXPECT_EQ(red - flash, 100000u) << turn;
   }
@@ -545,7 +571,8 @@ INSTANTIATE_TEST_SUITE_P(Turns, ComputerTurn,
                                            TurnCase{false, 30000, 0, 0}, TurnCase{true, 30000, 0, 0},
                                            TurnCase{false, 0, 17000, 0}, TurnCase{true, 0, 17000, 0},
                                            TurnCase{false, 0, 0, 30000}, TurnCase{true, 0, 0, 30000},
-                                           TurnCase{false, 0, 0, 300000}, TurnCase{true, 0, 0, 300000}),
+                                           TurnCase{false, 0, 0, 300000}, TurnCase{true, 0, 0, 300000},
+                                           TurnCase{false, 0, 0, 0, 3}, TurnCase{true, 0, 0, 0, 3}),
                          TurnName);
 
 TEST(HeldUp, ALongTuneIsHeardAndSeenThroughBeforeTheHumanTurnTakesInput) {
