@@ -13,34 +13,36 @@
 //    wait is stamped at the wait's end, however late the program gets there.
 // 2. The player sees and hears program time on the seen clock (SeenUs), which
 //    runs with real time. A frame or a tone change stamped t is presented
-//    when the seen clock reaches t: what is seen and what is heard move
+//    when the seen clock reaches t (a frame no sooner than a refresh after
+//    the one before it, see FrameQueue): what is seen and what is heard move
 //    together, and the time between two frames on the screen is the time
 //    between their stamps.
 // 3. A wait ends in real time when the seen clock reaches its end, less the
-//    run-ahead that the wait is given (RealUsLeft): while sound plays, the
+//    run-ahead that the wait is given (RealUsLeft): with a speaker, the
 //    program computes what comes next up to that far ahead of the player
-//    (the sound device then has every change well before its sample, even
-//    on a busy system). Nothing runs further ahead than that.
-// 4. Nothing is taken out of what the player watches to make up lag. Handed
-//    over after the seen clock passed its stamp (the program was held up
-//    longer than it ran ahead), a frame is shown at once and the seen clock
-//    is held back to its stamp (Late): all that follows comes that much
-//    later, and no flash, message or pause that the player sees is cut.
-// 5. A wait for input lets the seen clock reach program time first, so that
-//    everything queued is shown (CaughtUp); from then on program time follows
-//    the seen clock, and an input is stamped at the moment it came as the
-//    player saw it: a pause that starts at an input lasts its length from
-//    that input, as the player sees it.
+//    (the speaker then has every change well before its sample, even on a
+//    busy system). Nothing runs further ahead than that.
+// 4. Nothing is taken out of what the player watches to make up lag. A
+//    frame or a tone change presented after its time (the program was held
+//    up longer than it ran ahead, or the backend woke late) is presented at
+//    once and the seen clock is held back to its time (Late): all that
+//    follows comes that much later, and no flash, message or pause that the
+//    player sees is cut.
+// 5. A wait for input lets the seen clock reach program time first (CaughtUp:
+//    everything handed over is shown, or goes up within a refresh); from then
+//    on program time follows the seen clock, and an input is stamped at the
+//    moment it came as the player saw it: a pause that starts at an input
+//    lasts its length from that input, as the player sees it.
 // 6. A wait cut short (the user asks to quit) moves program time only as far
 //    as the seen clock got into it, never back.
 // 7. A run played again from its journal sets program time where the journal
 //    says it was (StartAt); the seen clock goes on from there.
 //
-// Sound is placed by the seen clock where a burst of it starts; within a
-// burst the device keeps each tone's length to the sample, and a change that
-// reaches it late moves what follows later (see ToneRenderer). A sound made
-// at an input is heard the device's latency after it; the picture does not
-// wait for that.
+// Sound is placed by the seen clock where a burst of it starts (and after a
+// pause of half a second); within a burst the speaker keeps each tone's
+// length to the sample, and a change that reaches it late moves what follows
+// later (see ToneRenderer). A sound made at an input is heard the speaker's
+// latency after it; the picture does not wait for that.
 #pragma once
 
 #include <cstdint>

@@ -288,15 +288,20 @@ class SimulatedProgram {
     clock_.EndWait(plan);
   }
 
-  // The program waits for input, which the player gives `afterUs` after
-  // everything queued has been shown: returns the real time it came.
+  // The program waits for input, which the player gives `afterUs` after the
+  // seen clock has reached program time: returns the real time it came.
   std::uint64_t Input(std::uint64_t afterUs) {
     ShowDue();
-    while (!clock_.CaughtUp() || !frames_.Empty()) {
+    while (!clock_.CaughtUp()) {
       Sleep(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(frames_, clock_)));
       ShowDue();
     }
-    Pass(afterUs);
+    // Frames still to go up are shown while the player takes their time.
+    const std::uint64_t at = realUs_ + afterUs;
+    while (realUs_ < at) {
+      Pass(std::min(at - realUs_, RealUsUntilNextFrame(frames_, clock_)));
+      ShowDue();
+    }
     clock_.WaitForInput();
     tones_.Reach(clock_.NowUs(), realUs_ - lastRenderUs_);
     inputs_.push_back(realUs_);

@@ -69,14 +69,14 @@ void SdlBackend::Wait(std::uint32_t ms) {
 
 void SdlBackend::Idle() {
   PresentDue();
-  // Waiting for input starts where the player is: whatever is queued is shown
-  // first, at its time, so that an input is taken at the moment the player
-  // gave it, as they saw it.
-  while (!clock_.CaughtUp() || !display_.frames.Empty()) {
+  // Waiting for input starts where the player is: the seen clock reaches
+  // program time first, everything handed over until then shown, so that an
+  // input is taken at the moment the player gave it, as they saw it.
+  while (!clock_.CaughtUp()) {
     TakeEvents();
     if (CloseRequestPending()) break;
     PresentDue();
-    if (clock_.CaughtUp() && display_.frames.Empty()) break;
+    if (clock_.CaughtUp()) break;
     SleepFor(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(display_.frames, clock_)));
   }
   Events& e = events_;
@@ -94,6 +94,11 @@ void SdlBackend::Idle() {
   // for.
   int ms = e.idleStreak > QuickIdles ? -1 : 0;
   if (FrameOutdated()) ms = 0;
+  if (!display_.frames.Empty()) {
+    // A frame that goes up a refresh after the one before it.
+    const auto untilFrame = static_cast<int>((RealUsUntilNextFrame(display_.frames, clock_) + 999) / 1000);
+    ms = ms < 0 ? untilFrame : std::min(ms, untilFrame);
+  }
   if (!HoldAudioIfSilent()) ms = ms < 0 ? SoundCheckMs : std::min(ms, SoundCheckMs);
   Block(ms);
   clock_.WaitForInput();

@@ -156,14 +156,19 @@ void WebBackend::Pump() {
 
 void WebBackend::Idle() {
   PresentDue();
-  // Waiting for input starts where the player is: whatever is queued is shown
-  // first, at its time, so that an input is taken at the moment the player
-  // gave it, as they saw it.
-  while (!clock_.CaughtUp() || !frames_.Empty()) {
+  // Waiting for input starts where the player is: the seen clock reaches
+  // program time first, everything handed over until then shown, so that an
+  // input is taken at the moment the player gave it, as they saw it.
+  while (!clock_.CaughtUp()) {
     SleepUs(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(frames_, clock_)), false);
     PresentDue();
   }
-  const std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
+  std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
+  if (!frames_.Empty()) {
+    // A frame that goes up a refresh after the one before it.
+    ms = std::min<std::uint32_t>(
+        ms, static_cast<std::uint32_t>((RealUsUntilNextFrame(frames_, clock_) + 999) / 1000));
+  }
   ++idleStreak_;
   Sleep(ms, true);
   clock_.WaitForInput();
