@@ -7,7 +7,14 @@ a user would (by keys and clicks in turn) to the play-again question; then
   2. the page closed and opened again, several times: how long the page took
      from the start of its program to going on live, the program's own
      start (the same for a new game) and playing the journal at once
-     included; the canvas must be the one the page was closed on.
+     included; the canvas must be the one the page was closed on;
+  3. on the way, the page left with no input since the last (the sound
+     answer, the move the computer answered, the match's last move) at the
+     instructions after the title tune, in a human turn after the
+     computer's reply and at the final screen after its tune, and opened
+     again as often: how long from opening the page to its first frame,
+     which must be the screen left (what came after the input is not made
+     again in real time).
 
 Usage: bench/journal_web_figures.py [site-folder=build/web] [reopenings=7]
 (build the site first: make build-web)
@@ -17,14 +24,45 @@ import statistics
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from kelmory_browser import Browser, Keys, Server, BLUE, GREEN, CYAN, MAGENTA  # noqa: E402
+from kelmory_browser import Browser, Keys, Server, count, BLUE, GREEN, CYAN, MAGENTA, WHITE  # noqa: E402
 from play_match import settled, board, legal_moves, cursor  # noqa: E402
 from kelmory_browser import square_x, square_y  # noqa: E402
 
 
-def play_to_play_again(b):
-    """One whole match, to the play-again question."""
+# The final screen: its prompt, narrower than a battle's, on the bottom line.
+AT_FINAL_PROMPT = (f"{count(100, 445, 440, 34, GREEN)} >= 100 && {count(100, 445, 90, 34, GREEN)} === 0 && "
+                   f"{count(100, 403, 440, 20, WHITE)} > 50")
+
+
+def left_and_back(b, address, reopenings):
+    """The page left where the program now waits, with no input since the
+    last, and opened again `reopenings` times: each time, ms from opening
+    the page to its first frame, which must be the screen left."""
+    settled(b)
+    before = b.canvas_png()
+    first = []
+    for _ in range(reopenings):
+        b.reopen(address)
+        b.wait("KelmoryJournal.resumedRun", 20, "the kept match resumed")
+        settled(b)
+        shown, frames = b.js("return [kelmoryProbe.firstFrameMs, kelmoryProbe.frames]")
+        if b.canvas_png() != before or frames != 1:
+            raise RuntimeError(f"not the screen left, alone ({frames} frames shown)")
+        first.append(shown)
+    return first
+
+
+def play_to_play_again(b, leave=None):
+    """One whole match, to the play-again question; `leave(where)` is called
+    the first time the program waits at the instructions, in a human turn
+    after the computer's reply and at the final screen."""
     use_keys = True
+    left = set()
+
+    def leave_once(where):
+        if leave is not None and where not in left:
+            left.add(where)
+            leave(where)
     for _ in range(400):
         settled(b)
         bg = b.colour_at(5, 5)
@@ -33,11 +71,17 @@ def play_to_play_again(b):
         if bg == GREEN:
             b.keys("y")
         elif b.count_colour(0, 0, 640, 480, BLUE) > 100000:
+            leave_once("instructions")
             b.keys(" ")
         elif bg == MAGENTA:
             b.keys("y")
+        elif b.js(f"return {AT_FINAL_PROMPT}"):
+            leave_once("final screen")
+            b.keys(" ")
         else:
             cells = board(b)
+            if "c" in cells.values() and "h" in cells.values():
+                leave_once("human turn")
             empty = sum(1 for v in cells.values() if v == ".")
             moves = legal_moves(cells, empty == 25 or (empty == 24 and list(cells.values()).count("c") == 1))
             if not moves:
@@ -64,7 +108,8 @@ def main():
     try:
         address = server.url("?easy")
         b.driver.get(address)
-        play_to_play_again(b)
+        back = {}
+        play_to_play_again(b, lambda where: back.setdefault(where, left_and_back(b, address, reopenings)))
         stored = b.js("return localStorage.getItem('kelmory.run')")
         before = b.canvas_png()
         whole = []
@@ -72,7 +117,7 @@ def main():
         for _ in range(reopenings):
             b.reopen(address)
             resumed = b.wait("KelmoryJournal.resumedRun", 20, "the kept match resumed")
-            b.wait("kelmory.idle", 10, "the resumed game waiting for input")
+            b.wait("kelmoryProbe.idle", 10, "the resumed game waiting for input")
             if b.canvas_png() != before:
                 raise RuntimeError("the canvas differs from the one the page was closed on")
             whole.append(resumed["ms"])
@@ -80,6 +125,9 @@ def main():
               f"{len(stored)} characters stored (base64)")
         print(f"start of the program to live, {reopenings} reopenings: median {statistics.median(whole):.1f} ms, "
               f"min {min(whole):.1f}, max {max(whole):.1f}")
+        for where, first in back.items():
+            print(f"left at the {where}, opened again {reopenings} times: the screen left as its first frame "
+                  f"after median {statistics.median(first):.0f} ms, min {min(first):.0f}, max {max(first):.0f}")
     finally:
         b.close()
         server.close()

@@ -34,7 +34,7 @@ struct JournalState {
   std::uint16_t silentHz = 0;         // the tone the program set while played at once
   // Played out, the run goes on at once to where the run recorded had got.
   bool catchingUp = false;
-  int idlesSinceWait = 0;  // while catching up
+  int idlesSinceWait = 0;  // while catching up: looks for input since a timed wait or a key read
   bool diverged = false;
 };
 
@@ -138,13 +138,14 @@ bool CatchUpPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   JournalState& j = State().journal;
   const std::uint64_t now = backend.NowUs();
   const std::uint64_t ownUs = kind == PollKind::Wait ? std::uint64_t{ms} * 1000 : 0;
-  // A single look for input that finds none (the mouse's status read after
-  // a key, say) is followed by more of the program; one that comes again
-  // before any timed wait is a wait for input.
+  // A look for input that finds none is often followed by more of the
+  // program (the mouse's status read after a key, the look for keys typed
+  // ahead and for a button held before a prompt is drawn); the third since
+  // a timed wait or a key read is a wait for input, its screen drawn.
   j.idlesSinceWait = kind == PollKind::Wait ? 0 : j.idlesSinceWait + (kind == PollKind::Idle ? 1 : 0);
   // A wait that would end past that point is waited live, in full: the run
   // is never ahead of where the run recorded had got.
-  if (j.idlesSinceWait >= 2 || now >= j.setup.playToUs || j.setup.playToUs - now < ownUs) {
+  if (j.idlesSinceWait >= 3 || now >= j.setup.playToUs || j.setup.playToUs - now < ownUs) {
     GoLive(backend);
     return false;
   }
@@ -258,6 +259,7 @@ std::uint8_t ReadKeyCode() {
   PlatformState& state = State();
   const std::uint8_t code = *state.peekedKey;
   state.peekedKey.reset();
+  state.journal.idlesSinceWait = 0;  // keys typed ahead are input being taken, not waited for
   return code;
 }
 

@@ -325,14 +325,14 @@ TEST(JournalReplay, AJournalOfNoPollsHandsOverAtOnce) {
 // --- played at once on to how far the run had got ------------------------------
 
 // A headless backend that notes every poll the program makes of it: its
-// kind, when, the frame then, and what it had logged before it. A lone look
-// for input (the first since a timed wait or input: the mouse's status read
-// after a key, say) is over at once, as near enough on a page, where it
-// yields for a millisecond; a run played at once makes it so too.
+// kind, when, the frame then, and what it had logged before it. The first
+// two looks for input since a timed wait, input or a key read (the mouse's
+// status read after a key, say) are over at once, as near enough on a page,
+// where they yield for a millisecond; a run played at once makes them so too.
 class PollLog : public HeadlessBackend {
  public:
-  // Looks for input since the last timed wait or input; a run resumed live
-  // at a poll starts with the count the run recorded had there.
+  // Looks for input since the last timed wait, input or key read; a run
+  // resumed live at a poll starts with the count the run recorded had there.
   int idlesSinceWait = 0;
 
   struct Poll {
@@ -351,15 +351,18 @@ class PollLog : public HeadlessBackend {
   void Pump() override {
     Note(PollKind::Pump, 0);
     HeadlessBackend::Pump();
+    keysAfter_ = BufferedKeyCodes();
   }
   void Idle() override {
     Note(PollKind::Idle, 0);
-    if (++idlesSinceWait > 1) HeadlessBackend::Idle();
+    if (++idlesSinceWait >= 3) HeadlessBackend::Idle();
+    keysAfter_ = BufferedKeyCodes();
   }
   void Wait(std::uint32_t ms) override {
     Note(PollKind::Wait, ms);
     idlesSinceWait = 0;
     HeadlessBackend::Wait(ms);
+    keysAfter_ = BufferedKeyCodes();
   }
   void NoteEnd() { NoteCounts(); }
 
@@ -369,8 +372,10 @@ class PollLog : public HeadlessBackend {
     tones.push_back(Tones().size());
     frames.push_back(FrameChanges().size());
   }
+  std::size_t keysAfter_ = 0;  // key codes buffered after the last poll
   void Note(PollKind kind, std::uint32_t ms) {
     if (!delivered.empty() && Delivered().size() != delivered.back()) idlesSinceWait = 0;
+    if (BufferedKeyCodes() < keysAfter_) idlesSinceWait = 0;  // a key read since the last poll
     polls.push_back({kind, ms, NowUs(), FrameHash()});
     idlesBefore.push_back(idlesSinceWait);
     NoteCounts();
@@ -383,21 +388,29 @@ std::ostream& operator<<(std::ostream& os, const PollLog::Poll& p) {
 }
 
 // A short run with sound, by keys at set times: the sound question, the
-// title tune, the instructions, the first-move question, three moves, each
-// answered by the computer, and quitting by Esc, Y.
+// title tune, the instructions, the first-move question, four moves, each
+// answered by the computer (the last two typed ahead at once), and quitting
+// by Esc, Y.
 struct ScriptedKey {
   std::uint64_t ms;
   std::string codes;
 };
 const std::vector<ScriptedKey>& ShortMatchKeys() {
+  // clang-format off
   static const std::vector<ScriptedKey> keys = {
-      {100, "y"},    {15000, " "},
-      {16000, "y"},  {18000, std::string{'\0', static_cast<char>(KeyRight)}},
-      {18500, "\r"}, {21000, std::string{'\0', static_cast<char>(KeyDown)}},
-      {21500, "\r"}, {24000, std::string{'\0', static_cast<char>(KeyLeft)}},
-      {24500, "\r"}, {28000, "\x1b"},
+      {100, "y"},
+      {15000, " "},
+      {16000, "y"},
+      {18000, std::string{'\0', static_cast<char>(KeyRight)}},
+      {18500, "\r"},
+      {21000, std::string{'\0', static_cast<char>(KeyDown)}},
+      {21500, "\r"},
+      // Typed ahead: two moves at once, the computer's reply between them.
+      {24000, std::string{'\0', static_cast<char>(KeyLeft), '\r', '\0', static_cast<char>(KeyUp), '\r'}},
+      {28000, "\x1b"},
       {29000, "y"},
   };
+  // clang-format on
   return keys;
 }
 void ScriptFrom(HeadlessBackend& io, std::uint64_t afterUs) {
@@ -430,16 +443,14 @@ ShortRun& Short() {
 // The poll of the run recorded at which a run played at once from the
 // journal that ends at poll `first`, on to `toUs`, goes on live: the first
 // one at or past `toUs`, or a wait that would end past it, or where it waits
-// for input (a second look for input since the last timed wait).
-std::size_t LivePoll(const std::vector<PollLog::Poll>& polls, std::size_t first, std::uint64_t toUs) {
-  int idles = 0;
+// for input (a third look for input since a timed wait or a key read).
+std::size_t LivePoll(const PollLog& run, std::size_t first, std::uint64_t toUs) {
   std::size_t i = first;
-  for (; i < polls.size(); ++i) {
-    const PollLog::Poll& p = polls[i];
+  for (; i < run.polls.size(); ++i) {
+    const PollLog::Poll& p = run.polls[i];
     const std::uint64_t ownUs = p.kind == PollKind::Wait ? std::uint64_t{p.ms} * 1000 : 0;
-    if (p.kind == PollKind::Wait) idles = 0;
-    if (p.kind == PollKind::Idle) ++idles;
-    if (idles == 2 || p.atUs >= toUs || p.atUs + ownUs > toUs) break;
+    if ((p.kind == PollKind::Idle && run.idlesBefore[i] + 1 >= 3) || p.atUs >= toUs || p.atUs + ownUs > toUs)
+      break;
   }
   return i;
 }
@@ -471,11 +482,10 @@ TEST(JournalCatchUp, PlayedAtOnceToWhereTheRunHadGotItLandsOnTheFrameItHadThenAn
   const ShortRun& recorded = Short();
   const PollLog& was = recorded.io;
   const std::size_t saves = recorded.sink.saves.size();
-  ASSERT_EQ(saves, ShortMatchKeys().size() + 3)
-      << "at the start, after each key, the close (the farewell waits for it) and the end";
+  ASSERT_GE(saves, ShortMatchKeys().size() + 2) << "at the start, after each key and at the end";
   std::size_t cases = 0, pastTheEnd = 0;
-  // The journal of every key (not the close's: the run ends with it).
-  for (std::size_t at = 1; at + 2 < saves; ++at) {
+  // The journal of every key.
+  for (std::size_t at = 1; at <= ShortMatchKeys().size(); ++at) {
     const MemorySink::Saved& cut = recorded.sink.saves[at];
     Journal journal;
     ASSERT_EQ(ReadJournal(cut.bytes, journal), JournalError::None);
@@ -483,8 +493,7 @@ TEST(JournalCatchUp, PlayedAtOnceToWhereTheRunHadGotItLandsOnTheFrameItHadThenAn
     // The poll that took the next input: a page notes a point reached only
     // as far as that poll's start, as the next input saves a new journal.
     std::size_t input = first;
-    while (input < was.polls.size() && was.delivered[input + 1] == was.delivered[input]) ++input;
-    ASSERT_LT(input, was.polls.size()) << "the next input came";
+    while (input + 1 < was.polls.size() && was.delivered[input + 1] == was.delivered[input]) ++input;
     // Points: before the journal's end; at each poll's start up to the
     // next input, and within it; and as far as can be (a page left long
     // after the program began to wait for input).
@@ -495,7 +504,7 @@ TEST(JournalCatchUp, PlayedAtOnceToWhereTheRunHadGotItLandsOnTheFrameItHadThenAn
       points.push_back(was.polls[i].atUs + 1);
     }
     for (const std::uint64_t toUs : points) {
-      const std::size_t live = LivePoll(was.polls, first, toUs);
+      const std::size_t live = LivePoll(was, first, toUs);
       if (live > input) continue;  // a point no page notes for this journal
       SCOPED_TRACE(Text("journal of input ", at, " (", cut.atUs, " us), on to ", toUs, " us: live at poll ",
                         live, " of ", was.polls.size(), ", ", live - first, " past the journal's end"));
@@ -536,8 +545,8 @@ TEST(JournalCatchUp, PlayedAtOnceToWhereTheRunHadGotItLandsOnTheFrameItHadThenAn
 }
 
 TEST(JournalCatchUp, ALeftPageComesBackWhereTheProgramWaitedForInputWithNothingMadeAgain) {
-  // The journals of the sound answer (the title tune follows) and of two
-  // moves (the computer's reply follows), each resumed with the page left
+  // The journals of the sound answer (the title tune follows) and of moves
+  // (the computer's replies follow), each resumed with the page left
   // long after the program began to wait for input: it comes back at that
   // wait (the instructions, the human's next turn) with no tone sounded and
   // no frame shown before it.
@@ -547,15 +556,15 @@ TEST(JournalCatchUp, ALeftPageComesBackWhereTheProgramWaitedForInputWithNothingM
     const char* where;
     std::size_t input;  // the save after this key (1-based)
   };
-  for (const Case c :
-       {Case{"the instructions", 1}, Case{"the human's second turn", 5}, Case{"the human's third turn", 7}}) {
+  for (const Case c : {Case{"the instructions", 1}, Case{"the human's second turn", 5},
+                       Case{"the human's third turn", 7}, Case{"the turn after two moves typed ahead", 8}}) {
     SCOPED_TRACE(c.where);
     const MemorySink::Saved& cut = recorded.sink.saves[c.input];
     Journal journal;
     ASSERT_EQ(ReadJournal(cut.bytes, journal), JournalError::None);
     // Where the run recorded waited for input after that key; tones came
     // before it.
-    const std::size_t idle = LivePoll(was.polls, journal.polls, std::numeric_limits<std::uint64_t>::max());
+    const std::size_t idle = LivePoll(was, journal.polls, std::numeric_limits<std::uint64_t>::max());
     ASSERT_EQ(was.polls[idle].kind, PollKind::Idle);
     ASSERT_GT(was.tones[idle], was.tones[journal.polls]) << "something sounded after the key";
     const Resumed resumed(recorded, c.input, std::numeric_limits<std::uint64_t>::max(), idle);

@@ -14,8 +14,10 @@ the parts side by side):
   moves typed ahead: a tied first battle; the tab closed and opened again at
   a battle's prompt and at the final screen; the click that ends a prompt
   held into the next battle, where it places nothing until a new click; the
-  farewell throwing the kept game away. And the site's speaker playing what
-  it was sent before its first render, whose clock may be stale.
+  farewell throwing the kept game away. Then a match with sound, the tab
+  left at its final screen after the tune and opened again there, the tune
+  neither shown nor heard again. And the site's speaker playing what it was
+  sent before its first render, whose clock may be stale.
 - kept: the kept game's other cases: the tab closed at the instructions
   with no input after the sound question, opened again there with the
   title tune neither shown nor heard again; the tab closed and opened again
@@ -572,6 +574,31 @@ class ResumeSession(Session):
         self.check(self.b.js("return KelmoryJournal.resumedRun") is None, "a game resumed after the farewell")
         self.check(not self.b.console_lines(), "console lines after the farewell's page was opened again")
 
+    def case_left_at_game_over_after_tune(self):
+        """A match with sound typed ahead on to the final screen; a tab closed there after its tune, with no input since the last move, opened again comes back there: the tune is not played again, and a key brings the play-again question with no tone heard."""
+        self.b.keys("y")
+        self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.first_move_yes()
+        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+        self.settle("the next battle's prompt waiting")
+        self.b.keys(" ")
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
+        # The highlight is where battle 1 left it.
+        self.battle_typed_ahead(TIE_LINE[0][-1], BATTLE_2, "battle 2", final=True)
+
+        def key_on():
+            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
+            self.b.start_recording()
+            self.b.keys(" ")
+            self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+            self.settle("the play-again question waiting")
+            rec = self.b.wait(lambda: self.b.recording(), 5, "the speaker tapped")
+            found = tones(rec, include_sounding=True)
+            self.check(found == [], f"tones heard after the page was opened again: {found}")
+        self.reopened_here("at the final screen's prompt", key_on)
+
     def case_speaker_first_clock_stale(self):
         """The site's speaker, its first render's clock stale (as a new worklet's may be), plays what it was sent before: a 7 ms click, exact."""
         # The shipped speaker.js is run in the page with a stand-in worklet
@@ -606,7 +633,7 @@ class ResumeSession(Session):
 
     CASES = ("tied_battle_typed_ahead", "closed_at_next_battle_prompt", "held_prompt_click_places_nothing",
              "release_then_click_places", "closed_at_game_over", "farewell_clears_kept_game",
-             "speaker_first_clock_stale")
+             "left_at_game_over_after_tune", "speaker_first_clock_stale")
 
 
 class KeptGameSession(ResumeSession):
@@ -774,10 +801,12 @@ def play_in_browser(site, kind):
 # The parts, each in a browser of its own: make test runs them side by side,
 # as tests of their own, the longest-running first (as --list-parts lists
 # them), so that the short ones fill in around it. Alone on 8 idle cores
-# they took 30, 28, 24 and 23 s, most of it the game's own real time.
+# play and site took 30 and 24 s, most of it the game's own real time; on 7
+# busy cores resume, with its match with sound (tunes of 11 and 7 s), took
+# 62 s, and kept, with the title tune before it leaves the instructions, 31 s.
 PARTS = {
-    "play": lambda site: play_in_browser(site, Session),
     "resume": lambda site: play_in_browser(site, ResumeSession),
+    "play": lambda site: play_in_browser(site, Session),
     "site": site_test.run,
     "kept": lambda site: play_in_browser(site, KeptGameSession),
 }

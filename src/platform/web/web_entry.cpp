@@ -3,11 +3,10 @@
 // with how far it had got when the page was last left; a page opened again
 // plays it at once, without waiting, sounding or showing anything, on past
 // its last input to that point or to where it waits for input, and goes on
-// live from there. A kept run
-// that is damaged, cut short or from another build is left aside with one
-// line in the console, and a new run starts. When the program ends, the page
-// shows what the console holds (the farewell) in place of the canvas, and
-// the kept run is gone.
+// live from there. A kept run that is damaged, cut short or from another
+// build is left aside with one line in the console, and a new run starts.
+// When the program ends, the page shows what the console holds (the
+// farewell) in place of the canvas, and the kept run is gone.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
