@@ -633,7 +633,20 @@ class ResumeSession(Session):
 
     CASES = ("tied_battle_typed_ahead", "closed_at_next_battle_prompt", "held_prompt_click_places_nothing",
              "release_then_click_places", "closed_at_game_over", "farewell_clears_kept_game",
-             "left_at_game_over_after_tune", "speaker_first_clock_stale")
+             "speaker_first_clock_stale")
+
+
+class TunedMatchSession(ResumeSession):
+    """The resumed match with sound, in a browser of its own: its two tunes
+    (11 and 7 s) are real time that the other parts fill in around."""
+
+    CASES = ("left_at_game_over_after_tune",)
+
+    def run(self):
+        self.b.driver.get(self.address)
+        self.b.wait("window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10, "the page started")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        super().run()
 
 
 class KeptGameSession(ResumeSession):
@@ -800,15 +813,16 @@ def play_in_browser(site, kind):
 
 # The parts, each in a browser of its own: make test runs them side by side,
 # as tests of their own, the longest-running first (as --list-parts lists
-# them), so that the short ones fill in around it. Alone on 8 idle cores
-# play and site took 30 and 24 s, most of it the game's own real time; on 7
-# busy cores resume, with its match with sound (tunes of 11 and 7 s), took
-# 62 s, and kept, with the title tune before it leaves the instructions, 31 s.
+# them), so that the short ones fill in around it. Most of each part's time
+# is the game's own real time: the tuned match's two tunes (11 and 7 s),
+# kept's title tune before it leaves the instructions, play's and resume's
+# matches.
 PARTS = {
+    "tuned": lambda site: play_in_browser(site, TunedMatchSession),
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
-    "site": site_test.run,
     "kept": lambda site: play_in_browser(site, KeptGameSession),
+    "site": site_test.run,
 }
 
 
