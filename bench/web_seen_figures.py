@@ -30,6 +30,8 @@ Usage: [THINK=ms] bench/web_seen_figures.py [site-folder=build/web] [matches=1] 
 runs: on-quiet on-busy on-stalls off-quiet off-busy off-stalls (all unless given)
 (build the site first: make build-web; with SEEN_FIGURES_KEEP=<folder>, each
 run's page log and recording are kept there as JSON)
+       bench/web_seen_figures.py --kept <folder> [matches=1]
+(the rows again from the runs kept there)
 """
 import json
 import os
@@ -248,8 +250,24 @@ def describe(run, r):
     return text + (f"{len(lengths)} stalls of {min(lengths):.0f}-{max(lengths):.0f} ms" if lengths else "no stalls")
 
 
+def from_kept(folder, matches):
+    print(seen_analysis.HEADER)
+    for run in RUNS:
+        path = os.path.join(folder, f"web-{run}.json")
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            kept = json.load(f)
+        r = seen_analysis.page_run(kept["log"], kept["recording"])
+        print(seen_analysis.row(describe(run, {"stalls": kept["log"]["stalls"]}), r,
+                                matches * sum(m for _, m in BATTLES)))
+    return 0
+
+
 def main():
     args = sys.argv[1:]
+    if args[:1] == ["--kept"] and len(args) in (2, 3):
+        return from_kept(args[1], int(args[2]) if len(args) == 3 else 1)
     folder = args[0] if args else "build/web"
     matches = int(args[1]) if len(args) > 1 else 1
     runs = args[2:] or RUNS
