@@ -232,10 +232,11 @@ def play(server, run, matches, think):
     if os.environ.get("SEEN_FIGURES_KEEP"):
         os.makedirs(os.environ["SEEN_FIGURES_KEEP"], exist_ok=True)
         with open(os.path.join(os.environ["SEEN_FIGURES_KEEP"], f"web-{run}.json"), "w") as f:
-            json.dump({"log": log, "recording": recording}, f)
+            json.dump({"log": log, "recording": recording, "loops": len(busy), "matches": matches,
+                       "think": think}, f)
     result = seen_analysis.page_run(log, recording)
-    result.update(seconds=time.monotonic() - t0, cpu=100 * (c1[0] - c0[0]) / max(1, c1[1] - c0[1]),
-                  loadavg=os.getloadavg()[0], stalls=log["stalls"])
+    result.update(loops=len(busy), seconds=time.monotonic() - t0, loadavg=os.getloadavg()[0],
+                  cpu=100 * (c1[0] - c0[0]) / max(1, c1[1] - c0[1]), stalls=log["stalls"])
     return result
 
 
@@ -245,7 +246,7 @@ def describe(run, r):
     if load == "quiet":
         return text + "quiet"
     if load == "busy":
-        return text + f"{2 * cores()} busy loops"
+        return text + f"{r.get('loops', 2 * cores())} busy loops"
     lengths = [ms for _, ms in r["stalls"]]
     return text + (f"{len(lengths)} stalls of {min(lengths):.0f}-{max(lengths):.0f} ms" if lengths else "no stalls")
 
@@ -259,8 +260,8 @@ def from_kept(folder, matches):
         with open(path) as f:
             kept = json.load(f)
         r = seen_analysis.page_run(kept["log"], kept["recording"])
-        print(seen_analysis.row(describe(run, {"stalls": kept["log"]["stalls"]}), r,
-                                matches * sum(m for _, m in BATTLES)))
+        r.update(stalls=kept["log"]["stalls"], loops=kept.get("loops", "2 x nproc"))
+        print(seen_analysis.row(describe(run, r), r, kept.get("matches", matches) * sum(m for _, m in BATTLES)))
     return 0
 
 
