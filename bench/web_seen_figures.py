@@ -16,8 +16,9 @@ frame and each tone) put those frames on the page's clock.
 
 Each run plays MATCHES easy matches (?easy: the easy computer's moves follow
 from the human's) by keys: each move's arrows and Enter typed at once,
-THINK ms (1000 unless set) after the program has come to wait in the human's
-turn. Runs: sound on (Y at the sound question) or off (N), each
+THINK ms (1500 unless set) after the program has come to wait in the human's
+turn (past the page's suspending its silent audio, 1.04 s after the last
+tone: a move typed near that moment goes either way). Runs: sound on (Y at the sound question) or off (N), each
   quiet      nothing else started;
   busy       2 x nproc busy loops beside Chromium for the whole run;
   stalls     the page's main thread held up 60 to 150 ms (a long task: a
@@ -272,7 +273,7 @@ def main():
     folder = args[0] if args else "build/web"
     matches = int(args[1]) if len(args) > 1 else 1
     runs = args[2:] or RUNS
-    think = int(os.environ.get("THINK", "1000"))
+    think = int(os.environ.get("THINK", "1500"))
     if not os.path.isfile(os.path.join(folder, "index.html")) or any(r not in RUNS for r in runs):
         print(__doc__.strip().split("\n\n")[-1], file=sys.stderr)
         return 2
