@@ -232,21 +232,23 @@ def page_run(log, recording):
         regions = tone_lengths.regions_from_runs(recording["runs"])
         tone_result, _ = tone_lengths.figures(regions, rate, [(us, hz) for us, hz, _ in tones])
         sounds = heard_sounds(regions, rate, tones)
-        # The moves' beeps: the lone beeps asked for while the game screen
-        # had its moves, taken in order with the red frames (the answers'
-        # beeps of the questions come seconds before and after).
-        if moves:
-            lo, hi = moves[0][0] - 1000, moves[-1][1] + 1000
-            mine = [(extra[0], sample) for pitches, _, extra, sample in sounds
-                    if pitches == (BEEP_HZ,) and lo <= extra[0] <= hi]
-            if len(mine) == len(moves):
-                at, how = page_clock(log["clock"], rate)
-                for i, (_, sample) in enumerate(mine):
-                    if sample is not None:
-                        beeps[i] = at(recording["frame"] + sample)
-                checks.append(f"{len(mine)} beeps for {len(moves)} red frames; heard by {how}")
-            else:
-                checks.append(f"{len(mine)} beeps for {len(moves)} red frames: not paired, no beep figures")
+        # Each red frame's beep: the lone beep asked for nearest to it in
+        # time, within a second (the answers' beeps of the questions come
+        # seconds away from any move).
+        lone = [(extra[0], sample) for pitches, _, extra, sample in sounds if pitches == (BEEP_HZ,)]
+        used = set()
+        at, how = page_clock(log["clock"], rate)
+        paired = 0
+        for i, (_, red) in enumerate(moves):
+            near = [j for j, (ms, _) in enumerate(lone) if j not in used and abs(ms - red) <= 1000]
+            if not near:
+                continue
+            j = min(near, key=lambda j: abs(lone[j][0] - red))
+            used.add(j)
+            paired += 1
+            if lone[j][1] is not None:
+                beeps[i] = at(recording["frame"] + lone[j][1])
+        checks.append(f"{paired} of {len(moves)} red frames have a beep asked within 1 s; heard by {how}")
     return dict(enters=log["enters"], moves=moves, beeps=beeps, tones=tone_result, checks=checks)
 
 
@@ -372,6 +374,42 @@ def self_check():
     # next Enter is answered), a flash that answers none.
     a = answers([1000, 3000, 3500], [(1600, 1700), (4100, 4200), (5000, 5100)])
     check(a == [600, 600], f"answers {a}, made [600, 600]")
+    # The page: boards of the frames drawn; a flash on square 7 shown 80 ms,
+    # one on square 12 shown for no frame of its own (red in the frame
+    # after the next), a light-red square that stays (not a move).
+    empty = "." * 25
+
+    def put(board, i, c):
+        return board[:i] + c + board[i + 1:]
+    b1 = put(empty, 7, "L")
+    b2 = put(empty, 7, "r")
+    b3 = put(b2, 12, "L")
+    b4 = put(put(b3, 0, "L"), 12, "L")
+    b5 = put(b4, 12, "r")
+    moves = page_moves([(0, empty), (100, b1), (180, b2), (700, b3), (705, b4), (706, b5)])
+    check(moves == [(100, 180), (700, 706)], f"page moves {moves}, made [(100, 180), (700, 706)]")
+    # The audio clock: frames at 48 kHz output 30 ms after they render.
+    at, how = page_clock([[1.0, 5030.0, 1.05, 5000.0], [2.0, 6030.0, 2.05, 6000.0]], 48000)
+    check(how == "output timestamps" and abs(at(48000 * 1.5) - 5530.0) < 1e-6, f"page clock {at(72000)} {how}")
+    at, how = page_clock([[0, 0, 1.0, 5000.0]], 48000)
+    check(how.startswith("the context's") and abs(at(48000 * 1.25) - 5250.0) < 1e-6, f"page clock {how}")
+    # A page run: two flashes, the beeps asked in the page and heard in
+    # its tap, the first 20 ms after its red frame, the second 40 ms.
+    boards = [(1000.0, empty), (1500.0, b1), (1600.0, b2), (2500.0, b3), (2600.0, b5)]
+    tones = [[10000, 524, 400.0], [17000, 0, 407.0], [700000, BEEP_HZ, 1600.0], [710000, 0, 1610.0],
+             [1700000, BEEP_HZ, 2600.0], [1710000, 0, 2610.0]]
+    # The tap starts at frame 48000, output at 0 ms of the page's clock.
+    clock = [[1.0, 0.0, 1.0, -10.0], [3.0, 2000.0, 3.0, 1990.0]]
+    starts = [round(rate * ms / 1000) for ms in (400.0, 1620.0, 2640.0)]
+    made = tone_lengths.synthesize([(starts[0], [(524, 336)]), (starts[1], [(BEEP_HZ, 480)]),
+                                    (starts[2], [(BEEP_HZ, 480)])], rate, starts[2] + 2000)
+    rec = {"sampleRate": rate, "frame": 48000, "runs": tone_lengths.to_runs(made)}
+    run = page_run({"boards": boards, "enters": [1100.0], "tones": tones, "clock": clock}, rec)
+    f = figures(run)
+    check(f["answers"] == [400.0] and f["flashes"] == [100.0, 100.0], f"page run {f}")
+    check(len(f["delays"]) == 2 and abs(f["delays"][0] - 20) < 0.05 and abs(f["delays"][1] - 40) < 0.05,
+          f"page beep delays {f['delays']}, made [20, 40]")
+    check(run["tones"]["off"] == 0 and run["tones"]["tones"] == 3, f"page tones {run['tones']}")
     return failures
 
 

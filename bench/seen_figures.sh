@@ -12,7 +12,7 @@
 # rendered. Each run plays MATCHES easy matches (argument EASY: the easy
 # computer's moves follow from the human's, so the lines below are the
 # whole match) by keys: each move's arrows and Enter typed at once, THINK ms
-# (1000 unless set) after the program has come to wait in the human's turn,
+# (1500 unless set) after the program has come to wait in the human's turn,
 # as a player looks at the answer before moving (after half a second of
 # silence the sound device is held still, and a click starts it again; 0
 # types each move as soon as the turn waits, the device still running).
@@ -40,7 +40,7 @@ if [ -z "$GAME" ]; then
 fi
 MATCHES=${2:-1}
 RUNS=${3:-on-quiet on-busy off-quiet off-busy}
-THINK=${THINK:-1000}
+THINK=${THINK:-1500}
 [ -x "$GAME" ] || kel_fail "no game binary (build one: make build-run)"
 ANALYSIS="$here/seen_analysis.py"
 python3 "$ANALYSIS" --self-check || kel_fail "the analysis's self-check"

@@ -16,8 +16,9 @@ frame and each tone) put those frames on the page's clock.
 
 Each run plays MATCHES easy matches (?easy: the easy computer's moves follow
 from the human's) by keys: each move's arrows and Enter typed at once,
-THINK ms (1000 unless set) after the program has come to wait in the human's
-turn. Runs: sound on (Y at the sound question) or off (N), each
+THINK ms (1500 unless set) after the program has come to wait in the human's
+turn (past the page's suspending its silent audio, 1.04 s after the last
+tone: a move typed near that moment goes either way). Runs: sound on (Y at the sound question) or off (N), each
   quiet      nothing else started;
   busy       2 x nproc busy loops beside Chromium for the whole run;
   stalls     the page's main thread held up 60 to 150 ms (a long task: a
@@ -30,6 +31,8 @@ Usage: [THINK=ms] bench/web_seen_figures.py [site-folder=build/web] [matches=1] 
 runs: on-quiet on-busy on-stalls off-quiet off-busy off-stalls (all unless given)
 (build the site first: make build-web; with SEEN_FIGURES_KEEP=<folder>, each
 run's page log and recording are kept there as JSON)
+       bench/web_seen_figures.py --kept <folder> [matches=1]
+(the rows again from the runs kept there)
 """
 import json
 import os
@@ -230,10 +233,11 @@ def play(server, run, matches, think):
     if os.environ.get("SEEN_FIGURES_KEEP"):
         os.makedirs(os.environ["SEEN_FIGURES_KEEP"], exist_ok=True)
         with open(os.path.join(os.environ["SEEN_FIGURES_KEEP"], f"web-{run}.json"), "w") as f:
-            json.dump({"log": log, "recording": recording}, f)
+            json.dump({"log": log, "recording": recording, "loops": len(busy), "matches": matches,
+                       "think": think}, f)
     result = seen_analysis.page_run(log, recording)
-    result.update(seconds=time.monotonic() - t0, cpu=100 * (c1[0] - c0[0]) / max(1, c1[1] - c0[1]),
-                  loadavg=os.getloadavg()[0], stalls=log["stalls"])
+    result.update(loops=len(busy), seconds=time.monotonic() - t0, loadavg=os.getloadavg()[0],
+                  cpu=100 * (c1[0] - c0[0]) / max(1, c1[1] - c0[1]), stalls=log["stalls"])
     return result
 
 
@@ -243,17 +247,33 @@ def describe(run, r):
     if load == "quiet":
         return text + "quiet"
     if load == "busy":
-        return text + f"{2 * cores()} busy loops"
+        return text + f"{r.get('loops', 2 * cores())} busy loops"
     lengths = [ms for _, ms in r["stalls"]]
     return text + (f"{len(lengths)} stalls of {min(lengths):.0f}-{max(lengths):.0f} ms" if lengths else "no stalls")
 
 
+def from_kept(folder, matches):
+    print(seen_analysis.HEADER)
+    for run in RUNS:
+        path = os.path.join(folder, f"web-{run}.json")
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            kept = json.load(f)
+        r = seen_analysis.page_run(kept["log"], kept["recording"])
+        r.update(stalls=kept["log"]["stalls"], loops=kept.get("loops", "2 x nproc"))
+        print(seen_analysis.row(describe(run, r), r, kept.get("matches", matches) * sum(m for _, m in BATTLES)))
+    return 0
+
+
 def main():
     args = sys.argv[1:]
+    if args[:1] == ["--kept"] and len(args) in (2, 3):
+        return from_kept(args[1], int(args[2]) if len(args) == 3 else 1)
     folder = args[0] if args else "build/web"
     matches = int(args[1]) if len(args) > 1 else 1
     runs = args[2:] or RUNS
-    think = int(os.environ.get("THINK", "1000"))
+    think = int(os.environ.get("THINK", "1500"))
     if not os.path.isfile(os.path.join(folder, "index.html")) or any(r not in RUNS for r in runs):
         print(__doc__.strip().split("\n\n")[-1], file=sys.stderr)
         return 2
