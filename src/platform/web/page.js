@@ -176,8 +176,27 @@ const KelmoryPage = (() => {
       audio.speaker.port.onmessage = (event) => {
         audio.placement = event.data;
       };
-      audio.queued.forEach((change) => audio.speaker.port.postMessage(change));
+      audio.context.addEventListener('statechange', () => Page.flush(audio));
+      Page.flush(audio);
+    }
+
+    // What was sent before the speaker was there, or while the context was
+    // not running (its clock stood still, so a sound's frame could not be
+    // told), goes to the speaker once both are: each sound's frame is then
+    // told from when it is to be heard.
+    static flush(audio) {
+      if (audio.speaker === null || audio.context.state !== 'running') return;
+      const queued = audio.queued;
       audio.queued = [];
+      for (const message of queued) Page.post(audio, message);
+    }
+
+    static post(audio, message) {
+      if (message.heardAtMs !== undefined) {
+        message.dueFrame = Page.frameHeardIn(audio.context, (message.heardAtMs - performance.now()) * 1000);
+        delete message.heardAtMs;
+      }
+      audio.speaker.port.postMessage(message);
     }
 
     // A running audio context costs a share of a core even when silent.
@@ -193,8 +212,8 @@ const KelmoryPage = (() => {
     static send(audio, message) {
       message.seq = ++audio.sent;
       audio.sentMs = performance.now();
-      if (audio.speaker !== null) {
-        audio.speaker.port.postMessage(message);
+      if (audio.speaker !== null && audio.context.state === 'running' && audio.queued.length === 0) {
+        Page.post(audio, message);
       } else {
         audio.queued.push(message);
       }
@@ -206,9 +225,7 @@ const KelmoryPage = (() => {
     tone(hz, atUs, dueInUs) {
       const audio = this.audio;
       if (audio === null) return;  // sound before any key or click: not allowed to start
-      const rate = audio.context.sampleRate;
-      const dueFrame = Math.round(audio.context.currentTime * rate + dueInUs * rate / 1e6);
-      Page.send(audio, {hz, atUs, dueFrame});
+      Page.send(audio, {hz, atUs, heardAtMs: performance.now() + dueInUs / 1000});
       audio.lastToneMs = performance.now();
       audio.sounding = hz !== 0;
       if (audio.sounding) {
@@ -228,12 +245,28 @@ const KelmoryPage = (() => {
       Page.send(audio, {reachUs: atUs});
     }
 
+    // The context's frame that is heard dueInUs from now: the output runs
+    // behind what is rendered by the device's latency, which the context's
+    // output timestamp tells (not yet known as it starts: then what is
+    // rendered now stands for what is heard).
+    static frameHeardIn(context, dueInUs) {
+      const rate = context.sampleRate;
+      const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+      if (stamp && stamp.performanceTime > 0 && context.state === 'running') {
+        const heardAt = stamp.contextTime + (performance.now() + dueInUs / 1000 - stamp.performanceTime) / 1000;
+        return Math.round(heardAt * rate);
+      }
+      return Math.round(context.currentTime * rate + dueInUs * rate / 1e6);
+    }
+
     // How far the program may run ahead of the player, in microseconds:
-    // RunAheadMs while the speaker plays (its context running), so that a
-    // sound reaches the worklet before its frame; 0 otherwise.
+    // RunAheadMs once the page has a speaker (also while its audio rests after
+    // a silence: a sound then has time for the audio to start again before
+    // its frame), so that a sound reaches the worklet before its frame; 0
+    // without one.
     runAheadUs() {
       const audio = this.audio;
-      if (audio === null || audio.speaker === null || audio.context.state !== 'running') return 0;
+      if (audio === null || audio.speaker === null) return 0;
       return RunAheadMs * 1000;
     }
 
