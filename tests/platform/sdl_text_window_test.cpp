@@ -2,6 +2,8 @@
 // off-screen video driver: with the text window on, leaving graphics mode
 // keeps the window, which shows the farewell page as an 80x25 text screen
 // (scaled like the graphics frame) until a key, a button or a close request.
+#include "platform/sdl/sdl_text_window.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -357,6 +359,40 @@ TEST(SdlBackendTextWindowSetting, ChoosesEitherWayOrFollowsWhetherTheConsoleIsAT
   setenv("KELMORY_TEXT_WINDOW", "0", 1);
   EXPECT_FALSE(SdlBackend::OptionsFromEnvironment().textWindow);
   unsetenv("KELMORY_TEXT_WINDOW");
+}
+
+// The page itself, with no window: it is there from the first Show to Hide,
+// and takes the console's output only then.
+TEST(SdlTextWindowPage, KeptFromShowToHideAndWrittenOnlyMeanwhile) {
+  SdlTextWindow unwanted(false);
+  EXPECT_FALSE(unwanted.Show());
+  EXPECT_EQ(unwanted.Page(), nullptr);
+  EXPECT_FALSE(unwanted.Write("lost"));
+  EXPECT_FALSE(unwanted.Clear());
+
+  SdlTextWindow window(true);
+  EXPECT_FALSE(window.Write("before")) << "no page yet";
+  EXPECT_FALSE(window.Clear());
+  ASSERT_TRUE(window.Show());
+  const TextScreen* page = window.Page();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->At(0, 0).Char, ' ') << "blank: what came before it is not on it";
+  window.Colours(15, 1);
+  EXPECT_TRUE(window.Write("Hi\n"));
+  EXPECT_EQ(page->At(0, 0).Char, 'H');
+  EXPECT_EQ(page->At(1, 0).Foreground, 15);
+  EXPECT_EQ(page->CursorRow(), 1);
+  ASSERT_TRUE(window.Show());
+  EXPECT_EQ(window.Page(), page) << "shown again: the same page, as written";
+  EXPECT_EQ(window.Page()->At(0, 0).Char, 'H');
+  EXPECT_TRUE(window.Clear());
+  EXPECT_EQ(page->At(0, 0).Char, ' ');
+  EXPECT_EQ(page->At(0, 0).Background, 1);
+  window.Hide();
+  EXPECT_EQ(window.Page(), nullptr);
+  EXPECT_FALSE(window.Write("after"));
+  ASSERT_TRUE(window.Show());
+  EXPECT_EQ(window.Page()->At(0, 0).Char, ' ') << "a new page after Hide";
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
-// The desktop backend's speaker: tones go to a ToneRenderer that the SDL
-// audio callback reads from, placed by their time stamps on the program's
-// clock and started where the seen clock reaches them.
+#include "platform/sdl/sdl_audio.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/sdl/frame_trace.h"
-#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -18,37 +16,41 @@ constexpr Uint16 AudioBufferFrames = 1024;
 // ToneRenderer::Settings): 200 ms.
 constexpr std::uint32_t RunAheadSamples = AudioRate / 5;
 
-// Audio libraries may complain on standard error while looking for a device
-// that is not there; a missing device means silence, nothing to report.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
+// Opens the default device with standard error sent to /dev/null meanwhile.
+// The audio libraries SDL loads print their own complaints there while they
+// look for a device that is not there (ALSA's "cannot find card", through
+// its own error handler, which SDL gives no way to turn off), and a missing
+// device only means silence. Nothing else writes to standard error then: the
+// program's one thread is here, and the device's thread, if it starts, only
+// renders.
+SDL_AudioDeviceID OpenDeviceQuietly(const SDL_AudioSpec& want) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, 2);
+  if (null >= 0) close(null);
+  SDL_AudioDeviceID device = 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
-  ~QuietStandardError() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, 2);
-      close(saved_);
-    }
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, 2);
+    close(saved);
   }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
+  return device;
+}
 
 }  // namespace
 
-// Opened with the first tone: a program that never sounds (sound off) has no
-// audio thread waking up all the time.
-void SdlBackend::OpenAudio() {
-  audio_.tried = true;
+SdlAudio::SdlAudio(bool enabled, RealClock realUs) : enabled_(enabled), realUs_(std::move(realUs)) {}
+
+SdlAudio::~SdlAudio() { Close(); }
+
+void SdlAudio::OpenForFirstTone() {
+  if (!enabled_ || tried_) return;
+  tried_ = true;
   ToneRenderer::Settings settings;
   settings.sampleRate = AudioRate;
   // Beyond the buffer being rendered, room for the program's clock to fall
@@ -58,119 +60,114 @@ void SdlBackend::OpenAudio() {
   // come tens of milliseconds later).
   settings.leadSamples = 50 * AudioRate / 1000;
   settings.runAheadSamples = RunAheadSamples;
-  audio_.tones = std::make_unique<ToneRenderer>(settings);
+  tones_ = std::make_unique<ToneRenderer>(settings);
   SDL_AudioSpec want{};
   want.freq = AudioRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = AudioBufferFrames;
-  want.callback = &SdlBackend::AudioCallback;
+  want.callback = &SdlAudio::Callback;
   want.userdata = this;
-  SDL_AudioSpec have{};
-  {
-    QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      audio_.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
-  }
-  if (audio_.device == 0) {
-    audio_.tones.reset();
+  device_ = OpenDeviceQuietly(want);
+  if (device_ == 0) {
+    tones_.reset();
     return;
   }
-  SDL_PauseAudioDevice(audio_.device, 0);
+  SDL_PauseAudioDevice(device_, 0);
   // A starting device takes its first buffers in a burst; tones are placed
   // once it keeps pace with the clock.
-  const std::uint64_t until = RealUs() + 150000;
-  while (RealUs() < until) {
+  const std::uint64_t until = realUs_() + 150000;
+  while (realUs_() < until) {
     {
-      std::lock_guard<std::mutex> lock(audio_.mutex);
-      if (audio_.tones->Position() >= 3u * AudioBufferFrames) break;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (tones_->Position() >= 3u * AudioBufferFrames) break;
     }
     SDL_Delay(1);
   }
 }
 
-bool SdlBackend::HoldAudioIfSilent() {
-  if (audio_.device == 0 || audio_.held) return true;
+// Holding SDL's lock of the device keeps its thread asleep before its next
+// buffer: SDL has no call that stops a device's thread, and a paused device
+// would still wake to render silence, a buffer at a time (47 times a
+// second), for as long as the program waits for input. Closing the device
+// would stop it too, but reopening it puts the next tone a device start-up
+// late and starts its output afresh. Held, the device stays open and its
+// output goes on where it stopped. Only silence is held (nothing queued, the
+// burst over), and every change releases it first (Play, SilenceNow).
+bool SdlAudio::HoldIfSilent() {
+  if (device_ == 0 || held_) return true;
   {
-    std::lock_guard<std::mutex> lock(audio_.mutex);
+    std::lock_guard<std::mutex> lock(mutex_);
     // In a burst the program runs ahead of the sound (see RunAheadUs).
-    if (audio_.tones->Busy() || audio_.tones->InBurst()) return false;
+    if (tones_->Busy() || tones_->InBurst()) return false;
   }
-  // Holding the device's lock keeps its thread asleep before its next buffer
-  // (a paused device would still render silence, a buffer at a time); the
-  // device stays open, so its output goes on where it stopped.
-  SDL_LockAudioDevice(audio_.device);
-  audio_.held = true;
+  SDL_LockAudioDevice(device_);
+  held_ = true;
   return true;
 }
 
-void SdlBackend::ReleaseAudio() {
-  if (!audio_.held) return;
-  SDL_UnlockAudioDevice(audio_.device);
-  audio_.held = false;
+void SdlAudio::Release() {
+  if (!held_) return;
+  SDL_UnlockAudioDevice(device_);
+  held_ = false;
 }
 
-void SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
-  auto* backend = static_cast<SdlBackend*>(self);
-  std::lock_guard<std::mutex> lock(backend->audio_.mutex);
-  backend->audio_.lastRenderUs = backend->RealUs();
-  TraceAudio(backend->audio_.tones->Position(), static_cast<std::size_t>(len) / sizeof(std::int16_t));
-  backend->audio_.tones->Render(reinterpret_cast<std::int16_t*>(stream),
-                                static_cast<std::size_t>(len) / sizeof(std::int16_t));
+void SdlAudio::Callback(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  std::lock_guard<std::mutex> lock(audio->mutex_);
+  audio->lastRenderUs_ = audio->realUs_();
+  TraceAudio(audio->tones_->Position(), static_cast<std::size_t>(len) / sizeof(std::int16_t));
+  audio->tones_->Render(reinterpret_cast<std::int16_t*>(stream),
+                        static_cast<std::size_t>(len) / sizeof(std::int16_t));
 }
 
-std::uint64_t SdlBackend::RunAheadUs() {
-  if (audio_.device == 0 || audio_.held) return 0;
-  std::lock_guard<std::mutex> lock(audio_.mutex);
-  return audio_.tones->RunAheadUs();
+std::uint64_t SdlAudio::RunAheadUs() {
+  if (device_ == 0 || held_) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tones_->RunAheadUs();
 }
 
-void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
-  ++events_.activity;
-  // The first tone opens the device; the sound is placed where the device has
-  // got once it is open (see ToneRenderer), so opening delays the sound, not
-  // the program's clock.
-  if (hz != 0 && options_.audio && !audio_.tried) OpenAudio();
-  if (audio_.device == 0) return;
-  ReleaseAudio();
-  if (hz == 0 && events_.closeRequested) {
-    // Cut short from outside: silent at once, not at the program's clock,
-    // which may be ahead of what is heard (see RunAheadSamples).
-    TraceTone(hz, atUs);
-    std::lock_guard<std::mutex> lock(audio_.mutex);
-    audio_.tones->Silence();
-    return;
-  }
-  // A change the program makes after the player got past its stamp (held up
-  // longer than it ran ahead) comes late: what follows it, seen or heard,
-  // keeps its spacing from it.
-  clock_.Late(atUs);
-  const std::int64_t dueInUs = static_cast<std::int64_t>(atUs) - static_cast<std::int64_t>(clock_.SeenUs());
+void SdlAudio::Play(std::uint16_t hz, std::uint64_t atUs, std::int64_t dueInUs) {
+  if (device_ == 0) return;
+  Release();
   TraceTone(hz, atUs);
-  std::lock_guard<std::mutex> lock(audio_.mutex);
-  audio_.tones->SetTone(hz, atUs, RealUs() - audio_.lastRenderUs, dueInUs);
+  std::lock_guard<std::mutex> lock(mutex_);
+  tones_->SetTone(hz, atUs, realUs_() - lastRenderUs_, dueInUs);
 }
 
-void SdlBackend::ReachInSound(std::uint64_t atUs) {
-  if (audio_.device == 0 || audio_.held) return;
-  std::lock_guard<std::mutex> lock(audio_.mutex);
-  audio_.tones->Reach(atUs, RealUs() - audio_.lastRenderUs);
+void SdlAudio::SilenceNow(std::uint64_t atUs) {
+  if (device_ == 0) return;
+  Release();
+  TraceTone(0, atUs);
+  std::lock_guard<std::mutex> lock(mutex_);
+  tones_->Silence();
 }
 
-void SdlBackend::DrainAudio(std::uint32_t maxMs) {
-  if (audio_.device == 0) return;
-  const std::uint64_t until = RealUs() + std::uint64_t{maxMs} * 1000;
+void SdlAudio::Reach(std::uint64_t atUs) {
+  if (device_ == 0 || held_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  tones_->Reach(atUs, realUs_() - lastRenderUs_);
+}
+
+void SdlAudio::Drain(std::uint32_t maxMs) {
+  if (device_ == 0) return;
+  const std::uint64_t until = realUs_() + std::uint64_t{maxMs} * 1000;
   bool drained = false;
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(audio_.mutex);
-      if (!audio_.tones->Busy()) break;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!tones_->Busy()) break;
     }
-    if (RealUs() >= until) break;
+    if (realUs_() >= until) break;
     drained = true;
     SDL_Delay(2);
   }
   // The device still holds what was rendered last.
   if (drained) SDL_Delay(2 * 1000 * AudioBufferFrames / AudioRate + 5);
+}
+
+void SdlAudio::Close() {
+  Release();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }

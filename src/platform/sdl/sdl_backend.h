@@ -2,33 +2,32 @@
 // (full-screen by default), keyboard and mouse from SDL events, the speaker
 // through SDL audio and the console on standard output.
 //
-// One class, its code split by job: sdl_display.cpp (window, drawing,
-// presenting), sdl_clock.cpp (the clocks and waiting), sdl_events.cpp (SDL
-// events, keys, mouse), sdl_audio.cpp (the speaker), sdl_backend.cpp (start,
-// end, console), sdl_text_window.cpp (the console shown in the window) and
-// sdl_entry.cpp (the desktop program's entry).
+// A composition: the display (sdl_display.h: the window, presenting, the
+// system pointer), the audio device (sdl_audio.h), the event source
+// (sdl_events.h: events, keys, mouse, close signals, sleeping) and the text
+// window (sdl_text_window.h), each with its own state. This class answers
+// Backend's calls, owns what they share (the program's clock, the frames
+// handed over) and wires them together: waits are timed here, on the
+// program's clock (ProgramClock: its contract is at the top of its header).
 #pragma once
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string_view>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/frame_queue.h"
-#include "platform/frame_scaler.h"
-#include "platform/graphics/surface.h"
 #include "platform/program_clock.h"
 #include "platform/sdl/console.h"
-#include "platform/sdl/keymap.h"
+#include "platform/sdl/idle_streak.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_text_window.h"
 #include "platform/text_screen.h"
-#include "platform/tone_renderer.h"
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, private SdlEventSource::Listener {
  public:
   struct Options {
     bool windowed = false;  // start in a window instead of full-screen
@@ -58,11 +57,23 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Backend's calls and the backend's own, by the file that holds them.
+  // --- Backend ---------------------------------------------------------------
+  Adapter DetectAdapter() override;
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+  void SetPointerVisible(bool visible) override;
+  std::uint64_t NowUs() override;
+  void Wait(std::uint32_t ms) override;
+  void Pump() override;
+  void Idle() override;
+  void SetProgramTime(std::uint64_t us) override;
+  void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
+  void ConsoleText(std::string_view bytes) override;
+  void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
+  void ConsoleClearScreen() override;
 
-  // --- the window: sdl_display.cpp ---------------------------------------------
-  // The text screen the window shows since graphics mode ended, or nullptr.
-  const TextScreen* ShownText() const { return text_.get(); }
+  // --- the desktop program's own -------------------------------------------------
   // How HoldTextScreen ended.
   enum class TextDismissal { NotShown, Key, Button, Close };
   // Keeps showing the text screen until a key, a mouse button or a close
@@ -70,149 +81,50 @@ class SdlBackend : public Backend {
   // screen is shown or a close was requested already. Keys typed and buttons
   // held before it do not end it.
   TextDismissal HoldTextScreen();
-  Adapter DetectAdapter() override;
-  bool OpenDisplay() override;
-  void CloseDisplay() override;
-  bool FullScreen() const { return display_.fullScreen; }
-  SDL_Window* Window() const { return display_.window; }
-  void PresentFrame(const Frame& frame, const PixelRect& changed) override;
-  std::uint64_t Presents() const { return display_.presents; }
-  void SetPointerVisible(bool visible) override;
-
-  // --- the clocks: sdl_clock.cpp -------------------------------------------------
-  std::uint64_t NowUs() override;
-  void Wait(std::uint32_t ms) override;
-  void Idle() override;
-  void SetProgramTime(std::uint64_t us) override;
-
-  // --- input: sdl_events.cpp -----------------------------------------------------
-  void Pump() override;
-  // Takes one SDL event (public so that tests can feed events directly).
-  void HandleEvent(const SDL_Event& event);
-
-  // --- the speaker: sdl_audio.cpp --------------------------------------------------
-  void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
-  bool AudioOpen() const { return audio_.device != 0; }
   // Lets queued sound play out (up to `maxMs`) before the device is closed.
-  void DrainAudio(std::uint32_t maxMs);
+  void DrainAudio(std::uint32_t maxMs) { audio_.Drain(maxMs); }
 
-  // --- the console: sdl_backend.cpp --------------------------------------------------
-  void ConsoleText(std::string_view bytes) override;
-  void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
-  void ConsoleClearScreen() override;
+  // --- for tests and benchmarks ----------------------------------------------------
+  // Takes one SDL event, as if it had come from SDL's queue.
+  void HandleEvent(const SDL_Event& event) { events_.Handle(event); }
+  // The text screen the window shows since graphics mode ended, or nullptr.
+  const TextScreen* ShownText() const { return text_.Page(); }
+  bool FullScreen() const { return display_.FullScreen(); }
+  SDL_Window* Window() const { return display_.Window(); }
+  std::uint64_t Presents() const { return display_.Presents(); }
+  bool AudioOpen() const { return audio_.IsOpen(); }
 
  private:
-  // --- display: sdl_display.cpp ----------------------------------------------
+  // --- Backend -----------------------------------------------------------------
   void PointerPlaced() override;
-  void Present();
-  void PresentThroughRenderer(const Frame& frame);
-  // False when the window has no surface to draw into.
-  bool PresentToSurface(const Frame& frame);
-  // Shows the frames whose time has come, and the window again where it
-  // needs it.
+
+  // --- SdlEventSource::Listener --------------------------------------------------
+  void CloseAsked() override;
+  void WindowChanged(const SDL_WindowEvent& event) override;
+  void FullScreenAsked() override;
+  void KeysTyped(std::string_view codes) override;
+  void PointerMoved(int windowX, int windowY) override;
+  void ButtonPressed(std::uint16_t button) override;
+  void ButtonReleased(std::uint16_t button) override;
+
+  // Shows what is due (SdlDisplay::PresentDue), and has the next take pump
+  // if that presented.
   void PresentDue();
-  // Window pixels to frame pixels, where the renderer does not map them.
-  void ToFramePixels(int& x, int& y) const;
-  // True when the window must show its frame again (new, resized, a text
-  // screen changed).
-  bool FrameOutdated() const;
-  void MeasureRefresh();  // the display's refresh period, for presenting
-  void ToggleFullScreen();
-  void WindowedSize(int& w, int& h) const;
-  void DestroyWindow();
-  // What the window is to show: the graphics frame handed over (none yet:
-  // nullptr), or the text screen.
-  const Frame* ShownFrame() const;
-  // The text screen changed: all of it is to be shown again.
-  void TextChanged();
-
-  struct Display {
-    bool videoOk = false;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    std::vector<std::uint32_t> pixels;
-    // Without the renderer: the window surface drawn into and how the frame
-    // is fitted into it.
-    SDL_Surface* surface = nullptr;
-    bool surfaceStale = true;  // the window changed size: draw it all afresh
-    FrameScaler scaler;
-    std::uint32_t surfaceColours[16] = {};
-    bool shownAnything = false;  // since the window opened
-    bool fullScreen = false;
-    bool pointerVisible = false;
-    // The frames handed over, each shown at its time; the part of the shown
-    // one not in the window yet, and how many were handed over.
-    FrameQueue frames;
-    PixelRect unshown;
-    std::uint64_t handedOver = 0;
-    std::uint64_t shownAtUs = 0;  // the shown frame's stamp
-    bool mustPresent = false;
-    std::uint64_t presents = 0;
-    std::uint64_t refreshPeriodUs = 1000000 / 60;
-  } display_;
-
-  // --- clock and waits: sdl_clock.cpp ------------------------------------------
-  static ProgramClock::RealSource SystemClock();
-  // Real time since the backend started.
-  std::uint64_t RealUs() const;
-
-  ProgramClock clock_{SystemClock()};
   // Sleeps up to `us` of real time, waking for events.
   void SleepFor(std::uint64_t us);
+  // Grows whenever anything happens (see IdleStreak).
+  std::uint64_t Activity() const;
 
-  // --- events, keys and mouse: sdl_events.cpp ----------------------------------
-  void TakeEvents();
-  // Sleeps until input, a window change or a close signal arrives or `ms`
-  // milliseconds pass (ms < 0: no limit), then takes events.
-  void Block(int ms);
-  // The window closed, Ctrl+C or a signal: the program is to end.
-  void RequestClose();
-
-  struct Events {
-    bool ok = false;
-    int displayFd = -1;  // the display connection to wait on, if any
-    bool pumpNeeded = true;
-    std::uint64_t lastPumpUs = 0;  // real time
-    // Idle polls in a row with nothing happening (see Idle): events,
-    // presents, waits and tones count as something, and a changed frame.
-    std::uint64_t activity = 0;
-    std::uint64_t idleActivity = 0;
-    std::uint64_t idleHandedOver = 0;
-    int idleStreak = 0;
-    KeyTranslator keys;
-    bool closeRequested = false;  // stays set: the program is ending
-  } events_;
-
-  // --- speaker: sdl_audio.cpp ----------------------------------------------------
-  void OpenAudio();
-  // How far the program may run ahead of the seen clock (see
-  // ToneRenderer::RunAheadUs).
-  std::uint64_t RunAheadUs();
-  static void AudioCallback(void* self, Uint8* stream, int len);
-  // A silent device's thread is stopped until the next tone (true: stopped,
-  // or no device); it would otherwise wake for every buffer.
-  bool HoldAudioIfSilent();
-  void ReleaseAudio();
-  // The program's clock has got to `atUs` (see ToneRenderer::Reach).
-  void ReachInSound(std::uint64_t atUs);
-
-  struct Audio {
-    SDL_AudioDeviceID device = 0;
-    bool tried = false;
-    bool held = false;  // its lock taken by the program (HoldAudioIfSilent)
-    std::mutex mutex;   // between the program and the audio callback
-    std::unique_ptr<ToneRenderer> tones;
-    std::uint64_t lastRenderUs = 0;  // real time the callback last rendered
-  } audio_;
-
-  // --- start, end, console: sdl_backend.cpp --------------------------------------
-  Options options_;
+  const Options options_;
   TerminalConsole console_;
-
-  // --- the console in the window: sdl_text_window.cpp ----------------------------
-  // Graphics mode ends: with a window open and the text window wanted, the
-  // window stays and shows a blank text screen. False otherwise.
-  bool ShowTextInWindow();
-  std::unique_ptr<TextScreen> text_;
+  ProgramClock clock_;
+  // The frames handed over, each shown at its time.
+  FrameQueue frames_;
+  std::uint64_t handedOver_ = 0;  // frames
+  std::uint64_t waitsAndTones_ = 0;
+  IdleStreak idle_;
+  SdlDisplay display_;
+  SdlAudio audio_;
+  SdlEventSource events_;
+  SdlTextWindow text_;
 };

@@ -1,15 +1,15 @@
-// The desktop backend's input: SDL events become DOS key codes, mouse facts
-// and close requests. Events are taken while the program polls or waits;
-// with a display connection to watch, SDL is asked only when it has news.
+#include "platform/sdl/sdl_events.h"
+
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_trace.h"
-#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -32,113 +32,104 @@ std::uint16_t ButtonBit(Uint8 button) {
 
 }  // namespace
 
-void SdlBackend::TakeEvents() {
+SdlEventSource::SdlEventSource(Listener& listener, RealClock realUs)
+    : listener_(listener), realUs_(std::move(realUs)) {}
+
+bool SdlEventSource::Start() {
+  ok_ = SDL_Init(SDL_INIT_EVENTS) == 0;
+  return ok_;
+}
+
+void SdlEventSource::StartTextInput() { SDL_StartTextInput(); }
+
+void SdlEventSource::WatchConnection(int fd) { connectionFd_ = fd; }
+
+void SdlEventSource::Pump() {
+  SDL_PumpEvents();
+  pumpNeeded_ = false;
+  lastPumpUs_ = realUs_();
+}
+
+void SdlEventSource::Take() {
   if (TakeCloseSignal()) RequestClose();
-  if (!events_.ok) return;
+  if (!ok_) return;
   // Pumping asks the display server; with a connection to watch, only when it
-  // has sent something (or after presenting, or now and then anyway).
+  // has sent something (or after the display used it, or now and then
+  // anyway).
   bool pump = true;
-  if (events_.displayFd >= 0 && !events_.pumpNeeded && RealUs() - events_.lastPumpUs < PumpAnywayUs) {
-    pollfd ready{events_.displayFd, POLLIN, 0};
+  if (connectionFd_ >= 0 && !pumpNeeded_ && realUs_() - lastPumpUs_ < PumpAnywayUs) {
+    pollfd ready{connectionFd_, POLLIN, 0};
     pump = ::poll(&ready, 1, 0) != 0;
   }
-  if (pump) {
-    SDL_PumpEvents();
-    events_.pumpNeeded = false;
-    events_.lastPumpUs = RealUs();
-  }
+  if (pump) Pump();
   SDL_Event events[32];
   int n = 0;
   while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
-    for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+    for (int i = 0; i < n; ++i) Handle(events[i]);
   }
 }
 
-void SdlBackend::Block(int ms) {
-  Events& e = events_;
-  pollfd ready[2] = {{CloseSignalFd(), POLLIN, 0}, {e.displayFd, POLLIN, 0}};
+void SdlEventSource::Block(int ms) {
+  pollfd ready[2] = {{CloseSignalFd(), POLLIN, 0}, {connectionFd_, POLLIN, 0}};
   const nfds_t signals = ready[0].fd >= 0 ? 1 : 0;
-  if (!e.ok || e.displayFd < 0) {
+  if (!ok_ || connectionFd_ < 0) {
     if (ms < 0 || ms > QueueBlockMs) ms = QueueBlockMs;
     if (signals != 0) {
       ::poll(ready, 1, ms);
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    TakeEvents();
+    Take();
     return;
   }
   // What the display library has read from the connection already would not
   // wake the poll: it is taken first.
-  if (e.pumpNeeded || ms < 0) {
-    SDL_PumpEvents();
-    e.pumpNeeded = false;
-    e.lastPumpUs = RealUs();
-  }
+  if (pumpNeeded_ || ms < 0) Pump();
   if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     pollfd* watch = signals != 0 ? ready : ready + 1;
-    if (::poll(watch, signals + 1, ms) < 0 && errno == EINTR) e.pumpNeeded = true;
+    if (::poll(watch, signals + 1, ms) < 0 && errno == EINTR) pumpNeeded_ = true;
   }
-  TakeEvents();
+  Take();
 }
 
-void SdlBackend::RequestClose() {
-  events_.closeRequested = true;
-  ReportCloseRequest();
+void SdlEventSource::RequestClose() {
+  closeRequested_ = true;
+  listener_.CloseAsked();
 }
 
-void SdlBackend::Pump() {
-  TakeEvents();
-  PresentDue();
-}
-
-void SdlBackend::HandleEvent(const SDL_Event& event) {
-  ++events_.activity;
+void SdlEventSource::Handle(const SDL_Event& event) {
+  ++handled_;
   switch (event.type) {
     case SDL_QUIT: RequestClose(); break;
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          display_.surfaceStale = true;
-          display_.mustPresent = true;
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: display_.mustPresent = true; break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          MeasureRefresh();
-          display_.mustPresent = true;
-          break;
-        default: break;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        RequestClose();
+      } else {
+        listener_.WindowChanged(event.window);
       }
       break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
       if (event.type == SDL_KEYDOWN) TraceKey();
       std::string codes;
-      switch (events_.keys.Translate(event, codes)) {
-        case KeyAction::ToggleFullScreen: ToggleFullScreen(); break;
+      switch (keys_.Translate(event, codes)) {
+        case KeyAction::ToggleFullScreen: listener_.FullScreenAsked(); break;
         case KeyAction::Close: RequestClose(); break;
         case KeyAction::None: break;
       }
-      ReportKeyCodes(codes);
+      listener_.KeysTyped(codes);
       break;
     }
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool motion = event.type == SDL_MOUSEMOTION;
-      int x = motion ? event.motion.x : event.button.x;
-      int y = motion ? event.motion.y : event.button.y;
-      ToFramePixels(x, y);
-      ReportPointer(x, y);
+      listener_.PointerMoved(motion ? event.motion.x : event.button.x,
+                             motion ? event.motion.y : event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        ReportButtonDown(ButtonBit(event.button.button));
+        listener_.ButtonPressed(ButtonBit(event.button.button));
       } else if (event.type == SDL_MOUSEBUTTONUP) {
-        ReportButtonUp(ButtonBit(event.button.button));
+        listener_.ButtonReleased(ButtonBit(event.button.button));
       }
       break;
     }
