@@ -11,6 +11,9 @@
 //   another font in place of Small (the tests' FixedPitchFont does).
 //   ResetGraphicsLibrary puts the built-in fonts back.
 // - Drawing works on the frame also before initgraph (nothing is shown).
+//   The library only draws: what initgraph and closegraph need of the
+//   display (the adapter found, graphics mode on and off) they ask of it
+//   through graph_display.h.
 // - Lines and rectangles are 1 or 3 pixels wide, centred on the ideal line;
 //   thick rectangles have square corners. Text is always 1-pixel strokes.
 // - Text boxes: a string is textwidth long and textheight (the font's cell)
