@@ -1,8 +1,9 @@
-// The text flow of the instructions page, laid out with a font whose every
-// character is 12 pixels wide and high, so that rows and columns can be read
-// back from the pen positions.
+// The instructions page's text: its bytes as typed, and how it flows, laid
+// out with a font whose every character is 12 pixels wide and high, so that
+// rows and columns can be read back from the pen positions.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <ostream>
 #include <string>
@@ -94,35 +95,99 @@ TEST(InstructionsFlow, TwelvePixelFontMetricsGiveTheExpectedMargins) {
   EXPECT_EQ(r.topMargin, 12);
 }
 
-// The page's own text: 25 rows, 12 pixels apart from y = 12.
-TEST(InstructionsFlow, PageTextFlowsIntoTheTwentyFiveRows) {
-  const std::vector<std::string> expected = {
-      "INSTRUCTIONS",
-      "",
-      "Kelmory is a game for two players -- you and the",
-      "computer.",
-      "",
-      "The rules are simple.  Each player takes turns",
-      "placing a piece on the board, a 5x5 grid.  Pieces",
-      "may be placed on any square, with the following",
-      "exceptions:",
-      "",
-      "    * The first move of the game may not be to the",
-      "      center square.",
-      "    * No player may move to a square that faces",
-      "      another player's piece.",
-      "",
-      "A round ends when neither player is able to move.",
-      "The player who placed the most pieces is the winner",
-      "of the round.  That player's score is then",
-      "increased by the number of pieces he placed minus",
+// The page's 24 lines, typed again from the rules as they are to be read.
+const std::vector<std::string_view> PageLines = {
+    "INSTRUCTIONS",
+    "",
+    "Kelmory is a game for two players -- you and",
+    "the computer.",
+    "",
+    "The rules are simple.  Each player takes turns",
+    "placing a piece on the board, a 5x5 grid.  Pieces",
+    "may be placed on any square, with the following",
+    "exceptions:",
+    "",
+    "    * The first move of the game may not be to the",
+    "      center square.",
+    "    * No player may move to a square that faces",
+    "      another player's piece.",
+    "",
+    "A round ends when neither player is able to move.",
+    "The player who placed the most pieces is the winner",
+    "of the round.  That player's score is then increased",
+    "by the number of pieces he placed minus the number",
+    "his opponent placed.  For example, if the round ends",
+    "with red having placed 8 pieces and blue having",
+    "placed 6 pieces, red adds 2 points to his score.",
+    "",
+    "Play goes up to 7 points.",
+};
+
+// Where the page's 51 columns of 12 pixels break the typed lines otherwise:
+// `count` lines from line `first` (1-based) come out as `rows`.
+struct Rewrap {
+  std::size_t first, count;
+  std::vector<std::string> rows;
+};
+const Rewrap PageRewraps[] = {
+    {3, 2, {"Kelmory is a game for two players -- you and the", "computer."}},
+    {18,
+     5,
+     {"of the round.  That player's score is then", "increased by the number of pieces he placed minus",
       "the number his opponent placed.  For example, if",
       "the round ends with red having placed 8 pieces and",
-      "blue having placed 6 pieces, red adds 2 points to",
-      "his score.",
-      "",
-      "Play goes up to 7 points.",
-  };
+      "blue having placed 6 pieces, red adds 2 points to", "his score."}},
+};
+
+// The rows the page's text flows into: the typed lines, rewrapped where the
+// table says.
+std::vector<std::string> PageRows() {
+  std::vector<std::string> rows;
+  std::size_t line = 1;
+  for (const Rewrap& rewrap : PageRewraps) {
+    for (; line < rewrap.first; ++line) rows.emplace_back(PageLines[line - 1]);
+    rows.insert(rows.end(), rewrap.rows.begin(), rewrap.rows.end());
+    line += rewrap.count;
+  }
+  for (; line <= PageLines.size(); ++line) rows.emplace_back(PageLines[line - 1]);
+  return rows;
+}
+
+TEST(InstructionsText, IsTheTwentyFourLinesWithCrLfThenTheEndMark) {
+  std::string expected;
+  for (std::string_view line : PageLines) {
+    expected += line;
+    expected += "\r\n";
+  }
+  expected += '\x1a';
+  ASSERT_EQ(PageLines.size(), 24u);
+  EXPECT_EQ(std::string(InstructionsText), expected);
+  EXPECT_EQ(InstructionsText.size(), expected.size());
+}
+
+TEST(InstructionsText, HoldsNoTabNoBareLineEndAndOnlyPrintableBytes) {
+  ASSERT_FALSE(InstructionsText.empty());
+  EXPECT_EQ(InstructionsText.back(), '\x1a');
+  EXPECT_EQ(InstructionsText.find('\x1a'), InstructionsText.size() - 1);
+  std::size_t lineEnds = 0;
+  for (std::size_t i = 0; i + 1 < InstructionsText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(InstructionsText[i]);
+    if (c == '\r') {
+      ASSERT_EQ(InstructionsText[i + 1], '\n') << "CR at " << i;
+      ++lineEnds;
+    } else if (c == '\n') {
+      ASSERT_EQ(InstructionsText[i - 1], '\r') << "LF at " << i;
+    } else {
+      ASSERT_TRUE(c >= 32 && c < 127) << "byte " << int(c) << " at " << i;
+    }
+  }
+  EXPECT_EQ(lineEnds, 24u);
+}
+
+// The page's own text: 25 rows, 12 pixels apart from y = 12.
+TEST(InstructionsFlow, PageTextFlowsIntoTheTwentyFiveRows) {
+  const std::vector<std::string> expected = PageRows();
+  ASSERT_EQ(expected.size(), 25u);
   const FlowResult r = Flow("");
   EXPECT_FALSE(r.offGrid) << "every word starts on the 12-pixel grid";
   ASSERT_EQ(r.rows.size(), expected.size());
