@@ -1,130 +1,17 @@
 #include "platform/journal.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "kelmory_build_id.h"
 #include "platform/graphics/surface.h"
+#include "platform/journal_format.h"
 
-// The bytes of a journal:
-//   header   "KELMORYJ", format (1 byte), build id (8), seed (8), flags (1:
-//            bit 0 a mouse), program time at the start (varint), the
-//            argument count and each argument (varint length, bytes)
-//   polls    for each poll with something to tell, in order:
-//              varint  polls passed over before it (nothing to tell) << 2
-//                      | 1 when program time moved beyond the poll's length
-//                      | 2 when facts follow
-//              [zigzag varint: that move in microseconds]
-//              [facts: a tag byte each, bits 0-2 the kind, bit 3 set on the
-//               poll's last fact, bits 4-7 a small value; then its data]
-//   trailer  "JEND", flags (1: bit 0 the run ended), polls (4), fingerprint
-//            (4), CRC-32 of everything before it (4)
-// Numbers of fixed size are little-endian. A pointer position is written as
-// the step from the last one written.
+using namespace journal_format;
+
+static_assert(TrailerSize == JournalTrailerSize);
+
 namespace {
-
-constexpr char Magic[8] = {'K', 'E', 'L', 'M', 'O', 'R', 'Y', 'J'};
-constexpr std::uint8_t Format = 1;
-constexpr char TrailerMagic[4] = {'J', 'E', 'N', 'D'};
-constexpr std::size_t FixedHeader = sizeof Magic + 1 + 8;  // up to the build id
-constexpr std::size_t TrailerSize = JournalTrailerSize;
-static_assert(TrailerSize == 4 + 1 + 4 + 4 + 4);
-
-// Fact tags: the kind in bits 0-2.
-enum Tag : std::uint8_t {
-  TagKeys = 0,         // bits 4-7: 1-15 bytes follow; 0: a varint count, then the bytes
-  TagPointer = 1,      // zigzag varint steps in x and y
-  TagPointerNear = 2,  // bits 4-7: the step in x + 8 (-8..7); a byte: the step in y + 128
-  TagButtonDown = 3,   // bits 4-7: the buttons
-  TagButtonUp = 4,
-  TagCloseRequest = 5,
-};
-constexpr std::uint8_t TagLast = 8;
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
-void PutFixed(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t GetFixed(const std::uint8_t* at, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= std::uint64_t{at[i]} << (8 * i);
-  return value;
-}
-
-void PutVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(value | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(value));
-}
-
-std::uint64_t ZigZag(std::int64_t value) {
-  return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
-}
-
-std::int64_t UnZigZag(std::uint64_t value) {
-  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
-
-// Reads the bytes between two pointers; any read past the end, or a number
-// too long, makes it fail for good.
-class Reader {
- public:
-  Reader(const std::uint8_t* at, const std::uint8_t* end) : at_(at), end_(end) {}
-  bool Ok() const { return ok_; }
-  bool AtEnd() const { return at_ == end_; }
-  const std::uint8_t* At() const { return at_; }
-
-  std::uint8_t Byte() {
-    if (!ok_ || at_ == end_) return Fail();
-    return *at_++;
-  }
-  std::uint64_t Varint() {
-    std::uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      const std::uint8_t b = Byte();
-      value |= std::uint64_t{b & 0x7Fu} << shift;
-      if ((b & 0x80) == 0) return ok_ ? value : 0;
-    }
-    return Fail();
-  }
-  std::string Bytes(std::uint64_t n) {
-    if (!ok_ || n > static_cast<std::uint64_t>(end_ - at_)) {
-      Fail();
-      return {};
-    }
-    std::string s(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(n));
-    at_ += n;
-    return s;
-  }
-
- private:
-  std::uint8_t Fail() {
-    ok_ = false;
-    at_ = end_;
-    return 0;
-  }
-  const std::uint8_t* at_;
-  const std::uint8_t* end_;
-  bool ok_ = true;
-};
 
 // One poll with something written: how many quiet polls came before it, and
 // what it tells. False on bytes that are not a poll.
@@ -246,21 +133,7 @@ JournalError ReadJournal(std::span<const std::uint8_t> bytes, Journal& journal) 
   return JournalError::None;
 }
 
-// --- recording ---------------------------------------------------------------------
-
-JournalRecorder::JournalRecorder(const JournalStart& start) {
-  for (const char c : Magic) bytes_.push_back(static_cast<std::uint8_t>(c));
-  bytes_.push_back(Format);
-  PutFixed(bytes_, JournalBuildId(), 8);
-  PutFixed(bytes_, start.seed, 8);
-  bytes_.push_back(start.mouse ? 1 : 0);
-  PutVarint(bytes_, start.startUs);
-  PutVarint(bytes_, start.arguments.size());
-  for (const std::string& argument : start.arguments) {
-    PutVarint(bytes_, argument.size());
-    bytes_.insert(bytes_.end(), argument.begin(), argument.end());
-  }
-}
+// --- going on from a journal read back ----------------------------------------------
 
 JournalRecorder::JournalRecorder(const Journal& journal)
     : bytes_(journal.bytes.begin(), journal.bytes.begin() + static_cast<std::ptrdiff_t>(journal.bodyEnd)),
@@ -276,88 +149,6 @@ JournalRecorder::JournalRecorder(const Journal& journal)
     written += static_cast<std::uint32_t>(quiet) + 1;
   }
   quietPolls_ = polls_ - written;
-}
-
-void JournalRecorder::Fact(const InputFact& fact) {
-  // Moves within one poll: only where the pointer ended counts, as the
-  // program reads nothing before the poll returns.
-  if (fact.kind == InputFact::Kind::Pointer && !facts_.empty() &&
-      facts_.back().kind == InputFact::Kind::Pointer) {
-    facts_.back() = fact;
-    return;
-  }
-  facts_.push_back(fact);
-}
-
-void JournalRecorder::Encode(const InputFact& fact, bool last) {
-  const std::uint8_t lastBit = last ? TagLast : 0;
-  switch (fact.kind) {
-    case InputFact::Kind::KeyCodes: {
-      const std::size_t n = fact.codes.size();
-      if (n <= 15) {
-        bytes_.push_back(static_cast<std::uint8_t>(TagKeys | lastBit | (n << 4)));
-      } else {
-        bytes_.push_back(static_cast<std::uint8_t>(TagKeys | lastBit));
-        PutVarint(bytes_, n);
-      }
-      bytes_.insert(bytes_.end(), fact.codes.begin(), fact.codes.end());
-      break;
-    }
-    case InputFact::Kind::Pointer: {
-      const int dx = fact.x - pointerX_;
-      const int dy = fact.y - pointerY_;
-      if (dx >= -8 && dx <= 7 && dy >= -128 && dy <= 127) {
-        bytes_.push_back(static_cast<std::uint8_t>(TagPointerNear | lastBit | ((dx + 8) << 4)));
-        bytes_.push_back(static_cast<std::uint8_t>(dy + 128));
-      } else {
-        bytes_.push_back(static_cast<std::uint8_t>(TagPointer | lastBit));
-        PutVarint(bytes_, ZigZag(dx));
-        PutVarint(bytes_, ZigZag(dy));
-      }
-      pointerX_ = fact.x;
-      pointerY_ = fact.y;
-      break;
-    }
-    case InputFact::Kind::ButtonDown:
-    case InputFact::Kind::ButtonUp: {
-      const std::uint8_t kind = fact.kind == InputFact::Kind::ButtonDown ? TagButtonDown : TagButtonUp;
-      bytes_.push_back(static_cast<std::uint8_t>(kind | lastBit | ((fact.buttons & 7) << 4)));
-      break;
-    }
-    case InputFact::Kind::CloseRequest:
-      bytes_.push_back(static_cast<std::uint8_t>(TagCloseRequest | lastBit));
-      break;
-  }
-}
-
-void JournalRecorder::EndPoll(PollKind kind, std::uint32_t ms, std::uint64_t movedUs) {
-  ++polls_;
-  fingerprint_ = FingerprintPoll(fingerprint_, kind, ms);
-  const std::uint64_t ownUs = kind == PollKind::Wait ? std::uint64_t{ms} * 1000 : 0;
-  const std::int64_t extraUs = static_cast<std::int64_t>(movedUs - ownUs);
-  if (extraUs == 0 && facts_.empty()) {
-    ++quietPolls_;
-    return;
-  }
-  PutVarint(bytes_, (std::uint64_t{quietPolls_} << 2) | (extraUs != 0 ? 1 : 0) | (facts_.empty() ? 0 : 2));
-  quietPolls_ = 0;
-  if (extraUs != 0) PutVarint(bytes_, ZigZag(extraUs));
-  for (std::size_t i = 0; i < facts_.size(); ++i) Encode(facts_[i], i + 1 == facts_.size());
-  if (!facts_.empty()) inputSinceSaved_ = true;
-  facts_.clear();
-}
-
-std::vector<std::uint8_t> JournalRecorder::Bytes(bool finished) {
-  inputSinceSaved_ = false;
-  std::vector<std::uint8_t> out;
-  out.reserve(bytes_.size() + TrailerSize);
-  out = bytes_;
-  for (const char c : TrailerMagic) out.push_back(static_cast<std::uint8_t>(c));
-  out.push_back(finished ? 1 : 0);
-  PutFixed(out, polls_, 4);
-  PutFixed(out, fingerprint_, 4);
-  PutFixed(out, Crc32(out), 4);
-  return out;
 }
 
 // --- playing -----------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
-#include "platform/services.h"
+#include "platform/register_block.h"
 
 namespace {
 

@@ -1,12 +1,17 @@
-// Keyboard, timer, speaker, text console, random numbers, command line,
-// process exit and the software-interrupt call: plain synchronous services on
-// top of the current backend.
+// Keyboard, display, timer, speaker, text console, random numbers, command
+// line, process exit and the software-interrupt call: plain synchronous
+// services on top of the current backend, the program's whole interface to
+// the platform. Each is one file in platform/services/, with its own state;
+// every call into the backend to take events, yield or wait goes through the
+// one poll (services/poll.h), where a run's journal is played or kept.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/register_block.h"
 
 class Backend;
 struct Journal;
@@ -51,9 +56,6 @@ extern ExitRoutine ExitHook;
 [[noreturn]] void ExitProgram(int code);
 
 // --- software interrupt -----------------------------------------------------------
-struct RegisterBlock {
-  std::uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
-};
 // Interrupt 0x33 reaches the mouse driver of the platform; other numbers
 // return the registers unchanged.
 void CallInterrupt(std::uint8_t n, RegisterBlock& regs);

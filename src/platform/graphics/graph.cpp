@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/backend.h"
 #include "platform/graphics/graph_data.h"
+#include "platform/graphics/graph_display.h"
 #include "platform/graphics/graph_internal.h"
 
 namespace {
@@ -118,22 +118,9 @@ int registerbgidriver(const DriverData& driver) {
 void initgraph(int& driver, int& mode, std::string_view path) {
   int d = driver;
   int m = mode;
-  if (d == DETECT) {
-    switch (CurrentBackend().DetectAdapter()) {
-      case Adapter::None: Fail(grNotDetected, driver); return;
-      case Adapter::Ega:
-        d = EGA;
-        m = EGAHI;
-        break;
-      case Adapter::Vga:
-        d = VGA;
-        m = VGAHI;
-        break;
-      case Adapter::NotBuiltIn:
-        d = CGA;
-        m = 0;
-        break;
-    }
+  if (d == DETECT && !graph_display::Detect(d, m)) {
+    Fail(grNotDetected, driver);
+    return;
   }
   if (d <= 0 || d >= DriverCount) {
     library.errorFile.clear();
@@ -156,7 +143,7 @@ void initgraph(int& driver, int& mode, std::string_view path) {
     Fail(grInvalidMode, driver);
     return;
   }
-  if (!library.initialised && !CurrentBackend().OpenDisplay()) {
+  if (!library.initialised && !graph_display::Open()) {
     Fail(grNoLoadMem, driver);
     return;
   }
@@ -222,7 +209,7 @@ void setgraphmode(int mode) {
 }
 
 void closegraph() {
-  if (library.initialised) CurrentBackend().CloseDisplay();
+  if (library.initialised) graph_display::Close();
   library.initialised = false;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_constants.h"
 #include "platform/graphics/surface.h"
 
 namespace graph_internal {

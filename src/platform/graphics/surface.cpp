@@ -2,19 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
-
-#include "platform/graphics/graph_internal.h"
 
 const std::uint32_t EgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
-
-namespace {
-Frame theFrame{};
-PixelRect changes;  // since TakeFrameChanges
-}  // namespace
 
 PixelRect PixelRect::United(const PixelRect& other) const {
   if (other.Empty()) return *this;
@@ -23,19 +15,6 @@ PixelRect PixelRect::United(const PixelRect& other) const {
   const int right = std::max(X + W, other.X + other.W), bottom = std::max(Y + H, other.Y + other.H);
   return {left, top, right - left, bottom - top};
 }
-
-const Frame& CurrentFrame() { return theFrame; }
-
-PixelRect TakeFrameChanges() { return std::exchange(changes, PixelRect{}); }
-
-namespace graph_internal {
-Frame& MutableFrame() { return theFrame; }
-
-void FrameChanged(const PixelRect& area) {
-  ++theFrame.Generation;
-  changes = changes.United(area);
-}
-}  // namespace graph_internal
 
 namespace {
 std::uint32_t Pixel(std::uint32_t rgb, PixelLayout layout) {

@@ -1,0 +1,28 @@
+#include "platform/services/poll.h"
+
+#include "platform/backend.h"
+#include "platform/services.h"
+#include "platform/services/close_request.h"
+#include "platform/services/journal_playing.h"
+#include "platform/services/journal_recording.h"
+
+namespace services {
+
+// The backend is handed the frame first, unless the journal is played at
+// once (what changed meanwhile is handed over with the first frame after).
+void Poll(Backend& backend, PollKind kind, std::uint32_t ms) {
+  if (!PlayedPoll(backend, kind, ms)) {
+    HandOverFrame();
+    const std::uint64_t before = backend.NowUs();
+    switch (kind) {
+      case PollKind::Pump: backend.Pump(); break;
+      case PollKind::Idle: backend.Idle(); break;
+      case PollKind::Wait: backend.Wait(ms); break;
+    }
+    EndRecordedPoll(kind, ms, backend.NowUs() - before);
+    SaveAfterInput();
+  }
+  CheckCloseRequest(backend);
+}
+
+}  // namespace services
