@@ -12,7 +12,9 @@ const KelmoryPage = (() => {
                    '#aaaaaa', '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff',
                    '#ffff55', '#ffffff'];
   const LongPressMs = 500;
-  const AudioLeadMs = 40;  // how far ahead the worklet places a burst's first change at the soonest
+  // How far ahead the renderer places a burst's first change at the soonest
+  // (its lead: speaker_module.cpp).
+  const AudioLeadMs = 40;
   // While sound plays the program runs this far ahead of what is heard, so
   // that its next changes reach the worklet well before their frame, even
   // when the page is held up for a while (as on the desktop).
@@ -39,10 +41,12 @@ const KelmoryPage = (() => {
         this.afterMessage = [];
         run.forEach((f) => f());
       };
-      // The sound worklet's module is fetched with the page's other files,
-      // not at the first key: a page never fetches its program's files from
-      // a newer version that took over since it started.
+      // The sound worklet's module and its renderer (speaker.wasm) are
+      // fetched with the page's other files, not at the first key: a page
+      // never fetches its program's files from a newer version that took
+      // over since it started.
       this.speakerModule = Page.preload('speaker.js');
+      this.speakerRenderer = Page.bytes('speaker.wasm').catch(() => null);
       this.listen();
       Module.arguments = Page.commandLine(window.location.search);
       Module.preRun = [].concat(Module.preRun || [], () => this.beforeProgram());
@@ -68,6 +72,10 @@ const KelmoryPage = (() => {
         .then((response) => (response.ok ? response.blob() : Promise.reject(new Error(url))))
         .then((blob) => URL.createObjectURL(blob))
         .catch(() => url);
+    }
+
+    static bytes(url) {
+      return fetch(url).then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(url))));
     }
 
     elements() {
@@ -124,7 +132,7 @@ const KelmoryPage = (() => {
       const registration = await navigator.serviceWorker.getRegistration();
       const waiting = registration ? registration.waiting : null;
       if (waiting === null) return false;
-      await this.speakerModule;  // all of this page's files are in
+      await Promise.all([this.speakerModule, this.speakerRenderer]);  // all of this page's files are in
       return new Promise((resolve) => {
         const answer = new MessageChannel();
         answer.port1.onmessage = () => resolve(false);
@@ -147,9 +155,9 @@ const KelmoryPage = (() => {
       const AudioContextType = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextType || !window.AudioWorkletNode) return;
       const audio = {context: null, speaker: null, queued: [], sounding: false, suspendTimer: null, ready: null,
-                     sent: 0, sentMs: 0, lastToneMs: -Infinity,  // messages to the speaker
-                     placement: null};  // its report: {seq, anchorUs, anchorFrame, burstEndFrame}
-      // 48 kHz as on the desktop; the device's own rate where that is refused.
+                     lastToneMs: -Infinity};
+      // 48 kHz as on the desktop; the device's own rate where that is refused
+      // (the renderer takes the context's rate).
       try {
         audio.context = new AudioContextType({latencyHint: 'interactive', sampleRate: 48000});
       } catch (e) {
@@ -160,22 +168,22 @@ const KelmoryPage = (() => {
         }
       }
       this.audio = audio;
+      const renderer = this.speakerRenderer.then((bytes) => bytes || Page.bytes('speaker.wasm'));
       audio.ready = this.speakerModule
         .then((module) => audio.context.audioWorklet.addModule(module))
-        .then(() => this.speakerReady(audio))
+        .then(() => renderer)
+        .then((bytes) => this.speakerReady(audio, bytes))
         .catch(() => {
           audio.queued = [];
         });
       this.suspendLater(audio);
     }
 
-    speakerReady(audio) {
+    speakerReady(audio, bytes) {
       audio.speaker = new AudioWorkletNode(audio.context, 'kelmory-speaker',
-                                           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
+                                           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+                                            processorOptions: {renderer: bytes}});
       audio.speaker.connect(audio.context.destination);
-      audio.speaker.port.onmessage = (event) => {
-        audio.placement = event.data;
-      };
       audio.queued.forEach((change) => audio.speaker.port.postMessage(change));
       audio.queued = [];
     }
@@ -191,8 +199,6 @@ const KelmoryPage = (() => {
     }
 
     static send(audio, message) {
-      message.seq = ++audio.sent;
-      audio.sentMs = performance.now();
       if (audio.speaker !== null) {
         audio.speaker.port.postMessage(message);
       } else {
@@ -202,7 +208,8 @@ const KelmoryPage = (() => {
 
     // The speaker sounds hz from the program's time atUs on; a burst of sound
     // starts where the page's clock is dueInUs from now (where the player
-    // sees atUs), or as soon as the worklet can place it.
+    // sees atUs), or as soon as the renderer can place it. The worklet takes
+    // that moment as a frame of the audio context's clock.
     tone(hz, atUs, dueInUs) {
       const audio = this.audio;
       if (audio === null) return;  // sound before any key or click: not allowed to start
