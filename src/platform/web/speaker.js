@@ -1,4 +1,4 @@
-// The PC speaker as an AudioWorklet: glue between the page (page.js) and
+// The PC speaker as an AudioWorklet: glue between the page (sound.js) and
 // the speaker's renderer, speaker.wasm (the desktop's ToneRenderer, built on
 // its own: speaker_module.cpp), which holds every rule of where and how a
 // tone sounds. The page hands over the renderer's bytes as the node's option
