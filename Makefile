@@ -129,7 +129,8 @@ test-web: build-web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory run-web
 
-WEB_JS = src/platform/web/page.js src/platform/web/journal.js src/platform/web/speaker.js src/platform/web/sw.js \
+WEB_JS = $(addprefix src/platform/web/,page.js display.js sleep.js sound.js input.js version.js journal.js \
+	speaker.js sw.js) \
 	tests/web/page_probe.js tests/web/recorder_worklet.js
 lint-web:
 	NODE_PATH=/usr/share/nodejs eslint --format unix --no-eslintrc --config tests/web/eslint.json $(WEB_JS)

@@ -73,7 +73,7 @@ for (let row = 1; row <= 5; ++row) {
   for (let col = 1; col <= 5; ++col) squares.push([186 + 62 * (col - 1) + 16, 93 + 62 * (row - 1) + 16]);
 }
 function clock() {
-  const audio = KelmoryPage.audio;
+  const audio = KelmorySound.audio;
   if (!audio || !audio.context || audio.context.state !== 'running') return;
   const t = audio.context.getOutputTimestamp();
   log.clock.push([t.contextTime || 0, t.performanceTime || 0, audio.context.currentTime, performance.now()]);
@@ -99,8 +99,8 @@ CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...re
   clock();
   return result;
 };
-const tone = KelmoryPage.tone.bind(KelmoryPage);
-KelmoryPage.tone = function (hz, atUs, ...rest) {
+const tone = KelmorySound.tone.bind(KelmorySound);
+KelmorySound.tone = function (hz, atUs, ...rest) {
   log.tones.push([atUs, hz, performance.now()]);
   const result = tone(hz, atUs, ...rest);
   clock();

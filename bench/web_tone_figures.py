@@ -42,9 +42,9 @@ ROWS = ("quiet", "busy", "stall-60", "stall-150")
 # title tune counted.
 TONE_LOG = """
 window.kelmoryBench = {tones: [], sounds: 0, clicks: 0, game: 0, stalls: []};
-const log = window.kelmoryBench, tone = KelmoryPage.tone.bind(KelmoryPage);
+const log = window.kelmoryBench, tone = KelmorySound.tone.bind(KelmorySound);
 let last = 0;
-KelmoryPage.tone = function (hz, atUs) {
+KelmorySound.tone = function (hz, atUs) {
   log.tones.push([atUs, hz, performance.now()]);
   if (hz !== 0 && last === 0) {
     ++log.sounds;

@@ -66,6 +66,11 @@ class ToneRenderer {
   // queued (the program is cut short).
   void Silence();
 
+  // The device stood still for a while (its audio was stopped) while the
+  // program's clock ran on: the burst ends, and the next change is placed
+  // afresh rather than as far ahead as the device stood still.
+  void EndBurst() { anchored_ = false; }
+
   // Renders the next `count` mono samples.
   void Render(std::int16_t* out, std::size_t count);
 

@@ -234,6 +234,29 @@ TEST(ToneRenderer, ABurstStartsABufferBeyondWherePlayingHasGot) {
   EXPECT_EQ(stretches[0].end - stretches[0].begin, 480u);
 }
 
+TEST(ToneRenderer, AfterTheDeviceStoodStillTheNextChangeStartsABurstAfresh) {
+  // The same tones, with and without the device's audio stopped between them.
+  for (const bool stopped : {false, true}) {
+    ToneRenderer renderer(TestSettings());
+    renderer.SetTone(400, 0);
+    renderer.SetTone(0, 10000);
+    renderer.Reach(200000);  // the program waits 0.2 s
+    Render(renderer, 2400);  // 50 ms: not yet a burst gap after the tone
+    EXPECT_TRUE(renderer.InBurst());
+    if (stopped) renderer.EndBurst();
+    EXPECT_EQ(renderer.InBurst(), !stopped) << stopped;
+    renderer.SetTone(800, 200000);
+    renderer.SetTone(0, 210000);
+    const auto s = Render(renderer, 12000);
+    const auto stretches = Sounding(s, Amplitude / 2);
+    ASSERT_EQ(stretches.size(), 1u) << stopped;
+    // Stopped: one lead beyond what was rendered. Within the burst: 0.2 s
+    // from the first tone, however long the device stood still.
+    EXPECT_EQ(2400 + stretches[0].begin, stopped ? 2400u + 1000u + 12u : 1000u + 9600u + 12u) << stopped;
+    EXPECT_EQ(stretches[0].Length(), 480u) << stopped;
+  }
+}
+
 TEST(ToneRenderer, BusyWhileSoundIsStillToCome) {
   ToneRenderer renderer(TestSettings());
   EXPECT_FALSE(renderer.Busy());

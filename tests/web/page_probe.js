@@ -5,9 +5,10 @@
 //
 // It reaches the page through emscripten's `Module` object, which the
 // program's script takes over when it finds one: a function run before the
-// program starts wraps the methods of `KelmoryPage` that the backend and the
-// page's own handlers call, and counts what they do in `window.kelmoryProbe`.
-/* global KelmoryPage, KelmoryRecorderSource, HEAPU8 */
+// program starts wraps the methods of the page's objects (KelmoryDisplay,
+// KelmorySleep, KelmorySound, KelmoryInput) that the backend and the page's
+// own handlers call, and counts what they do in `window.kelmoryProbe`.
+/* global KelmoryDisplay, KelmoryInput, KelmorySleep, KelmorySound, KelmoryRecorderSource, HEAPU8 */
 
 (() => {
   'use strict';
@@ -39,7 +40,7 @@
     wasmModule: null,        // the program as compiled
     // The page's sound: {context, speaker, ...} once started.
     get audio() {
-      return typeof KelmoryPage === 'undefined' ? null : KelmoryPage.audio;
+      return typeof KelmorySound === 'undefined' ? null : KelmorySound.audio;
     },
     // Taps the speaker: every sample from the speaker's start (or from now,
     // if it runs already), run-length encoded as 16-bit values.
@@ -145,11 +146,11 @@
     return counts;
   }
 
-  // Calls `observe` after each call of the page's method `name`, with the
-  // call's arguments and result.
-  function after(page, name, observe) {
-    const method = page[name];
-    page[name] = function (...args) {
+  // Calls `observe` after each call of the page object's method `name`, with
+  // the call's arguments and result.
+  function after(object, name, observe) {
+    const method = object[name];
+    object[name] = function (...args) {
       const result = method.apply(this, args);
       observe(result, ...args);
       return result;
@@ -157,9 +158,8 @@
   }
 
   function instrument() {
-    if (typeof KelmoryPage === 'undefined') return;
-    const page = KelmoryPage;
-    after(page, 'present', (result, rgba) => {
+    if (typeof KelmoryDisplay === 'undefined') return;
+    after(KelmoryDisplay, 'present', (result, rgba) => {
       if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(quarterColours(rgba));
       const now = performance.now();
       if (probe.firstFrameMs === null) probe.firstFrameMs = now;
@@ -171,7 +171,7 @@
       probe.idleRun = 0;
     });
     // Only a program waiting for input sleeps until input wakes it.
-    after(page, 'sleep', (finished, ms, wakeOnInput) => {
+    after(KelmorySleep, 'sleep', (finished, ms, wakeOnInput) => {
       if (!wakeOnInput) {
         probe.idleRun = 0;
         return;
@@ -183,13 +183,13 @@
         probe.idle = false;
       });
     });
-    after(page, 'programEnded', (result, code) => {
+    after(KelmoryDisplay, 'programEnded', (result, code) => {
       probe.ended = true;
       probe.exitCode = code;
     });
-    after(page, 'toggleFullScreen', () => ++probe.fullScreenRequests);
-    after(page, 'longPress', () => ++probe.longPresses);
-    after(page, 'speakerReady', (result, audio) => {
+    after(KelmoryDisplay, 'toggleFullScreen', () => ++probe.fullScreenRequests);
+    after(KelmoryInput, 'longPress', () => ++probe.longPresses);
+    after(KelmorySound, 'speakerReady', (result, audio) => {
       if (wantRecording) connectRecorder(audio);
     });
   }

@@ -601,31 +601,45 @@ class ResumeSession(Session):
 
     def case_speaker_first_clock_stale(self):
         """The site's speaker, its first render's clock stale (as a new worklet's may be), plays what it was sent before: a 7 ms click, exact."""
-        # The shipped speaker.js is run in the page with a stand-in worklet
-        # scope: the click arrives before the first render, which reads the
-        # clock at 0 while the context is at frame 4864; the second render
-        # reads it right, and so on, 128 frames a render.
+        # The shipped speaker.js, with its renderer (speaker.wasm), is run in
+        # a worker of the page (where a module compiles at once, as in a
+        # worklet) with a stand-in worklet scope: the click arrives before
+        # the first render, which reads the clock at 0 while the context is
+        # at frame 4864; the second render reads it right, and so on, 128
+        # frames a render. The click is due (where the player sees it) at
+        # frame 5952, as the page says on the context's clock: taken by the
+        # stale clock, that would be 5952 frames off, past the 40 renders.
         rec = self.b.js("""
-            return fetch('speaker.js').then((r) => r.text()).then((source) => {
-              let Speaker = null;
-              class Processor { constructor() { this.port = {postMessage() {}, onmessage: null}; } }
-              const setClock = new Function('AudioWorkletProcessor', 'registerProcessor', 'sampleRate', 'currentFrame',
-                                            source + '; return (f) => { currentFrame = f; };')(
-                  Processor, (name, type) => { Speaker = type; }, 48000, 0);
-              const speaker = new Speaker();
-              for (const data of [{hz: 524, atUs: 1e6, seq: 1}, {reachUs: 1e6 + 7000, seq: 2},
-                                  {hz: 0, atUs: 1e6 + 7000, seq: 3}]) speaker.port.onmessage({data});
-              const runs = [];
-              for (let render = 0; render < 40; ++render) {
-                setClock(render === 0 ? 0 : 4864 + 128 * render);
-                const block = new Float32Array(128);
-                speaker.process([], [[block]]);
-                for (const sample of block) {
-                  const value = Math.round(sample * 32768), last = runs[runs.length - 1];
-                  if (last !== undefined && last[0] === value) ++last[1]; else runs.push([value, 1]);
-                }
-              }
-              return {sampleRate: 48000, runs};
+            return Promise.all([fetch('speaker.js').then((r) => r.text()),
+                                fetch('speaker.wasm').then((r) => r.arrayBuffer())]).then(([source, renderer]) => {
+              const scope = `
+                let Speaker = null, currentFrame = 0;
+                const sampleRate = 48000;
+                class AudioWorkletProcessor { constructor() { this.port = {postMessage() {}, onmessage: null}; } }
+                function registerProcessor(name, type) { Speaker = type; }
+                ${source}
+                onmessage = (event) => {
+                  const speaker = new Speaker({processorOptions: {renderer: event.data}});
+                  for (const data of [{hz: 524, atUs: 1e6, dueFrame: 5952}, {reachUs: 1e6 + 7000},
+                                      {hz: 0, atUs: 1e6 + 7000}]) speaker.port.onmessage({data});
+                  const runs = [];
+                  for (let render = 0; render < 40; ++render) {
+                    currentFrame = render === 0 ? 0 : 4864 + 128 * render;
+                    const block = new Float32Array(128);
+                    speaker.process([], [[block]]);
+                    for (const sample of block) {
+                      const value = Math.round(sample * 32768), last = runs[runs.length - 1];
+                      if (last !== undefined && last[0] === value) ++last[1]; else runs.push([value, 1]);
+                    }
+                  }
+                  postMessage({sampleRate: 48000, runs});
+                };`;
+              const worker = new Worker(URL.createObjectURL(new Blob([scope], {type: 'text/javascript'})));
+              return new Promise((resolve, reject) => {
+                worker.onmessage = (event) => resolve(event.data);
+                worker.onerror = (event) => reject(new Error(event.message));
+                worker.postMessage(renderer);
+              }).finally(() => worker.terminate());
             });""")
         found = tones(rec)
         self.check(len(found) == 1 and found[0][1] == 336 and abs(found[0][2] - 524) <= 3,

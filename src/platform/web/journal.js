@@ -5,7 +5,7 @@
 // time) when it was last saved or the page was left, so that what came after
 // the last input (a tune, the computer's reply) is made at once too, not
 // again in real time. Also the page's "New game" control, which throws the
-// kept run away. Self-contained: the page's other side is page.js.
+// kept run away. Self-contained: the page's other scripts are named in page.js.
 /* global Module, HEAPU8 */
 /* exported KelmoryJournal */
 

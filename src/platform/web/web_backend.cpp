@@ -8,22 +8,23 @@
 
 #include "platform/graphics/surface.h"
 
-// The page's side of each call lives in page.js (the `KelmoryPage` object).
+// The page's side of each call lives in its scripts (page.js names them): the
+// display, the sleep and the sound.
 EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });
-EM_JS(void, kelmory_page_open_display, (), { KelmoryPage.openDisplay(); });
-EM_JS(void, kelmory_page_close_display, (), { KelmoryPage.closeDisplay(); });
-EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryPage.present(rgba); });
+EM_JS(void, kelmory_page_open_display, (), { KelmoryDisplay.openDisplay(); });
+EM_JS(void, kelmory_page_close_display, (), { KelmoryDisplay.closeDisplay(); });
+EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryDisplay.present(rgba); });
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
-            { await KelmoryPage.sleep(ms, wakeOnInput != 0); });
+            { await KelmorySleep.sleep(ms, wakeOnInput != 0); });
 EM_JS(void, kelmory_page_tone, (int hz, double atUs, double dueInUs),
-      { KelmoryPage.tone(hz, atUs, dueInUs); });
-EM_JS(void, kelmory_page_reach, (double atUs), { KelmoryPage.reach(atUs); });
-EM_JS(double, kelmory_page_run_ahead_us, (), { return KelmoryPage.runAheadUs(); });
-EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryPage.pointerVisible(visible != 0); });
-EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryPage.consoleClear(bg); });
+      { KelmorySound.tone(hz, atUs, dueInUs); });
+EM_JS(void, kelmory_page_reach, (double atUs), { KelmorySound.reach(atUs); });
+EM_JS(double, kelmory_page_run_ahead_us, (), { return KelmorySound.runAheadUs(); });
+EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryDisplay.pointerVisible(visible != 0); });
+EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryDisplay.consoleClear(bg); });
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
-      { KelmoryPage.consoleText(UTF8ToString(text, length), fg, bg); });
-EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryPage.toggleFullScreen(); });
+      { KelmoryDisplay.consoleText(UTF8ToString(text, length), fg, bg); });
+EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScreen(); });
 
 WebBackend* WebBackend::running_ = nullptr;
 

@@ -19,7 +19,7 @@
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
 
-EM_JS(void, kelmory_page_ended, (int code), { KelmoryPage.programEnded(code); });
+EM_JS(void, kelmory_page_ended, (int code), { KelmoryDisplay.programEnded(code); });
 // The kept run's size in bytes (0: none, -1: not even readable as bytes).
 EM_JS(int, kelmory_journal_size, (), { return KelmoryJournal.load(); });
 EM_JS(void, kelmory_journal_copy, (std::uint8_t * to), { KelmoryJournal.copyLoaded(to); });
