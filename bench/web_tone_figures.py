@@ -44,7 +44,7 @@ TONE_LOG = """
 window.kelmoryBench = {tones: [], sounds: 0, clicks: 0, game: 0, stalls: []};
 const log = window.kelmoryBench, tone = KelmorySound.tone.bind(KelmorySound);
 let last = 0;
-KelmorySound.tone = function (hz, atUs) {
+KelmorySound.tone = function (hz, atUs, ...rest) {
   log.tones.push([atUs, hz, performance.now()]);
   if (hz !== 0 && last === 0) {
     ++log.sounds;
@@ -52,7 +52,7 @@ KelmorySound.tone = function (hz, atUs) {
     if (log.sounds > 16 && (hz === 524 || hz === 350)) ++log.game;
   }
   last = hz;
-  return tone(hz, atUs);
+  return tone(hz, atUs, ...rest);
 };
 """
 
