@@ -15,6 +15,8 @@ const KelmorySound = (() => {
   // when the page is held up for a while (as on the desktop).
   const RunAheadMs = 200;
   const SilenceBeforeSuspendMs = 1000;
+  // An output timestamp older than this was taken before the audio stopped.
+  const FreshStampMs = 100;
 
   function fetched(url, as) {
     return fetch(url).then((response) => (response.ok ? response[as]() : Promise.reject(new Error(url))));
@@ -96,16 +98,19 @@ const KelmorySound = (() => {
 
     // The context's frame that is heard dueInUs from now: the output runs
     // behind what is rendered by the device's latency, which the context's
-    // output timestamp tells (not yet known as it starts: then what is
-    // rendered now stands for what is heard).
+    // output timestamp tells. Right after the context starts again that
+    // stamp is still the one from before it stopped: the latency last seen
+    // stands in then (none before the first).
     static frameHeardIn(context, dueInUs) {
       const rate = context.sampleRate;
+      const now = performance.now();
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-      if (stamp && stamp.performanceTime > 0) {
-        const heardAt = stamp.contextTime + (performance.now() + dueInUs / 1000 - stamp.performanceTime) / 1000;
-        return Math.round(heardAt * rate);
+      if (stamp && stamp.performanceTime > 0 && now - stamp.performanceTime < FreshStampMs) {
+        const heardNow = stamp.contextTime + (now - stamp.performanceTime) / 1000;
+        Sound.latency.set(context, Math.max(0, context.currentTime - heardNow));
       }
-      return Math.round(context.currentTime * rate + dueInUs * rate / 1e6);
+      const latency = Sound.latency.get(context) || 0;
+      return Math.round((context.currentTime - latency + dueInUs / 1e6) * rate);
     }
 
     // A running audio context costs a share of a core even when silent.
@@ -164,6 +169,9 @@ const KelmorySound = (() => {
       return RunAheadMs * 1000;
     }
   }
+
+  // Each context's output latency, as last seen.
+  Sound.latency = new WeakMap();
 
   return new Sound();
 })();
