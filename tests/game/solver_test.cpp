@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -44,17 +45,29 @@ std::string Show(const BattlePosition& position) {
   return text;
 }
 
+// Each square's orthogonal neighbours, from its column and row.
+const std::array<std::uint32_t, SquareCount> Neighbours = [] {
+  std::array<std::uint32_t, SquareCount> around{};
+  for (int row = 1; row <= 5; ++row)
+    for (int col = 1; col <= 5; ++col) {
+      std::uint32_t mask = 0;
+      if (col > 1) mask |= 1u << SquareOf(col - 1, row);
+      if (col < 5) mask |= 1u << SquareOf(col + 1, row);
+      if (row > 1) mask |= 1u << SquareOf(col, row - 1);
+      if (row < 5) mask |= 1u << SquareOf(col, row + 1);
+      around[static_cast<std::size_t>(SquareOf(col, row))] = mask;
+    }
+  return around;
+}();
+
 // The rules square by square, as plainly as they read: empty, no opponent
 // next to it, not the centre on the battle's first turn.
 bool MayPlace(const BattlePosition& position, bool human, bool firstMove, int col, int row) {
-  const auto holds = [&position](std::uint32_t squares, int c, int r) {
-    return c >= 1 && c <= 5 && r >= 1 && r <= 5 && ((squares >> SquareOf(c, r)) & 1u) != 0;
-  };
+  const int square = SquareOf(col, row);
   const std::uint32_t opponent = human ? position.ComputerSquares : position.HumanSquares;
-  if (holds(position.HumanSquares | position.ComputerSquares, col, row)) return false;
+  if (((position.HumanSquares | position.ComputerSquares) >> square) & 1u) return false;
   if (firstMove && col == 3 && row == 3) return false;
-  return !holds(opponent, col - 1, row) && !holds(opponent, col + 1, row) && !holds(opponent, col, row - 1) &&
-         !holds(opponent, col, row + 1);
+  return (Neighbours[static_cast<std::size_t>(square)] & opponent) == 0;
 }
 
 bool HasMove(const BattlePosition& position, bool human, bool firstMove) {
@@ -68,7 +81,12 @@ bool HasMove(const BattlePosition& position, bool human, bool firstMove) {
 // agree with. A blocked side passes; the battle ends when neither can move.
 int Minimax(const BattlePosition& position) {
   const bool human = position.HumanToMove;
-  if (!HasMove(position, human, position.FirstMove)) {
+  int moves[SquareCount];
+  int count = 0;
+  for (int row = 1; row <= 5; ++row)
+    for (int col = 1; col <= 5; ++col)
+      if (MayPlace(position, human, position.FirstMove, col, row)) moves[count++] = SquareOf(col, row);
+  if (count == 0) {
     if (!HasMove(position, !human, false) && !HasMove(position, human, false))
       return std::popcount(position.HumanSquares) - std::popcount(position.ComputerSquares);
     BattlePosition passed = position;
@@ -77,16 +95,14 @@ int Minimax(const BattlePosition& position) {
     return Minimax(passed);
   }
   int best = human ? -100 : 100;
-  for (int row = 1; row <= 5; ++row)
-    for (int col = 1; col <= 5; ++col) {
-      if (!MayPlace(position, human, position.FirstMove, col, row)) continue;
-      BattlePosition next = position;
-      (human ? next.HumanSquares : next.ComputerSquares) |= 1u << SquareOf(col, row);
-      next.HumanToMove = !human;
-      next.FirstMove = false;
-      const int value = Minimax(next);
-      best = human ? std::max(best, value) : std::min(best, value);
-    }
+  for (int i = 0; i < count; ++i) {
+    BattlePosition next = position;
+    (human ? next.HumanSquares : next.ComputerSquares) |= 1u << moves[i];
+    next.HumanToMove = !human;
+    next.FirstMove = false;
+    const int value = Minimax(next);
+    best = human ? std::max(best, value) : std::min(best, value);
+  }
   return best;
 }
 
