@@ -236,7 +236,8 @@ int BattleSolver::Search(std::uint32_t own, std::uint32_t opp, bool first, int a
   if (highest <= alpha) return highest;
 
   const Canonical canonical = Canonicalise(own, opp, first);
-  std::uint64_t* bucket = &table_[((canonical.Key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_];
+  std::uint64_t* bucket =
+      &table_[static_cast<std::size_t>(((canonical.Key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_)];
   int hinted = -1;
   for (int slot = 0; slot < 2; ++slot) {
     const std::uint64_t entry = bucket[slot];

@@ -3,6 +3,7 @@
 #include "game/review.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <bit>
@@ -355,8 +356,14 @@ Answer Ask(std::vector<const char*> args) {
   return answer;
 }
 
+// A file of this process alone: the release and sanitizer builds' tests run
+// at the same time.
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "kelmory_review_" + std::to_string(getpid()) + "_" + name;
+}
+
 std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
@@ -373,9 +380,8 @@ TEST(ReviewArgument, OtherFirstArgumentsGoOnToTheGame) {
 }
 
 TEST(ReviewArgument, FaultsAreOneLineAndExitCodeTwo) {
-  const std::string garbage =
-      WriteFile("review_garbage.kdemo", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'm', 'o'});
-  const std::string missing = ::testing::TempDir() + "review_no_such_file.kdemo";
+  const std::string garbage = WriteFile("garbage.kdemo", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'm', 'o'});
+  const std::string missing = TempPath("no_such_file.kdemo");
   struct Fault {
     std::vector<const char*> args;
     std::string err;
@@ -395,19 +401,21 @@ TEST(ReviewArgument, FaultsAreOneLineAndExitCodeTwo) {
     EXPECT_EQ(answer.err, fault.err);
     EXPECT_EQ(answer.out, "");
   }
+  std::remove(garbage.c_str());
 }
 
 TEST(ReviewArgument, ADemoFileIsReviewedOnStandardOutput) {
   std::vector<scenario::BattleRecord> battles;
   std::vector<scenario::FinalScreenRecord> finals;
   const Journal journal = RecordRun({.humanFirst = true}, battles, finals);
-  const std::string path = WriteFile("review_whole.kdemo", journal.bytes);
+  const std::string path = WriteFile("whole.kdemo", journal.bytes);
   const Answer answer = Ask({"--review", path.c_str()});
   EXPECT_EQ(answer.code, 0);
   EXPECT_EQ(answer.err, "");
   std::string why;
   EXPECT_EQ(answer.out, ReviewJournal(journal, why).value_or("")) << why;
   EXPECT_NE(answer.out.find("Match 1, battle 1 (you moved first)"), std::string::npos) << answer.out;
+  std::remove(path.c_str());
 }
 
 }  // namespace
