@@ -8,6 +8,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: kelmory [--record FILE] [EASY]\n"
     "       kelmory --play FILE\n"
+    "       kelmory --review FILE\n"
     "       kelmory --help | -h | --version\n"
     "\n"
     "A board game for one person (blue) against the computer (red) on a 5x5 board.\n"
@@ -19,6 +20,8 @@ constexpr const char* Usage =
     "  --play FILE    play a demo written by --record, in real time; keys and\n"
     "                 mouse are ignored, and Esc, Ctrl+C or closing the window\n"
     "                 stops it\n"
+    "  --review FILE  print each of your moves in a demo written by --record, with\n"
+    "                 the points it gave away against perfect play; nothing opens\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -39,7 +42,8 @@ constexpr const char* Usage =
     "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
     "\n"
     "Exit status: 0 when the game ends normally, 1 without a usable display,\n"
-    "2 when the demo file cannot be read or written (before anything opens).\n";
+    "2 when the demo file cannot be read or written (before anything opens), or\n"
+    "a demo to review does not play as recorded.\n";
 
 constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";
 }  // namespace

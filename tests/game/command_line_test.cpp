@@ -284,9 +284,9 @@ TEST(InformationalArgument, VersionIsOneLineWithTheDottedVersion) {
 TEST(InformationalArgument, UsageNamesTheArgumentsKeysAndEnvironment) {
   const std::string usage = UsageText();
   for (const char* want :
-       {"Usage: kelmory [--record FILE] [EASY]", "--play FILE", "--help", "-h,", "--version", "arrow keys",
-        "Enter", "Esc", "F11", "left button", "right button", "KELMORY_WINDOWED=1", "KELMORY_NO_MOUSE=1",
-        "KELMORY_TEXT_WINDOW=1|0", "KELMORY_TRACE"}) {
+       {"Usage: kelmory [--record FILE] [EASY]", "--play FILE", "--review FILE", "--help", "-h,", "--version",
+        "arrow keys", "Enter", "Esc", "F11", "left button", "right button", "KELMORY_WINDOWED=1",
+        "KELMORY_NO_MOUSE=1", "KELMORY_TEXT_WINDOW=1|0", "KELMORY_TRACE"}) {
     EXPECT_NE(usage.find(want), std::string::npos) << want;
   }
   // Short enough for a terminal: at most 80 columns a line.
