@@ -9,6 +9,7 @@ something the page shows or counts, polled at short intervals, never a fixed
 sleep; a condition written in JavaScript is polled inside the page, so that a
 whole wait costs one call of the driver instead of one every poll.
 """
+import collections
 import functools
 import http.server
 import json
@@ -83,20 +84,44 @@ IN_PAGE_WAIT = """
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder, counting the requests for each path in `requests`."""
+    requests_lock = threading.Lock()
+
+    def __init__(self, *args, requests, **kwargs):
+        self.requests = requests
+        super().__init__(*args, **kwargs)
+
+    def send_head(self):
+        path = self.path.split("?", 1)[0].lstrip("/") or "index.html"
+        with self.requests_lock:
+            self.requests[path] += 1
+        return super().send_head()
+
     def log_message(self, *args):
         pass
 
 
 class Server:
-    """The site folder over HTTP on 127.0.0.1, a free port, in a thread."""
+    """The site folder over HTTP on 127.0.0.1, a free port, in a thread.
+    `requests` counts the requests for each file (the folder itself is
+    index.html) since it started or since the last reset_requests."""
 
     def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+        self.requests = collections.Counter()
+        handler = functools.partial(QuietHandler, directory=folder, requests=self.requests)
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def reset_requests(self):
+        with QuietHandler.requests_lock:
+            self.requests.clear()
+
+    def request_counts(self):
+        with QuietHandler.requests_lock:
+            return dict(self.requests)
 
     def url(self, query=""):
         return f"http://127.0.0.1:{self.port}/{query}"
