@@ -24,6 +24,10 @@
     // frame shown, no input. A few in a row: the program waits for input,
     // its screen as it stays.
     idleRun: 0,
+    // The program sleeps with no end of its own: only input, a resize or the
+    // page being shown or hidden wakes it.
+    untilInput: false,
+    timersSet: 0,            // the page's setTimeout and setInterval calls
     frames: 0,               // frames shown
     firstFrameMs: null,      // performance.now() of the first frame
     keyToFrameMs: [],        // key press to the next frame shown
@@ -68,6 +72,14 @@
     },
   };
   window.kelmoryProbe = probe;
+
+  for (const name of ['setTimeout', 'setInterval']) {
+    const set = window[name];
+    window[name] = function (...args) {
+      ++probe.timersSet;
+      return set.apply(this, args);
+    };
+  }
 
   function pixels(x, y, w, h) {
     const canvas = document.getElementById('screen');
@@ -177,10 +189,12 @@
         return;
       }
       probe.idle = true;
+      probe.untilInput = ms < 0;
       ++probe.idleCount;
       ++probe.idleRun;
       finished.then(() => {
         probe.idle = false;
+        probe.untilInput = false;
       });
     });
     after(KelmoryDisplay, 'programEnded', (result, code) => {

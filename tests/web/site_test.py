@@ -3,8 +3,8 @@
 Two stories, each with a fresh Chromium and its own copy of the site served
 from a temporary folder, which the story changes as a host would:
 
-- the installed app: a first visit asks the server for each file once,
-  Chromium finds the page installable, and after one visit
+- the installed app: a first visit asks the server for each file once, the
+  page waiting at the sound question sets no timer, Chromium finds the page installable, and after one visit
   the page starts and plays to the first battle with the server gone and the
   network cut;
 - a new build: put up over the one a browser keeps, it is refused while the
@@ -34,6 +34,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 
 from selenium.common.exceptions import WebDriverException
 
@@ -131,6 +132,9 @@ def make_build_b(site, folder):
     edit("sw.js", lambda t: swgen.site_worker(t, folder, names))
 
 
+# How long a page waiting for input is watched for anything it does.
+QuietSeconds = 10
+
 # Starts after which a new build that waits must have taken over.
 MaxStartsForNewBuild = 6
 
@@ -189,10 +193,22 @@ class InstalledApp(SiteStory):
         self.b.driver.get(self.server.url())
         self.sound_question()
         self.worker_active()
-        counts = self.server.request_counts()
+        # The browser's own fetches of the page's icon (as an image) count
+        # once however often it makes them: it may fetch it again itself
+        # (seen on a loaded machine), which no page can prevent.
+        counts = self.server.request_counts(icon_once=True)
         self.check(set(counts) == set(os.listdir(self.folder)), f"files asked for: {sorted(counts)}")
         twice = {name: n for name, n in counts.items() if n != 1}
-        self.check(not twice, f"asked for more than once: {twice}")
+        self.check(not twice, f"asked for more than once: {twice}: {self.server.requests_for(twice)}")
+
+    def case_waits_without_timers(self):
+        """At the sound question with no input for 10 s, the page sets no timer and the program never wakes."""
+        self.b.wait("kelmoryProbe.idle && kelmoryProbe.untilInput", 5, "the program asleep until input")
+        look = "return [kelmoryProbe.timersSet, kelmoryProbe.idleCount, kelmoryProbe.frames, kelmoryProbe.untilInput]"
+        before = self.b.js(look)
+        time.sleep(QuietSeconds)  # nothing may happen: no condition to wait on
+        after = self.b.js(look)
+        self.check(after == before, f"[timers set, sleeps, frames, asleep until input] went from {before} to {after}")
 
     def case_installable(self):
         """Chromium finds the page installable: a full manifest, with icons as named, and a service worker."""
@@ -245,7 +261,7 @@ class InstalledApp(SiteStory):
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the cursor on the centre square")
 
     def run(self):
-        super().run(["first_visit_downloads_once", "installable", "offline_start", "offline_plays_to_battle_one"])
+        super().run(["first_visit_downloads_once", "waits_without_timers", "installable", "offline_start", "offline_plays_to_battle_one"])
 
 
 class NewBuild(SiteStory):
@@ -299,7 +315,7 @@ class NewBuild(SiteStory):
         # of those the two builds share.
         counts = self.server.request_counts()
         twice = {name: n for name, n in counts.items() if n > 1}
-        self.check(not twice, f"asked for more than once in the update: {twice}")
+        self.check(not twice, f"asked for more than once in the update: {twice}: {self.server.requests_for(twice)}")
         same = {name for name in os.listdir(self.build_b)
                 if name != "sw.js" and file_bytes(self.build_b, name) == file_bytes(self.site, name)}
         self.check(same and not same & set(counts), f"files both builds share asked for: {sorted(same & set(counts))}")

@@ -15,17 +15,13 @@ const CacheName = CachePrefix + Site.version;
 // a complete set goes into the cache. Each file is taken from where it
 // already is, so that a first visit downloads the site once and a new build
 // downloads only what changed: an older build's cache holding the same
-// bytes, else the browser's HTTP cache (what the page has just fetched),
-// else the network past that cache (what the HTTP cache holds may be
-// another build's).
+// bytes, else the browser's HTTP cache (what the page has fetched), else the
+// network past that cache (what the HTTP cache holds may be another build's).
 async function install() {
   const older = await olderBuilds();
   const responses = await Promise.all(Object.entries(Site.files).map(async ([name, integrity]) => {
-    const kept = await keptCopy(older, name, integrity);
-    if (kept !== null) return [name, kept];
-    const cached = await httpCached(name, integrity);
-    if (cached !== null) return [name, cached];
-    const response = await fetch(new Request(name, {cache: 'reload', integrity}));
+    const response = (await keptCopy(older, name, integrity)) || (await httpCached(name, integrity)) ||
+                     (await fetch(new Request(name, {cache: 'reload', integrity})));
     if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
     return [name, response];
   }));
@@ -33,21 +29,26 @@ async function install() {
   await Promise.all(responses.map(([name, response]) => cache.put(name, response)));
 }
 
+// A file as the HTTP cache holds it, if with the bytes asked for, or null.
+// Any copy it has, fresh or not, under the address the page asked for (the
+// page itself mostly under the folder's); else as the HTTP cache gives it,
+// which waits for a download of it under way (the browser's own, of the
+// page's icon, may still be).
+async function httpCached(name, integrity) {
+  const tries = (name === 'index.html' ? ['./', name] : [name])
+    .map((address) => ({address, cache: 'only-if-cached', mode: 'same-origin'}))
+    .concat([{address: name, cache: 'default'}]);
+  for (const {address, ...options} of tries) {
+    const response = await fetch(new Request(address, {...options, integrity})).catch(() => null);
+    if (response !== null && response.ok) return response;
+  }
+  return null;
+}
+
 async function olderBuilds() {
   const names = await caches.keys();
   return Promise.all(names.filter((name) => name.startsWith(CachePrefix) && name !== CacheName)
     .map((name) => caches.open(name)));
-}
-
-// A file as the HTTP cache holds it, if with the bytes asked for. The page
-// itself is kept under the address it was opened at: the folder's, mostly.
-async function httpCached(name, integrity) {
-  for (const address of name === 'index.html' ? ['./', name] : [name]) {
-    const request = new Request(address, {cache: 'only-if-cached', mode: 'same-origin', integrity});
-    const response = await fetch(request).catch(() => null);
-    if (response !== null && response.ok) return response;
-  }
-  return null;
 }
 
 // A file an older build keeps, if its bytes are the ones asked for.
