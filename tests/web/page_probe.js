@@ -41,6 +41,10 @@
     // banner, is not missed): per frame, how many pixels of each colour
     // (0xRRGGBB) its top-left quarter holds.
     firstFrames: [],
+    // performance.now() of the first frame with anything but black in its
+    // top-left quarter: the first of the program's own screens (the canvas
+    // may be put up black before it).
+    firstRealFrameMs: null,
     wasmModule: null,        // the program as compiled
     // The page's sound: {context, speaker, ...} once started.
     get audio() {
@@ -172,8 +176,14 @@
   function instrument() {
     if (typeof KelmoryDisplay === 'undefined') return;
     after(KelmoryDisplay, 'present', (result, rgba) => {
-      if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(quarterColours(rgba));
       const now = performance.now();
+      if (probe.firstFrames.length < FirstFramesKept || probe.firstRealFrameMs === null) {
+        const colours = quarterColours(rgba);
+        if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(colours);
+        if (probe.firstRealFrameMs === null && Object.keys(colours).some((rgb) => rgb !== '0')) {
+          probe.firstRealFrameMs = now;
+        }
+      }
       if (probe.firstFrameMs === null) probe.firstFrameMs = now;
       if (keyPressedAt !== null) {
         probe.keyToFrameMs.push(now - keyPressedAt);
