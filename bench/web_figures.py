@@ -1,15 +1,23 @@
 #!/usr/bin/python3
-"""Figures of the browser edition in Debian's headless Chromium.
+"""Figures of the browser edition in Debian's headless Chromium, each beside
+the same figure of a static page (a 640x480 canvas put up by one inline
+script: bench/page_figures.py) taken in the same run:
 
   1. the size of the site folder, raw and gzipped (each file at gzip -9);
-  2. navigation to the first frame, each launch a fresh Chromium with a fresh
-     profile (the page's performance.now() at its first putImageData);
+  2. opening the page to its first real frame (the first with anything but
+     black: the canvas may be put up black before the program's first
+     screen), the page's performance.now() at that putImageData, so from
+     the navigation's start; each launch a fresh Chromium with a fresh
+     profile: the first visit, then a reload (from the service worker's
+     copy); the static page's first visit and reload in the same browser;
   3. key press to changed frame inside the page (the keydown's time stamp to
      the next putImageData), arrow keys in the human's turn;
-  4. the CPU share of the renderer processes (and of all Chromium's
-     processes) while the game waits for a key, from /proc/<pid>/stat over
-     60 s from 5 s after the turn began (in all, and the median 5 s slice),
-     and the same for a static page in the same browser for comparison;
+  4. the CPU share and wake-ups of the page's own renderer process (found by
+     a busy loop in the page, not the browser's own UI renderers) while the
+     game waits for input: 10 s at the sound question, 60 s in the human's
+     turn from 5 s after it began (in all, and the median 5 s slice), with
+     the timers the page set and the program's wake-ups meanwhile; then the
+     static page in the same browser for 60 s;
   5. the tone lengths in samples, taken from the audio graph: the title tune,
      the click of Enter and the computer's move beep.
 
@@ -25,8 +33,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from kelmory_browser import (Browser, Keys, Server, tones, square_y, square_edge_x,  # noqa: E402
                              BLUE, GREEN, RED, MAGENTA, WHITE)
-
-TICKS = os.sysconf("SC_CLK_TCK")
+from page_figures import StaticPage, describe, load_and_cores, quiet_share  # noqa: E402
 
 
 def site_size(folder):
@@ -40,99 +47,45 @@ def site_size(folder):
     print(f"site folder: {raw} bytes ({raw / 1024:.0f} KiB) raw, {packed} bytes ({packed / 1024:.0f} KiB) gzipped")
 
 
-def first_frames(server, launches):
-    times = []
-    for _ in range(launches):
+def spread(times):
+    return f"median {statistics.median(times):.0f} ms, min {min(times):.0f}, max {max(times):.0f}"
+
+
+def first_frames(server, static, launches):
+    got = {"first visit": [], "reload": [], "first put up, first visit": [], "static first visit": [],
+           "static reload": []}
+    for launch in range(launches):
         b = Browser()
         try:
+            server.reset_requests()
             b.driver.get(server.url())
-            times.append(b.wait("kelmoryProbe.firstFrameMs", 10, "the first frame"))
+            got["first visit"].append(b.wait("kelmoryProbe.firstRealFrameMs", 10, "the first real frame"))
+            got["first put up, first visit"].append(b.js("return kelmoryProbe.firstFrameMs"))
+            b.wait_worker_active()
+            if launch == 0:
+                counts = server.request_counts()
+                print("requests of a first visit, to the service worker in charge: " +
+                      ", ".join(f"{name} {n}" for name, n in sorted(counts.items())))
+            b.driver.refresh()
+            got["reload"].append(b.wait("kelmoryProbe.firstRealFrameMs", 10, "the first real frame"))
+            b.driver.get(static.url())
+            got["static first visit"].append(b.wait("window.staticFrameMs", 10, "the static page"))
+            b.driver.refresh()
+            got["static reload"].append(b.wait("window.staticFrameMs", 10, "the static page"))
         finally:
             b.close()
-    print(f"navigation -> first frame: median {statistics.median(times):.0f} ms, "
-          f"min {min(times):.0f}, max {max(times):.0f} ({launches} fresh launches)")
+    print(f"opening -> first real frame ({launches} fresh launches): first visit {spread(got['first visit'])} "
+          f"(the canvas first put up: {spread(got['first put up, first visit'])}); "
+          f"reload from the service worker's copy {spread(got['reload'])}")
+    print(f"  the static page, same browsers: first visit {spread(got['static first visit'])}; "
+          f"reload {spread(got['static reload'])}")
 
 
-def descendants(root):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue
-        children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        for child in children.get(pid, []):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
-def is_renderer(pid):
-    # Chromium's children rewrite their argv: NULs and blanks both separate.
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            words = f.read().replace(b"\0", b" ").split()
-    except OSError:
-        return False
-    return b"--type=renderer" in words
-
-
-def cpu_ticks(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-        except OSError:
-            pass
-    return total
-
-
-def cpu_share(b, seconds, slice_seconds=5):
-    """CPU shares over `seconds`: the renderer processes' in all and in the
-    median slice of `slice_seconds` (bursts of the browser's own work stand
-    out against it), and all of Chromium's processes'."""
-    pids = descendants(b.driver.service.process.pid)
-    renderers = [p for p in pids if is_renderer(p)]
-    r0, a0, t0 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
-    slices = []
-    last = r0
-    for _ in range(int(seconds / slice_seconds)):
-        time.sleep(slice_seconds)  # the measurement's window, not a wait for the page
-        now = cpu_ticks(renderers)
-        slices.append(now - last)
-        last = now
-    r1, a1, t1 = cpu_ticks(renderers), cpu_ticks(pids), time.monotonic()
-    span = (t1 - t0) * TICKS
-    median = 100 * statistics.median(slices) / (slice_seconds * TICKS)
-    return 100 * (r1 - r0) / span, median, 100 * (a1 - a0) / span, len(renderers), max(slices) * 1000 // TICKS
-
-
-def report_cpu(what, b, seconds):
-    renderer, median, everything, n, burst = cpu_share(b, seconds)
-    print(f"{what} ({seconds} s): renderer {renderer:.2f}% of one core ({n} renderer processes), "
-          f"median 5 s slice {median:.2f}%, largest slice {burst} ms of CPU; "
-          f"all Chromium processes {everything:.2f}%")
-
-
-def blank_page_cpu(b, seconds):
-    """The same measure on a page with nothing running, in the same browser,
-    for comparison."""
-    b.driver.get("data:text/html,<title>blank</title><p>blank")
-    b.wait("document.readyState === 'complete'", 5)
-    report_cpu("CPU of a static page in the same browser, for comparison", b, seconds)
-
-
-def to_human_turn(b, sound):
+def to_human_turn(b, sound, at_question=None):
     b.wait_colour(5, 5, GREEN, 5, "the sound question")
     b.wait("kelmoryProbe.idle", 5)
+    if at_question is not None:
+        at_question()
     if sound:
         b.js("kelmoryProbe.record()")
     b.keys("y" if sound else "n")
@@ -146,19 +99,25 @@ def to_human_turn(b, sound):
     b.wait("kelmoryProbe.idle", 5)
 
 
-def waiting_and_latency(server, presses):
+def waiting_and_latency(server, static, presses):
     b = Browser()
     try:
         b.driver.get(server.url())
-        to_human_turn(b, sound=False)
+
+        def at_question():
+            b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
+            b.wait_worker_active()
+            print(f"waiting at the sound question (10 s): {describe(quiet_share(b, 10))}")
+        to_human_turn(b, sound=False, at_question=at_question)
         # The answer's key started the audio context; it is suspended after a
         # second of silence.
         b.wait("kelmoryProbe.audio === null || kelmoryProbe.audio.context.state === 'suspended'", 5)
+        b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
         # Steady waiting: the browser's own work after the page's start and
         # the audio's suspension is over first.
         time.sleep(5)
         seconds = 60
-        report_cpu("CPU while waiting in the human's turn", b, seconds)
+        print(f"waiting in the human's turn ({seconds} s): {describe(quiet_share(b, seconds))}")
         b.js("kelmoryProbe.keyToFrameMs = []")
         for i in range(presses):
             n = b.js("return kelmoryProbe.keyToFrameMs.length")
@@ -169,7 +128,10 @@ def waiting_and_latency(server, presses):
         p90 = lat[int(0.9 * (len(lat) - 1))]
         print(f"arrow key -> changed frame in the page: median {statistics.median(lat):.2f} ms, "
               f"p90 {p90:.2f} ms, max {lat[-1]:.2f} ms ({len(lat)} presses)")
-        blank_page_cpu(b, seconds)
+        b.driver.get(static.url())
+        b.wait("window.staticFrameMs", 5, "the static page")
+        time.sleep(5)  # as for the game's page
+        print(f"the static page in the same browser ({seconds} s): {describe(quiet_share(b, seconds))}")
     finally:
         b.close()
 
@@ -209,14 +171,18 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build/web"
     launches = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     presses = int(sys.argv[3]) if len(sys.argv) > 3 else 40
+    print(f"at the start: {load_and_cores()}")
     site_size(folder)
     server = Server(folder)
+    static = StaticPage()
     try:
-        first_frames(server, launches)
-        waiting_and_latency(server, presses)
+        first_frames(server, static, launches)
+        waiting_and_latency(server, static, presses)
         tone_lengths(server)
     finally:
+        static.close()
         server.close()
+    print(f"at the end: {load_and_cores()}")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ something the page shows or counts, polled at short intervals, never a fixed
 sleep; a condition written in JavaScript is polled inside the page, so that a
 whole wait costs one call of the driver instead of one every poll.
 """
+import collections
 import functools
 import http.server
 import json
@@ -83,20 +84,55 @@ IN_PAGE_WAIT = """
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder, telling `seen` of each request."""
+
+    def __init__(self, *args, seen, **kwargs):
+        self.seen = seen
+        super().__init__(*args, **kwargs)
+
+    def send_head(self):
+        self.seen(self.path.split("?", 1)[0].lstrip("/") or "index.html", self.headers)
+        return super().send_head()
+
     def log_message(self, *args):
         pass
 
 
 class Server:
-    """The site folder over HTTP on 127.0.0.1, a free port, in a thread."""
+    """The site folder over HTTP on 127.0.0.1, a free port, in a thread. It
+    keeps the requests for each file (the folder itself is index.html) since
+    it started or since the last reset_requests."""
 
     def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+        self.lock = threading.Lock()
+        self.requests = []  # (file, what the browser said it is for, its Cache-Control)
+        handler = functools.partial(QuietHandler, directory=folder, seen=self.seen)
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def seen(self, name, headers):
+        with self.lock:
+            self.requests.append((name, headers.get("Sec-Fetch-Dest"), headers.get("Cache-Control")))
+
+    def reset_requests(self):
+        with self.lock:
+            self.requests.clear()
+
+    def request_counts(self, icon_once=False):
+        """How often each file was asked for; with `icon_once`, the
+        browser's fetches of a file as an image (the page's icon) count once."""
+        with self.lock:
+            counts = collections.Counter(name for name, dest, _ in self.requests if not icon_once or dest != "image")
+            counts.update({name for name, dest, _ in self.requests if icon_once and dest == "image"})
+            return dict(counts)
+
+    def requests_for(self, names):
+        """The requests for these files, as kept."""
+        with self.lock:
+            return [request for request in self.requests if request[0] in names]
 
     def url(self, query=""):
         return f"http://127.0.0.1:{self.port}/{query}"

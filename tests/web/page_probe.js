@@ -24,6 +24,10 @@
     // frame shown, no input. A few in a row: the program waits for input,
     // its screen as it stays.
     idleRun: 0,
+    // The program sleeps with no end of its own: only input, a resize or the
+    // page being shown or hidden wakes it.
+    untilInput: false,
+    timersSet: 0,            // the page's setTimeout and setInterval calls
     frames: 0,               // frames shown
     firstFrameMs: null,      // performance.now() of the first frame
     keyToFrameMs: [],        // key press to the next frame shown
@@ -37,6 +41,10 @@
     // banner, is not missed): per frame, how many pixels of each colour
     // (0xRRGGBB) its top-left quarter holds.
     firstFrames: [],
+    // performance.now() of the first frame with anything but black in its
+    // top-left quarter: the first of the program's own screens (the canvas
+    // may be put up black before it).
+    firstRealFrameMs: null,
     wasmModule: null,        // the program as compiled
     // The page's sound: {context, speaker, ...} once started.
     get audio() {
@@ -68,6 +76,14 @@
     },
   };
   window.kelmoryProbe = probe;
+
+  for (const name of ['setTimeout', 'setInterval']) {
+    const set = window[name];
+    window[name] = function (...args) {
+      ++probe.timersSet;
+      return set.apply(this, args);
+    };
+  }
 
   function pixels(x, y, w, h) {
     const canvas = document.getElementById('screen');
@@ -160,8 +176,14 @@
   function instrument() {
     if (typeof KelmoryDisplay === 'undefined') return;
     after(KelmoryDisplay, 'present', (result, rgba) => {
-      if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(quarterColours(rgba));
       const now = performance.now();
+      if (probe.firstFrames.length < FirstFramesKept || probe.firstRealFrameMs === null) {
+        const colours = quarterColours(rgba);
+        if (probe.firstFrames.length < FirstFramesKept) probe.firstFrames.push(colours);
+        if (probe.firstRealFrameMs === null && Object.keys(colours).some((rgb) => rgb !== '0')) {
+          probe.firstRealFrameMs = now;
+        }
+      }
       if (probe.firstFrameMs === null) probe.firstFrameMs = now;
       if (keyPressedAt !== null) {
         probe.keyToFrameMs.push(now - keyPressedAt);
@@ -177,10 +199,12 @@
         return;
       }
       probe.idle = true;
+      probe.untilInput = ms < 0;
       ++probe.idleCount;
       ++probe.idleRun;
       finished.then(() => {
         probe.idle = false;
+        probe.untilInput = false;
       });
     });
     after(KelmoryDisplay, 'programEnded', (result, code) => {

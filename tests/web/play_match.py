@@ -17,14 +17,18 @@ from kelmory_browser import (Browser, Keys, Server, square_x, square_y, square_e
 
 
 def settled(b, timeout=30):
-    """Until the program waits for input with an unchanging frame: idling
-    again and again for 0.3 s since the last new frame."""
+    """Until the program waits for input with an unchanging frame: asleep
+    until input (its frames all shown), or idling again and again for 0.3 s
+    since the last new frame."""
     mark = [None]
 
     def quiet():
         if b.js("return kelmoryProbe.ended"):
             return True
-        frames, idles, idle = b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle]")
+        frames, idles, idle, asleep = b.js("return [kelmoryProbe.frames, kelmoryProbe.idleCount, kelmoryProbe.idle, "
+                                           "kelmoryProbe.untilInput]")
+        if idle and asleep:
+            return True
         if mark[0] is None or mark[0][0] != frames:
             mark[0] = (frames, idles, time.monotonic())
             return False

@@ -3,11 +3,13 @@
 Two stories, each with a fresh Chromium and its own copy of the site served
 from a temporary folder, which the story changes as a host would:
 
-- the installed app: Chromium finds the page installable, and after one visit
+- the installed app: a first visit asks the server for each file once, the
+  page waiting at the sound question sets no timer, Chromium finds the page installable, and after one visit
   the page starts and plays to the first battle with the server gone and the
   network cut;
 - a new build: put up over the one a browser keeps, it is refused while the
-  host has only part of it, waits while a page runs the old one (a second page
+  host has only part of it, is fetched (only the files it changed), waits
+  while a page runs the old one (a second page
   started meanwhile, and the first page's sound worklet fetched later, are
   the old build's), and runs, every file of it, from the next start: the
   reload, or, when the browser puts the new build off past a reload, the
@@ -32,6 +34,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 
 from selenium.common.exceptions import WebDriverException
 
@@ -88,6 +91,11 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def file_bytes(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
 def cache_name(folder):
     with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
         return "kelmory-" + re.search(r'"version":"([0-9a-f]+)"', f.read()).group(1)
@@ -123,6 +131,9 @@ def make_build_b(site, folder):
     names = sorted(n for n in os.listdir(folder) if n != "sw.js")
     edit("sw.js", lambda t: swgen.site_worker(t, folder, names))
 
+
+# How long a page waiting for input is watched for anything it does.
+QuietSeconds = 10
 
 # Starts after which a new build that waits must have taken over.
 MaxStartsForNewBuild = 6
@@ -176,12 +187,31 @@ class SiteStory(Story):
 
 
 class InstalledApp(SiteStory):
-    def case_installable(self):
-        """Chromium finds the page installable: a full manifest, with icons as named, and a service worker."""
+    def case_first_visit_downloads_once(self):
+        """A first visit asks the server for each file of the site once: the page's, then the service worker's rest."""
         self.b = Browser()
         self.b.driver.get(self.server.url())
         self.sound_question()
         self.worker_active()
+        # The browser's own fetches of the page's icon (as an image) count
+        # once however often it makes them: it may fetch it again itself
+        # (seen on a loaded machine), which no page can prevent.
+        counts = self.server.request_counts(icon_once=True)
+        self.check(set(counts) == set(os.listdir(self.folder)), f"files asked for: {sorted(counts)}")
+        twice = {name: n for name, n in counts.items() if n != 1}
+        self.check(not twice, f"asked for more than once: {twice}: {self.server.requests_for(twice)}")
+
+    def case_waits_without_timers(self):
+        """At the sound question with no input for 10 s, the page sets no timer and the program never wakes."""
+        self.b.wait("kelmoryProbe.idle && kelmoryProbe.untilInput", 5, "the program asleep until input")
+        look = "return [kelmoryProbe.timersSet, kelmoryProbe.idleCount, kelmoryProbe.frames, kelmoryProbe.untilInput]"
+        before = self.b.js(look)
+        time.sleep(QuietSeconds)  # nothing may happen: no condition to wait on
+        after = self.b.js(look)
+        self.check(after == before, f"[timers set, sleeps, frames, asleep until input] went from {before} to {after}")
+
+    def case_installable(self):
+        """Chromium finds the page installable: a full manifest, with icons as named, and a service worker."""
         errors = self.b.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
         self.check(errors == [], f"installability errors: {errors}")
         manifest = self.b.driver.execute_cdp_cmd("Page.getAppManifest", {})
@@ -231,7 +261,7 @@ class InstalledApp(SiteStory):
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the cursor on the centre square")
 
     def run(self):
-        super().run(["installable", "offline_start", "offline_plays_to_battle_one"])
+        super().run(["first_visit_downloads_once", "waits_without_timers", "installable", "offline_start", "offline_plays_to_battle_one"])
 
 
 class NewBuild(SiteStory):
@@ -278,8 +308,17 @@ class NewBuild(SiteStory):
     def case_new_build_waits_while_a_page_runs(self):
         """The whole new build is fetched and waits: a page started meanwhile, and the first page's sound, are the old build's."""
         self.put_up(*os.listdir(self.build_b))
+        self.server.reset_requests()
         state = self.update()
         self.check(state == "installed", f"the new build's worker ended {state}")
+        # Each file at most once (the half build's script came before); none
+        # of those the two builds share.
+        counts = self.server.request_counts()
+        twice = {name: n for name, n in counts.items() if n > 1}
+        self.check(not twice, f"asked for more than once in the update: {twice}: {self.server.requests_for(twice)}")
+        same = {name for name in os.listdir(self.build_b)
+                if name != "sw.js" and file_bytes(self.build_b, name) == file_bytes(self.site, name)}
+        self.check(same and not same & set(counts), f"files both builds share asked for: {sorted(same & set(counts))}")
         self.check(self.caches() == sorted([cache_name(self.site), cache_name(self.build_b)]),
                    f"caches {self.caches()}")
         first = self.b.driver.current_window_handle

@@ -18,9 +18,9 @@
 
 #include "platform/backend.h"
 #include "platform/frame_queue.h"
+#include "platform/idle_streak.h"
 #include "platform/program_clock.h"
 #include "platform/sdl/console.h"
-#include "platform/sdl/idle_streak.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"

@@ -1,6 +1,8 @@
 // The program's sleep in the page: the backend's waits suspend the program
 // (Asyncify) into a timer here, and a program waiting for input is woken at
-// once by a key, a button or the pointer (input.js).
+// once by a key, a button or the pointer (input.js), a resize or the page
+// being shown or hidden. A program that waits for input alone sleeps with
+// no timer at all: the page then wakes only for those.
 /* exported KelmorySleep */
 
 const KelmorySleep = (() => {
@@ -15,9 +17,12 @@ const KelmorySleep = (() => {
         this.afterMessage = [];
         run.forEach((f) => f());
       };
+      window.addEventListener('resize', () => this.wakeProgram());
+      document.addEventListener('visibilitychange', () => this.wakeProgram());
     }
 
-    // Resolves after `ms`, or at the next input when the program waits for it.
+    // Resolves after `ms`, or at the next input when the program waits for
+    // it; a negative `ms` only then.
     sleep(ms, wakeOnInput) {
       return new Promise((resolve) => {
         let timer = null;
@@ -30,6 +35,7 @@ const KelmorySleep = (() => {
           resolve();
         };
         if (wakeOnInput) this.wake = finish;
+        if (ms < 0) return;
         this.afterMessage.push(() => {
           if (!done) timer = setTimeout(finish, ms);
         });

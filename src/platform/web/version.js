@@ -28,7 +28,11 @@ const KelmoryVersion = (() => {
             return;
           }
           removeRunDependency('kelmory-version');
-          navigator.serviceWorker.register('sw.js').catch(() => {});
+          // Once the page has all its files: the worker's install takes them
+          // from the HTTP cache instead of downloading them again.
+          KelmorySound.filesIn
+            .then(() => navigator.serviceWorker.register('sw.js'))
+            .catch(() => {});
         });
     }
 

@@ -14,6 +14,7 @@ EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });
 EM_JS(void, kelmory_page_open_display, (), { KelmoryDisplay.openDisplay(); });
 EM_JS(void, kelmory_page_close_display, (), { KelmoryDisplay.closeDisplay(); });
 EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryDisplay.present(rgba); });
+// A sleep of -1 ms has no end of its own: input ends it.
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmorySleep.sleep(ms, wakeOnInput != 0); });
 EM_JS(void, kelmory_page_tone, (int hz, double atUs, double dueInUs),
@@ -32,11 +33,12 @@ namespace {
 
 std::uint64_t PageUs() { return static_cast<std::uint64_t>(kelmory_page_now_ms() * 1000.0); }
 
-// An idle program sleeps 1, 2, 4, ... ms in a row, up to this long: a single
-// check for input (discarding typed-ahead keys) costs next to nothing, and a
-// program that goes on waiting wakes only once a second. Input wakes it at
-// once, and nothing but input ends the game's waiting loops.
-constexpr std::uint32_t IdleCapMs = 1000;
+// A sleep with no end of its own: input, a resize or the page being shown or
+// hidden ends it (sleep.js).
+constexpr std::int64_t UntilInput = -1;
+// The longest timed sleep: a wait's end or the next frame are looked at
+// again after it.
+constexpr std::uint32_t SleepCapMs = 1000;
 // A program busy without idling still lets the page have its turn this often,
 // so that input and painting go on.
 constexpr std::uint64_t YieldEveryUs = 50000;
@@ -52,7 +54,7 @@ std::uint64_t WebBackend::RealUs() const { return clock_.RealUs(); }
 // --- input from the page ----------------------------------------------------------------
 
 WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
-  idleStreak_ = 0;
+  ++activity_;
   std::string codes;
   const WebKeyResult result = TranslateWebKey(press, codes);
   ReportKeyCodes(codes);
@@ -61,11 +63,12 @@ WebKeyResult WebBackend::KeyDown(const WebKeyPress& press) {
 }
 
 void WebBackend::PointerMoved(int x, int y) {
-  idleStreak_ = 0;
+  ++activity_;
   ReportPointer(x, y);
 }
 
 void WebBackend::ButtonsChanged(std::uint16_t held) {
+  ++activity_;
   const std::uint16_t before = MouseHeld().Buttons;
   for (std::uint16_t button : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{4}}) {
     if ((held & button) != 0 && (before & button) == 0) ReportButtonDown(button);
@@ -95,6 +98,7 @@ void WebBackend::CloseDisplay() {
 
 // The page's canvas takes whole frames: what changed only tells that something did.
 void WebBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
+  ++activity_;
   frames_.Push(frame, changed, clock_.NowUs());
 }
 
@@ -114,7 +118,7 @@ void WebBackend::Present(const Frame& frame) {
   kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   mustPresent_ = false;
   lastPresentUs_ = RealUs();
-  idleStreak_ = 0;
+  ++activity_;
 }
 
 // --- time and waiting -------------------------------------------------------------------------
@@ -122,17 +126,17 @@ void WebBackend::Present(const Frame& frame) {
 // The program's clock: ProgramClock (its contract is at the top of its header).
 std::uint64_t WebBackend::NowUs() { return clock_.NowUs(); }
 
-void WebBackend::Sleep(std::uint32_t ms, bool wakeOnInput) {
-  kelmory_page_sleep(ms, wakeOnInput ? 1 : 0);
+void WebBackend::Sleep(std::int64_t ms, bool wakeOnInput) {
+  kelmory_page_sleep(static_cast<double>(ms), wakeOnInput ? 1 : 0);
   lastYieldUs_ = RealUs();
 }
 
 void WebBackend::SleepUs(std::uint64_t us, bool wakeOnInput) {
-  Sleep(static_cast<std::uint32_t>(std::min<std::uint64_t>((us + 999) / 1000, IdleCapMs)), wakeOnInput);
+  Sleep(static_cast<std::uint32_t>(std::min<std::uint64_t>((us + 999) / 1000, SleepCapMs)), wakeOnInput);
 }
 
 void WebBackend::Wait(std::uint32_t ms) {
-  idleStreak_ = 0;
+  ++activity_;
   const ProgramClock::WaitPlan plan = clock_.BeginWait(ms);
   // Nothing changes before the wait's end: the speaker may play on to there.
   kelmory_page_reach(static_cast<double>(plan.endUs));
@@ -164,13 +168,17 @@ void WebBackend::Idle() {
     SleepUs(std::min(clock_.RealUsUntil(clock_.NowUs()), RealUsUntilNextFrame(frames_, clock_)), false);
     PresentDue();
   }
-  std::uint32_t ms = std::min<std::uint32_t>(IdleCapMs, 1u << std::min(idleStreak_, 10));
+  // A program that only looks for input (a flush of typed-ahead keys) goes
+  // on after a short sleep: 1, 2, 4, ... ms in a row. Once it is taken to be
+  // waiting for input (IdleStreak), only input, a window change or a frame
+  // still to go up wakes it: the page sets no timer at all meanwhile.
+  idle_.Poll(activity_);
+  std::int64_t ms = idle_.WaitingForInput() ? UntilInput : std::int64_t{1} << (idle_.Streak() - 1);
   if (!frames_.Empty()) {
     // A frame that goes up a refresh after the one before it.
-    ms = std::min<std::uint32_t>(
-        ms, static_cast<std::uint32_t>((RealUsUntilNextFrame(frames_, clock_) + 999) / 1000));
+    const auto untilFrame = static_cast<std::int64_t>((RealUsUntilNextFrame(frames_, clock_) + 999) / 1000);
+    ms = ms == UntilInput ? untilFrame : std::min(ms, untilFrame);
   }
-  ++idleStreak_;
   Sleep(ms, true);
   clock_.WaitForInput();
   kelmory_page_reach(static_cast<double>(clock_.NowUs()));
@@ -182,12 +190,13 @@ void WebBackend::Idle() {
 void WebBackend::SetPointerVisible(bool visible) { kelmory_page_pointer_visible(visible ? 1 : 0); }
 
 // A page cannot move the system pointer: only the logical position moves,
-// which counts as input for the idle back-off.
-void WebBackend::PointerPlaced() { idleStreak_ = 0; }
+// which counts as input for the idle streak.
+void WebBackend::PointerPlaced() { ++activity_; }
 
 // --- speaker --------------------------------------------------------------------------------
 
 void WebBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
+  ++activity_;
   // A change the program makes after the player got past its stamp (held up
   // longer than it ran ahead) comes late: what follows it, seen or heard,
   // keeps its spacing from it.

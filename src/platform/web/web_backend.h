@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/frame_queue.h"
+#include "platform/idle_streak.h"
 #include "platform/program_clock.h"
 #include "platform/web/web_keys.h"
 
@@ -55,9 +56,9 @@ class WebBackend : public Backend {
  private:
   void PointerPlaced() override;
   std::uint64_t RealUs() const;
-  // Hands control to the page for up to `ms` milliseconds; input ends it
-  // early when `wakeOnInput`.
-  void Sleep(std::uint32_t ms, bool wakeOnInput);
+  // Hands control to the page for up to `ms` milliseconds (-1: no end of
+  // its own); input ends it early when `wakeOnInput`.
+  void Sleep(std::int64_t ms, bool wakeOnInput);
   // Shows the frames whose time has come (and the first one once the
   // canvas is there).
   void PresentDue();
@@ -69,7 +70,10 @@ class WebBackend : public Backend {
   static WebBackend* running_;
   ProgramClock clock_;
   std::uint64_t lastYieldUs_ = 0;
-  int idleStreak_ = 0;  // Idle calls since the last input, frame or wait
+  // Grows whenever anything happens (input, a frame handed over or shown, a
+  // wait, a tone): Idle calls with no change between them are a streak.
+  std::uint64_t activity_ = 0;
+  IdleStreak idle_;
 
   bool displayOpen_ = false;
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes

@@ -1,12 +1,12 @@
-// When the desktop backend takes a polling program to be waiting for input:
+// When a backend (the desktop's, the page's) takes a polling program to be waiting for input:
 // after eight polls in a row with nothing happening between them.
+#include "platform/idle_streak.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/sdl/idle_streak.h"
 
 namespace {
 
@@ -46,6 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "........SW........S"},
         StreakCase{"SomethingBetweenEveryPoll", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "..........."}),
     [](const ::testing::TestParamInfo<StreakCase>& p) { return std::string(p.param.name); });
+
+// The page's backend sleeps 1, 2, 4, ... ms in a quick poll by its number.
+TEST(IdleStreak, CountsThePollsOfAStreak) {
+  IdleStreak streak;
+  std::vector<int> got;
+  for (const std::uint64_t activity : std::vector<std::uint64_t>{0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}) {
+    streak.Poll(activity);
+    got.push_back(streak.Streak());
+  }
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
+}
 
 TEST(IdleStreak, AWaitForInputAsLongAsItGoesStartsOnce) {
   IdleStreak streak;

@@ -25,6 +25,10 @@ class IdleStreak {
   bool WaitingForInput() const { return streak_ > QuickPolls; }
   // The last Poll was the first taken to be waiting for input.
   bool StartedWaiting() const { return streak_ == QuickPolls + 1; }
+  // Polls in a row with nothing happening between them, the last one
+  // included: 1 to QuickPolls while they are answered at once (held at two
+  // past that once the program waits).
+  int Streak() const { return streak_; }
 
  private:
   std::uint64_t activity_ = 0;

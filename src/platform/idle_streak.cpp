@@ -1,4 +1,4 @@
-#include "platform/sdl/idle_streak.h"
+#include "platform/idle_streak.h"
 
 void IdleStreak::Poll(std::uint64_t activity) {
   if (activity != activity_) {
