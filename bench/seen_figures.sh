@@ -32,12 +32,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/lib.sh"
 
-GAME=${1:-}
-if [ -z "$GAME" ]; then
-  for candidate in "$here/../build/release/kelmory" "$here/../build/test/kelmory"; do
-    [ -x "$candidate" ] && { GAME=$candidate; break; }
-  done
-fi
+GAME=$(kel_game_binary "${1:-}")
 MATCHES=${2:-1}
 RUNS=${3:-on-quiet on-busy off-quiet off-busy}
 THINK=${THINK:-1500}

@@ -24,12 +24,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/lib.sh"
 
-GAME=${1:-}
-if [ -z "$GAME" ]; then
-  for candidate in "$here/../build/release/kelmory" "$here/../build/test/kelmory"; do
-    [ -x "$candidate" ] && { GAME=$candidate; break; }
-  done
-fi
+GAME=$(kel_game_binary "${1:-}")
 SOUNDS=${2:-50}
 STOPS=${3:-50}
 ROWS=${4:-quiet busy stopped}

@@ -35,6 +35,7 @@ import difflib
 import os
 import re
 import sys
+import time
 from array import array
 
 RAMP = 24          # fade in and out over this many samples
@@ -375,6 +376,23 @@ def label(found, tables, rate):
 
 
 # --- what the program asked for -----------------------------------------------------------
+def settled_recording(browser, want, quiet_s=3):
+    """The page's speaker tap (Browser.recording) once it holds `want` sounds,
+    or no new one has come for quiet_s seconds (some were never made): the
+    tap hands its samples over in batches."""
+    seen, since = -1, time.monotonic()
+    while True:
+        recording = browser.recording()
+        n = len(regions_from_runs(recording["runs"])) if recording else 0
+        if n >= want or time.monotonic() - since > quiet_s:
+            break
+        if n != seen:
+            seen, since = n, time.monotonic()
+        time.sleep(0.1)
+    time.sleep(0.5)
+    return browser.recording()
+
+
 def asked_sounds(changes):
     """The program's tone changes [(us, hz)] as sounds: [(pitches, lengths in us)]."""
     sounds, pitches, times = [], [], []

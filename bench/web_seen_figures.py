@@ -208,21 +208,9 @@ def play(server, run, matches, think):
         b.wait("kelmoryProbe.ended", 10, "the program's end")
         recording = None
         if sound == "on":
-            # The tap hands its samples over in batches: until as many
-            # sounds are in as were asked for, or none has come for 3 s.
             asked = b.js("return kelmorySeen.tones")
             want = len(seen_analysis.asked_with_starts([(us, hz) for us, hz, _ in asked]))
-            seen, since = -1, time.monotonic()
-            while True:
-                recording = b.recording()
-                n = len(seen_analysis.tone_lengths.regions_from_runs(recording["runs"])) if recording else 0
-                if n >= want or time.monotonic() - since > 3:
-                    break
-                if n != seen:
-                    seen, since = n, time.monotonic()
-                time.sleep(0.1)
-            time.sleep(0.5)
-            recording = b.recording()
+            recording = seen_analysis.tone_lengths.settled_recording(b, want)
         log = b.js("return kelmorySeen")
     finally:
         b.close()

@@ -128,21 +128,9 @@ def play(server, row, sounds, stalls):
             raise TimeoutError(f"{row}: Esc did not bring the quit question")
         b.keys("y")
         b.wait("kelmoryProbe.ended", 10, "the program's end")
-        # The tap hands its samples over in batches: until as many sounds are
-        # in as were asked for, or none has come for 3 s (some were never made).
         asked = b.js("return kelmoryBench.tones")
         want = len(tone_lengths.asked_sounds([(us, hz) for us, hz, _ in asked]))
-        seen, since = -1, time.monotonic()
-        while True:
-            rec = b.recording()
-            n = len(tone_lengths.regions_from_runs(rec["runs"])) if rec else 0
-            if n >= want or time.monotonic() - since > 3:
-                break
-            if n != seen:
-                seen, since = n, time.monotonic()
-            time.sleep(0.1)
-        time.sleep(0.5)
-        rec = b.recording()
+        rec = tone_lengths.settled_recording(b, want)
         stalls_seen = b.js("return kelmoryBench.stalls")
     finally:
         b.close()

@@ -39,6 +39,11 @@ void ProgramClock::Late(std::uint64_t us) {
   if (seen > us) paceUs_ -= static_cast<std::int64_t>(seen - us);
 }
 
+std::uint64_t ProgramClock::ChangeAt(std::uint64_t us) {
+  Late(us);
+  return RealUsUntil(us);
+}
+
 void ProgramClock::WaitForInput() { nowUs_ = std::max(nowUs_, SeenUs()); }
 
 void ProgramClock::StartAt(std::uint64_t programUs) {

@@ -86,6 +86,9 @@ class ProgramClock {
   // Something stamped `us` is presented only now: if the seen clock is past
   // it, it is held back to it, and what follows comes that much later.
   void Late(std::uint64_t us);
+  // A tone change stamped `us` is made now: it is late if the player got
+  // past it (Late). Returns the real time until the player reaches it.
+  std::uint64_t ChangeAt(std::uint64_t us);
   // The program polled and found nothing to do: it is waiting for input.
   // Program time moves up to the seen clock (call once CaughtUp).
   void WaitForInput();

@@ -230,6 +230,17 @@ kel_start_wm() {
   fi
 }
 
+# kel_game_binary [BINARY]: BINARY, or else the release or the test build's
+# program of the source tree (for the benches, which build nothing).
+kel_game_binary() {
+  local candidate root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  [ -n "${1:-}" ] && { echo "$1"; return; }
+  for candidate in "$root/build/release/kelmory" "$root/build/test/kelmory"; do
+    [ -x "$candidate" ] && { echo "$candidate"; return; }
+  done
+}
+
 # --- the program --------------------------------------------------------------
 # kel_launch PROGRAM [ARGS...]: starts the program with its output in
 # $KEL_APP_OUT / $KEL_APP_ERR and its process id in $KEL_APP_PID. The

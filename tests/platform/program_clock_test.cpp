@@ -266,8 +266,7 @@ class SimulatedProgram {
 
   void Tone(std::uint16_t hz) {
     stamps_.push_back(clock_.NowUs());
-    clock_.Late(clock_.NowUs());
-    const auto dueIn = static_cast<std::int64_t>(clock_.NowUs()) - static_cast<std::int64_t>(clock_.SeenUs());
+    const auto dueIn = static_cast<std::int64_t>(clock_.ChangeAt(clock_.NowUs()));
     tones_.SetTone(hz, clock_.NowUs(), realUs_ - lastRenderUs_, dueIn);
   }
 

@@ -239,11 +239,7 @@ void SdlBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
     audio_.SilenceNow(atUs);
     return;
   }
-  // A change the program makes after the player got past its stamp (held up
-  // longer than it ran ahead) comes late: what follows it, seen or heard,
-  // keeps its spacing from it.
-  clock_.Late(atUs);
-  audio_.Play(hz, atUs, static_cast<std::int64_t>(atUs) - static_cast<std::int64_t>(clock_.SeenUs()));
+  audio_.Play(hz, atUs, static_cast<std::int64_t>(clock_.ChangeAt(atUs)));
 }
 
 // --- the console -----------------------------------------------------------------------------------

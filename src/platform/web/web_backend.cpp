@@ -117,7 +117,6 @@ void WebBackend::Present(const Frame& frame) {
   ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
   kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   mustPresent_ = false;
-  lastPresentUs_ = RealUs();
   ++activity_;
 }
 
@@ -197,12 +196,7 @@ void WebBackend::PointerPlaced() { ++activity_; }
 
 void WebBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) {
   ++activity_;
-  // A change the program makes after the player got past its stamp (held up
-  // longer than it ran ahead) comes late: what follows it, seen or heard,
-  // keeps its spacing from it.
-  clock_.Late(atUs);
-  const double dueInUs = static_cast<double>(atUs) - static_cast<double>(clock_.SeenUs());
-  kelmory_page_tone(hz, static_cast<double>(atUs), dueInUs);
+  kelmory_page_tone(hz, static_cast<double>(atUs), static_cast<double>(clock_.ChangeAt(atUs)));
 }
 
 // --- console ----------------------------------------------------------------------------------

@@ -79,7 +79,6 @@ class WebBackend : public Backend {
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
   FrameQueue frames_;                // each frame handed over, shown at its time
   bool mustPresent_ = false;         // the canvas is new: show the last frame
-  std::uint64_t lastPresentUs_ = 0;
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
