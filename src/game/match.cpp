@@ -48,6 +48,7 @@ void NewGame() {
   FlashMove = false;
   QuitRequested = false;
   GameBoard.InitBoard();
+  ReportBoard();
   HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", LIGHTCYAN, MAGENTA);
   WaitMs(500);
 }
@@ -58,11 +59,13 @@ void PlayMatch() {
     FirstMove = true;
     HumanCanMove = true;
     TieBreak = static_cast<TieBreakRule>(RandomBelow(3));
+    ReportBoard();
     DrawGameScreen();
 
     if (HumanFirst) {
       HumanTurn();
       FirstMove = false;
+      ReportBoard();  // the centre may be open to the human now
     }
     if (!QuitRequested) {
       // A battle always ends after a human turn, also when the computer made
@@ -71,6 +74,7 @@ void PlayMatch() {
       do {
         ComputerTurn();
         FirstMove = false;
+        ReportBoard();
         HumanTurn();
       } while (!RoundOver() && !QuitRequested);
     }
@@ -87,6 +91,7 @@ void ComputerTurn() {
   WaitMs(500);
   Cell& cell = GameBoard.Cells[move->Col][move->Row];
   cell.SetOwner(Computer);
+  ReportBoard();  // with the frame that flashes it
   FlashMove = true;
   cell.DrawCell();
   FlashMove = false;
