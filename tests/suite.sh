@@ -35,7 +35,8 @@ add_test(lint.web make --no-print-directory -C "$source_dir" lint-web)
 set_tests_properties(lint.cpp lint.web PROPERTIES LABELS "lint")
 # The browser tests, in parts of one headless Chromium each, side by side.
 # Their cases wait on the page's own state, each with its own limit; a part
-# is cut off only when it hangs.
+# is cut off only when it hangs. The desktop program of the release build
+# reviews the page's runs (part review).
 EOT
 # web_test.py names its parts, the longest first: started first on a first run.
 mapfile -t parts < <(/usr/bin/python3 "$source_dir/tests/web/web_test.py" --list-parts)
@@ -45,7 +46,7 @@ for part in "${parts[@]}"; do
   cat >>CTestTestfile.cmake <<EOT
 add_test(browser.$part "/usr/bin/python3" "$source_dir/tests/web/web_test.py" "$site" "$part")
 set_tests_properties(browser.$part PROPERTIES LABELS "browser" TIMEOUT 1800 COST $((20 + cost))
-                     RESOURCE_GROUPS "displays:1")
+                     RESOURCE_GROUPS "displays:1" ENVIRONMENT "KELMORY_DESKTOP=$release/kelmory")
 EOT
   cost=$((cost - 1))
 done

@@ -7,6 +7,9 @@
 #ifdef KELMORY_REVIEW
 #include "review/demo_review.h"
 #endif
+#ifdef KELMORY_PAGE_REVIEW
+#include "review/page_review.h"
+#endif
 
 int main(int argc, char** argv) {
   // --help and --version are answered before any backend starts.
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
 #ifdef KELMORY_REVIEW
   // A review plays the demo on the headless backend: nothing opens.
   if (const auto code = AnswerReviewArgument(argc, argv, stdout, stderr)) return *code;
+#endif
+#ifdef KELMORY_PAGE_REVIEW
+  FollowBattlesForReview();
 #endif
   return PlatformMain(argc, argv, ProgramSequence);
 }

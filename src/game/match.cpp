@@ -33,9 +33,9 @@ constexpr Note GameOverTune[] = {{416, 525, 75},  {440, 262, 37}, {416, 262, 37}
 // The result line sits on the thirteenth of fifteen square heights: y 403.
 int ResultLineY() { return (MaxY / 15) * 13; }
 
-bool MatchDecided() { return HumanScore >= MatchTarget || ComputerScore >= MatchTarget; }
-
 }  // namespace
+
+bool MatchDecided() { return HumanScore >= MatchTarget || ComputerScore >= MatchTarget; }
 
 void NewGame() {
   FirstMove = true;

@@ -6,3 +6,6 @@ void PlayMatch();
 void ComputerTurn();
 void EndOfBattle();
 void GameOver();
+// A side has the points that win the match: from its last battle's end
+// until the next match begins.
+bool MatchDecided();

@@ -78,7 +78,8 @@ void AppendMatchTotal(std::string& text, int match, const MatchTotal& total) {
 
 }  // namespace
 
-std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& solver) {
+std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& solver,
+                       std::vector<ReviewedMove>* moves) {
   std::string text =
       "Values are the battle's final pieces, yours minus the computer's, with perfect\n"
       "play from both sides from there on. Squares are column,row, from 1,1 at the top left.\n\n";
@@ -115,10 +116,14 @@ std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& s
         const std::vector<MoveValue> values = solver.MoveValues(position);
         int best = -SquareCount;
         int played = 0;
+        std::uint32_t bestSquares = 0;
         for (const MoveValue& value : values) {
+          if (value.Value > best) bestSquares = 0;
           best = std::max(best, value.Value);
+          if (value.Value == best) bestSquares |= 1u << value.Square;
           if (value.Square == move.Square) played = value.Value;
         }
+        if (moves != nullptr) moves->push_back({position, move.Square, best, played, bestSquares});
         ++humanMoves;
         givenAway += best - played;
         Append(text, "  %4d  %4d,%d  %+4d  %+6d  %10d\n", humanMoves, ColOf(move.Square), RowOf(move.Square),

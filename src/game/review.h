@@ -46,8 +46,19 @@ class BattleFollower {
   int match_ = 0;
 };
 
+// One of the human's moves as the review tells of it: a row of the text.
+struct ReviewedMove {
+  BattlePosition Before;  // the position it was played in
+  int Square;
+  int Best;                   // the best value there was
+  int Played;                 // the value of the move played
+  std::uint32_t BestSquares;  // every square worth Best
+};
+
 // The review as plain text in aligned columns: for every battle the human's
 // moves (square, the best value there was, the value of the move played,
 // the points given away), a line with the result and the points given away
-// in all, and for every match its total.
-std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& solver);
+// in all, and for every match its total. With `moves`, also each row's
+// move, in the order of the rows (a page draws their boards).
+std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& solver,
+                       std::vector<ReviewedMove>* moves = nullptr);

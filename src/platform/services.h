@@ -71,6 +71,11 @@ void CallInterrupt(std::uint8_t n, RegisterBlock& regs);
 // ExitProgram(0). Called at most once, from inside a polling or waiting service.
 void SetCloseHandler(void (*handler)());
 
+// Called at the start of every poll into the backend, also of one a journal
+// plays (nullptr: none): a look at the program's state between its steps for
+// what follows a run from beside it. Kept across runs.
+void WatchPolls(void (*watcher)());
+
 // Where a run's journal (platform/journal.h) is kept as the run goes.
 class JournalSink {
  public:

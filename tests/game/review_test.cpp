@@ -140,6 +140,26 @@ TEST(ReviewText, AMoveThatGivesAwayOnePointWithAPassAfterIt) {
       << text;
 }
 
+// The rows' moves, for a page to draw their boards: the position each was
+// played in, and every square worth the best value (X alone; Y is the other
+// legal square).
+TEST(ReviewText, EachRowsMoveWithItsPositionAndBestSquares) {
+  BattleSolver solver(12);
+  std::vector<ReviewedMove> moves;
+  const PlayedBattle played =
+      PocketBattle({{true, SquareOf(5, 5)}, {false, SquareOf(1, 1)}, {false, SquareOf(2, 1)}});
+  const std::string text = ReviewText({played, played}, solver, &moves);
+  EXPECT_EQ(text, ReviewText({played, played}, solver));
+  ASSERT_EQ(moves.size(), 2u);
+  for (const ReviewedMove& move : moves) {
+    EXPECT_EQ(move.Before, played.Start);
+    EXPECT_EQ(move.Square, SquareOf(5, 5));
+    EXPECT_EQ(move.Best, -5);
+    EXPECT_EQ(move.Played, -6);
+    EXPECT_EQ(move.BestSquares, Bit(1, 1));
+  }
+}
+
 TEST(ReviewText, TheBestMoveGivesNothingAway) {
   BattleSolver solver(12);
   const std::string text =

@@ -14,6 +14,7 @@
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "support/headless_run.h"
+#include "support/journal_util.h"
 
 namespace {
 
@@ -467,6 +468,55 @@ TEST(CloseRequest, IsSeenDuringWaitsAndMousePollsAndAHandlerThatReturnsStillEnds
     EXPECT_EQ(code, 0) << where;
     EXPECT_EQ(Trace(), (std::vector<std::string>{"handler"})) << where;
   }
+}
+
+// --- watching the polls ----------------------------------------------------------------
+
+int watchedPolls = 0;
+void CountPoll() { ++watchedPolls; }
+
+// A run played from its journal at once never reaches the backend: the
+// watcher sees its polls all the same, one for each poll of the run recorded.
+TEST(WatchPolls, TheWatcherSeesEveryPollAlsoOfARunPlayedAtOnce) {
+  const auto program = [] {
+    WaitMs(10);
+    (void)ReadKeyCode();
+    WaitMs(20);
+  };
+  WatchPolls(CountPoll);
+  HeadlessBackend live;
+  live.KeysAt(40, "y");
+  int livePolls = 0;
+  live.OnPoll = [&livePolls](HeadlessBackend&) { ++livePolls; };
+  journal_test::MemorySink sink;
+  RunJournal record;
+  record.record = &sink;
+  watchedPolls = 0;
+  EXPECT_EQ(RunOnHeadless(live, program, {}, record), 0);
+  EXPECT_GE(livePolls, 3);
+  EXPECT_EQ(watchedPolls, livePolls);
+
+  Journal journal;
+  ASSERT_FALSE(sink.saves.empty());
+  ASSERT_EQ(ReadJournal(sink.saves.back().bytes, journal), JournalError::None);
+  HeadlessBackend again;
+  int againPolls = 0;
+  again.OnPoll = [&againPolls](HeadlessBackend&) { ++againPolls; };
+  RunJournal play;
+  play.play = &journal;
+  play.pace = JournalPace::AtOnce;
+  watchedPolls = 0;
+  EXPECT_EQ(RunOnHeadless(again, program, {}, play), 0);
+  EXPECT_EQ(againPolls, 0);
+  EXPECT_EQ(watchedPolls, livePolls);
+
+  // Watched no longer.
+  WatchPolls(nullptr);
+  HeadlessBackend unwatched;
+  unwatched.KeysAt(5, "y");
+  watchedPolls = 0;
+  EXPECT_EQ(RunOnHeadless(unwatched, program), 0);
+  EXPECT_EQ(watchedPolls, 0);
 }
 
 // --- software interrupt -----------------------------------------------------------------

@@ -31,6 +31,12 @@ the parts side by side):
   every move; the grid gone with the farewell.
 - site: the site as a web app (site_test.py): installable, played offline, a
   new build taking over.
+- review: the page's Review of the resume part's match: offered only once
+  the match is decided, its tables word for word the desktop's
+  kelmory --review of the run the page kept (KELMORY_DESKTOP, else the
+  release build's program beside the site's folder), a board with a text
+  of its own for each move; opening and closing it hand the game no input;
+  the same review in the tab closed and opened again.
 
 Prints one line a case and "N passed, N failed"; the exit status is 1 when a
 case failed.
@@ -38,8 +44,11 @@ case failed.
 Usage: web_test.py <site-folder> [PART]   (every part without PART)
        web_test.py --list-parts           (the parts, the longest-running first)
 """
+import base64
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -987,6 +996,160 @@ class GridSession(ResumeSession):
              "grid_gone_at_farewell")
 
 
+class ReviewSession(ResumeSession):
+    """The page's Review of a match: the control hidden until the match is
+    decided, then beside the picture at its final screen and at the question
+    whether to play again; its tables hold, word for word, what the
+    desktop's kelmory --review prints of the same run (the journal the page
+    kept, played again there), each move's board drawn with a text of its
+    own; opening and closing it (Esc) are no input to the game; a new match
+    takes it away. The match is the resume part's, its battles typed ahead."""
+
+    CONTROL = "document.getElementById('review-open')"
+    OFFERED = f"getComputedStyle({CONTROL}).visibility === 'visible'"
+    OPEN = "!document.getElementById('review').hidden"
+
+    def __init__(self, browser, server, desktop):
+        super().__init__(browser, server)
+        self.desktop = desktop
+
+    def offered(self):
+        return self.b.js(f"return {self.OFFERED}")
+
+    def count_game_input(self):
+        """From now on, counts the keys and pointer changes the page hands the
+        program (its handlers call these as the event is dispatched); notes
+        where the focus is."""
+        self.b.js("""
+            window.kelmoryTest = {input: 0, focus: document.activeElement};
+            for (const name of ['_kelmory_key_down', '_kelmory_pointer']) {
+              const call = Module[name];
+              Module[name] = (...args) => { ++kelmoryTest.input; return call(...args); };
+            }""")
+
+    def game_input(self):
+        return self.b.js("return kelmoryTest.input")
+
+    def desktop_review(self, kept):
+        """What kelmory --review prints of the run whose journal the page keeps (base64)."""
+        with tempfile.TemporaryDirectory(prefix="kelmory-review-") as folder:
+            demo = os.path.join(folder, "run.kdemo")
+            with open(demo, "wb") as f:
+                f.write(base64.b64decode(kept))
+            done = subprocess.run([self.desktop, "--review", demo], capture_output=True, text=True, timeout=60)
+        self.check(done.returncode == 0, f"kelmory --review: exit code {done.returncode}: {done.stderr.strip()}")
+        return done.stdout
+
+    def case_review_not_offered_in_match(self):
+        """No Review while the match is undecided: not at its start, nor at a battle's prompt."""
+        self.b.driver.get(self.address)
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.check(not self.offered(), "Review offered before a battle was played")
+        self.b.keys("n")
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.first_move_yes()
+        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+        self.settle("the next battle's prompt waiting")
+        self.check(not self.offered(), "Review offered at the prompt of a match not decided")
+
+    def case_review_offered_at_final_screen(self):
+        """The deciding battle typed ahead: Review is offered at the final screen and at the question whether to play again."""
+        self.b.keys(" ")
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
+        self.battle_typed_ahead(TIE_LINE[0][-1], BATTLE_2, "battle 2", final=True)
+        self.check(self.offered(), "Review not offered at the final screen")
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.settle("the play-again question waiting")
+        self.check(self.offered(), "Review not offered at the question whether to play again")
+
+    def case_review_is_the_desktops(self):
+        """Review opens tables whose words are kelmory --review's of the same run, a board with its own text in each move's row; the click is no input to the game, nor takes the focus."""
+        kept = self.kept()
+        self.count_game_input()
+        self.b.driver.find_element("id", "review-open").click()
+        self.b.wait(self.OPEN, 3, "the review shown")
+        shown = self.shown_review()
+        printed = self.desktop_review(kept)
+        self.check(shown["words"].split() == printed.split(),
+                   f"the page's review is not the desktop's:\n{shown['words']}\n--- kelmory --review:\n{printed}")
+        printed_rows = [line.split() for line in printed.splitlines() if line[:6].strip().isdigit()]
+        self.check(len(shown["rows"]) == len(printed_rows) > 0, f"{len(shown['rows'])} rows for {len(printed_rows)}")
+        for (cell, scope, square, label, rects), row in zip(shown["rows"], printed_rows):
+            self.check(cell == "TH" and scope == "row", f"move {row[0]}: no row header")
+            self.check(square == row[1] and label is not None and f"you played {square};" in label and rects == 25,
+                       f"move {row[0]}: the board {label!r} ({rects} squares) is not of the move at {square}")
+        headings = [line for line in printed.splitlines() if ", battle " in line and line.startswith("Match ")]
+        self.check([caption for caption, _ in shown["tables"]] == headings, f"captions {shown['tables']}")
+        self.check(all(heads == ["move", "square", "best", "played", "given away", "board"]
+                       for _, heads in shown["tables"]), f"header cells {shown['tables']}")
+        self.check(shown["focus"], "the control took the focus from the game")
+        self.check(self.game_input() == 0, "the game was handed the click on Review")
+        self.check(self.b.colour_at(5, 5) == CYAN, "the play-again question is gone")
+
+    def shown_review(self):
+        """The review as the page shows it: its words in order (the boards'
+        cells left out), each move's row, each table's caption and header cells."""
+        return self.b.js("""
+            const content = document.querySelector('#review .content');
+            const words = Array.from(content.querySelectorAll('p, caption, th, td'))
+                .filter((cell) => !cell.hasAttribute('data-board')).map((cell) => cell.textContent);
+            const rows = Array.from(content.querySelectorAll('tbody tr')).map((row) => {
+              const board = row.querySelector('svg[role=img]');
+              return [row.cells[0].tagName, row.cells[0].getAttribute('scope'), row.cells[1].textContent,
+                      board && board.getAttribute('aria-label'), board ? board.querySelectorAll('rect').length : 0];
+            });
+            const tables = Array.from(content.querySelectorAll('table')).map((table) => [
+              table.caption && table.caption.textContent,
+              Array.from(table.querySelectorAll('thead th[scope=col]'), (th) => th.textContent)]);
+            return {words: words.join(' '), rows, tables, focus: window.kelmoryTest !== undefined && document.activeElement === kelmoryTest.focus};""")
+
+    def case_review_closed_by_esc(self):
+        """Esc closes the review and is not handed to the game; the review opens again, and its Close closes it."""
+        self.b.keys(Keys.ESCAPE)
+        self.b.wait(f"!({self.OPEN})", 3, "the review closed")
+        self.check(self.game_input() == 0, "the game was handed the Esc that closed the review")
+        self.b.driver.find_element("id", "review-open").click()
+        self.b.wait(self.OPEN, 3, "the review shown again")
+        self.b.driver.find_element("css selector", "#review .close").click()
+        self.b.wait(f"!({self.OPEN})", 3, "the review closed by Close")
+        self.check(self.game_input() == 0, "the game was handed the clicks on Review and Close")
+        self.check(self.b.colour_at(5, 5) == CYAN, "the play-again question is gone")
+
+    def case_review_after_reopening(self):
+        """The tab closed and opened again at the question: the match played at once is followed as it was, and Review shows the same words."""
+        before = self.shown_review()["words"]
+        self.b.reopen(self.address)
+        self.b.wait("KelmoryJournal.resumedRun", 10, "the kept game resumed")
+        self.settle("the resumed game waiting at the play-again question")
+        self.check(self.offered(), "Review not offered in the page opened again")
+        self.b.driver.find_element("id", "review-open").click()
+        self.b.wait(self.OPEN, 3, "the review shown")
+        after = self.shown_review()["words"]
+        self.check(after == before, f"another review after the page was opened again:\n{after}\n--- before:\n{before}")
+        self.count_game_input()
+
+    def case_review_gone_in_next_match(self):
+        """Keys still go to the game with the review open: Yes to playing again begins the next match, and Review is taken away."""
+        self.check(not self.b.js("return document.getElementById('review').hidden"), "the review is not open")
+        self.b.keys("y")
+        self.check(self.game_input() == 1, f"{self.game_input()} inputs handed to the game for one key")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        self.b.wait(f"!({self.OFFERED}) && !({self.OPEN})", 3, "Review taken away")
+
+    CASES = ("review_not_offered_in_match", "review_offered_at_final_screen", "review_is_the_desktops",
+             "review_closed_by_esc", "review_after_reopening", "review_gone_in_next_match")
+
+
+def desktop_program(site):
+    """The desktop program of the same tree: KELMORY_DESKTOP, or the release
+    build's beside the site's folder (build/web, build/test)."""
+    return os.environ.get("KELMORY_DESKTOP") or os.path.join(os.path.dirname(os.path.abspath(site)), "test", "kelmory")
+
+
 def play_in_browser(site, kind):
     """One browser plays a story of `kind` on the site served from here."""
     server = Server(site)
@@ -1012,6 +1175,7 @@ PARTS = {
     "tuned": lambda site: play_in_browser(site, TunedMatchSession),
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
+    "review": lambda site: play_in_browser(site, lambda b, server: ReviewSession(b, server, desktop_program(site))),
     "kept": lambda site: play_in_browser(site, KeptGameSession),
     "grid": lambda site: play_in_browser(site, GridSession),
     "site": site_test.run,

@@ -6,11 +6,20 @@
 #include "platform/services/journal_playing.h"
 #include "platform/services/journal_recording.h"
 
+namespace {
+
+void (*pollWatcher)() = nullptr;
+
+}  // namespace
+
+void WatchPolls(void (*watcher)()) { pollWatcher = watcher; }
+
 namespace services {
 
 // The backend is handed the frame first, unless the journal is played at
 // once (what changed meanwhile is handed over with the first frame after).
 void Poll(Backend& backend, PollKind kind, std::uint32_t ms) {
+  if (pollWatcher != nullptr) pollWatcher();
   if (!PlayedPoll(backend, kind, ms)) {
     HandOverFrame();
     const std::uint64_t before = backend.NowUs();
