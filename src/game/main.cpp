@@ -3,6 +3,7 @@
 
 #include "game/command_line.h"
 #include "game/program.h"
+#include "game/shared_match.h"
 #include "platform/entry.h"
 #ifdef KELMORY_REVIEW
 #include "review/demo_review.h"
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
   // A review plays the demo on the headless backend: nothing opens.
   if (const auto code = AnswerReviewArgument(argc, argv, stdout, stderr)) return *code;
 #endif
+  // A shared match's link is read by the game, which knows what a match is.
+  SetMatchReader(ReadSharedMatch);
   return PlatformMain(argc, argv, ProgramSequence);
 }
