@@ -317,8 +317,8 @@ std::vector<PlaybackInput> PlaybackInputs(const SharedMatch& match, bool endRun)
       for (; row > toRow; --row) arrow(KeyUp);
       inputs.push_back({"\r", PlaybackStepMs});
     }
-    // The next battle's prompt, or the final screen's.
-    inputs.push_back({" ", PlaybackAnswerMs});
+    // The next battle's prompt; the final screen's only to end the run.
+    if (battle + 1 < course.humanSquares.size() || endRun) inputs.push_back({" ", PlaybackAnswerMs});
   }
   if (endRun) answer(false);
   return inputs;

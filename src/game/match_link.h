@@ -86,9 +86,10 @@ int ComputerChoice(std::uint32_t human, std::uint32_t computer, bool firstMove, 
 // The program's inputs that play a decoded match again from the start of the
 // run: the answers to the sound and first-move questions, a key for the
 // instructions, the highlight moved by arrow keys to every square and Enter,
-// a key at every prompt; with `endRun`, No to playing again.
+// a key at every prompt but the final screen's, where the match stays;
+// with `endRun`, a key there too and No to playing again.
 std::vector<PlaybackInput> PlaybackInputs(const SharedMatch& match, bool endRun);
 
 // How long the program waits for each kind of input, in program time.
-constexpr std::uint32_t PlaybackStepMs = 250;    // an arrow key or Enter
-constexpr std::uint32_t PlaybackAnswerMs = 700;  // a question or a prompt
+constexpr std::uint32_t PlaybackStepMs = 150;    // an arrow key or Enter
+constexpr std::uint32_t PlaybackAnswerMs = 500;  // a question or a prompt

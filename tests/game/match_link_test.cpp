@@ -272,7 +272,7 @@ TEST(MatchLink, PlaybackInputsAnswerMoveAndPass) {
       }
     }
     EXPECT_EQ(entered, match.squares);
-    EXPECT_EQ(prompts, static_cast<int>(course.humanSquares.size()));
+    EXPECT_EQ(prompts, static_cast<int>(course.humanSquares.size()) - (endRun ? 0 : 1));
     if (endRun) {
       EXPECT_EQ(inputs.back().codes, "n");
     }

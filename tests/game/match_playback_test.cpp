@@ -51,26 +51,23 @@ Recorded PlayByHand(Answers answers, const std::vector<std::string>& args, bool 
   return recorded;
 }
 
-// Told when every input of the match is given: the final screen then waits
-// for the last of them.
+// Told when every input of the match is given.
 struct Watch : JournalWatcher {
-  Screenful final;
   bool playedOut = false;
-  void PlayedOut() override {
-    playedOut = true;
-    final = Now();
-  }
+  void PlayedOut() override { playedOut = true; }
 };
 
 struct PlayedBack {
   int code = -1;
   Watch watch;
+  Screenful final;  // where the program waits once every input is given
   std::vector<std::string> offers;
   std::string console;
 };
 
 // Plays `text` again; `input` scripts what a person does meanwhile. The
-// run ends with a close once it waits past the match (or by its inputs).
+// run ends with a close once it waits past the match's inputs (the match
+// stays on its final screen), or by its inputs.
 PlayedBack PlayBack(const std::string& text, bool endRun,
                     const std::function<void(HeadlessBackend&)>& input = {}) {
   PlayedBack back;
@@ -78,8 +75,15 @@ PlayedBack PlayBack(const std::string& text, bool endRun,
   EXPECT_EQ(ReadSharedMatch(text, endRun, playback), "");
   HeadlessBackend io;
   if (input) input(io);
+  // The final screen's prompt is drawn by the third look for input after
+  // the match is offered (the first throw away keys typed ahead and wait
+  // for the buttons).
+  int looks = 0;
   io.OnIdle = [&](HeadlessBackend& b) {
-    if (back.watch.playedOut) b.Close();
+    if (!back.watch.playedOut || b.MatchOffers().empty() || b.MatchOffers().back().empty() || ++looks < 3)
+      return;
+    back.final = Now();
+    b.Close();
   };
   RunJournal run;
   run.playback = &playback;
@@ -113,7 +117,7 @@ TEST_P(MatchPlayback, ReachesTheSameFinalScreenAndOffersTheSameMatch) {
     const PlayedBack back = PlayBack(recorded.offers[i], false);
     EXPECT_EQ(back.code, 0);
     ASSERT_TRUE(back.watch.playedOut);
-    EXPECT_TRUE(back.watch.final == recorded.finals[i]) << "the final screen differs";
+    EXPECT_TRUE(back.final == recorded.finals[i]) << "the final screen differs";
     // Played again, the match is offered as the same link.
     EXPECT_EQ(back.offers, std::vector<std::string>{recorded.offers[i]});
   }
@@ -145,7 +149,7 @@ TEST_F(MatchPlaybackInput, OtherInputIsIgnoredAndEscStops) {
   });
   EXPECT_EQ(busy.code, 0);
   ASSERT_TRUE(busy.watch.playedOut);
-  EXPECT_TRUE(busy.watch.final == recorded.finals[0]);
+  EXPECT_TRUE(busy.final == recorded.finals[0]);
 
   // Esc in the middle of it: the farewell, and no final screen.
   const PlayedBack stopped =

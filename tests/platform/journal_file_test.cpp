@@ -127,8 +127,9 @@ TEST(DemoFileArguments, AMatchLinkPlaysAndADamagedOneIsRefused) {
     std::fclose(file);
     return dir.File(name);
   };
-  for (const std::string& file : {write("link.txt", "https://example.org/kelmory/?easy#1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\n"),
-                                  write("fragment.txt", "  1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\r\n")}) {
+  for (const std::string& file :
+       {write("link.txt", "https://example.org/kelmory/?easy#1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\n"),
+        write("fragment.txt", "  1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\r\n")}) {
     DemoFiles setup;
     const Prepared p = Prepare(setup, {"--play", file});
     EXPECT_EQ(p.code, std::nullopt) << p.err;
