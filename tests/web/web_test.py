@@ -42,6 +42,7 @@ import os
 import shutil
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -865,6 +866,18 @@ class ShareSession(Session):
         self.final = None   # the canvas of the match's final screen
         self.link = None
         self.build_id = None
+        # The fresh profile's browser starts while the match is played.
+        self.fresh = []
+        self.starting = threading.Thread(target=lambda: self.fresh.append(Browser()))
+        self.starting.start()
+
+    def run(self):
+        try:
+            super().run()
+        finally:
+            self.starting.join()
+            for browser in self.fresh:
+                browser.close()
 
     def journal_build_id(self, browser):
         """The build id in the header of the game kept in the page (after the
@@ -923,7 +936,9 @@ class ShareSession(Session):
         """The link opened in a fresh profile on a site of another build id plays the match again, by itself, to the same final screen, pixel for pixel, keeping nothing; New game is offered and starts afresh."""
         folder = site_of_another_build(self.site, self.build_id)
         server = Server(folder)
-        browser = Browser()
+        self.starting.join()
+        self.check(len(self.fresh) == 1, "the fresh profile's browser did not start")
+        browser = self.fresh[0]
         try:
             browser.driver.get(server.url() + self.link[len(self.server.url()):])
             browser.wait("KelmoryShare.playingBack", 10, "the match being played")
@@ -945,7 +960,6 @@ class ShareSession(Session):
             other = self.journal_build_id(browser)
             self.check(other != self.build_id, f"the copy's journals carry the same build id {other:016x}")
         finally:
-            browser.close()
             server.close()
             shutil.rmtree(folder, ignore_errors=True)
 
