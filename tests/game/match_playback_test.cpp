@@ -92,6 +92,16 @@ PlayedBack PlayBack(const std::string& text, bool endRun,
   for (const std::string& offer : io.MatchOffers())
     if (!offer.empty()) back.offers.push_back(offer);
   back.console = io.ConsoleOutput();
+  // Each key that moves the highlight or places a piece came after the
+  // program had waited for it PlaybackStepMs of program time (without sound
+  // no wait of the game's own is that long; a tune's last pause is).
+  std::size_t steps = 0, stepWaits = 0;
+  for (const PlaybackInput& given : playback.inputs) steps += given.afterMs == PlaybackStepMs ? 1 : 0;
+  for (const HeadlessBackend::WaitEvent& wait : io.Waits()) stepWaits += wait.ms == PlaybackStepMs ? 1 : 0;
+  SharedMatch match;
+  if (back.watch.playedOut && DecodeMatch(text, match) == MatchLinkError::None && !match.sound) {
+    EXPECT_EQ(stepWaits, steps);
+  }
   return back;
 }
 
