@@ -17,9 +17,10 @@ constexpr const char* Usage =
     "  EASY           a weaker computer (any letter case, first argument only)\n"
     "  --record FILE  write a demo of the run to FILE as it goes: every key,\n"
     "                 mouse move and click, and when they came\n"
-    "  --play FILE    play a demo written by --record, in real time; keys and\n"
-    "                 mouse are ignored, and Esc, Ctrl+C or closing the window\n"
-    "                 stops it\n"
+    "  --play FILE    play a demo written by --record, in real time, or a match\n"
+    "                 shared as a link (FILE holds the link or its fragment) at a\n"
+    "                 steady pace; keys and mouse are ignored, and Esc, Ctrl+C or\n"
+    "                 closing the window stops it\n"
     "  --review FILE  print each of your moves in a demo written by --record, with\n"
     "                 the points it gave away against perfect play; nothing opens\n"
     "  -h, --help     print this help and exit\n"
@@ -42,7 +43,7 @@ constexpr const char* Usage =
     "  KELMORY_TRACE=FILE   append a line for every frame shown and key taken\n"
     "\n"
     "Exit status: 0 when the game ends normally, 1 without a usable display,\n"
-    "2 when the demo file cannot be read or written (before anything opens), or\n"
+    "2 when the demo file or link cannot be used (before anything opens), or\n"
     "a demo to review does not play as recorded.\n";
 
 constexpr const char* Version = "kelmory " KELMORY_VERSION "\n";

@@ -3,6 +3,7 @@
 
 #include "game/command_line.h"
 #include "game/program.h"
+#include "game/shared_match.h"
 #include "platform/entry.h"
 #ifdef KELMORY_REVIEW
 #include "review/demo_review.h"
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
 #ifdef KELMORY_PAGE_REVIEW
   FollowBattlesForReview();
 #endif
+  // A shared match's link is read by the game, which knows what a match is.
+  SetMatchReader(ReadSharedMatch);
   return PlatformMain(argc, argv, ProgramSequence);
 }

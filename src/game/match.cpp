@@ -7,6 +7,7 @@
 
 #include "game/board.h"
 #include "game/opponent.h"
+#include "game/shared_match.h"
 #include "game/sound.h"
 #include "game/state.h"
 #include "input/human_turn.h"
@@ -50,6 +51,7 @@ void NewGame() {
   GameBoard.InitBoard();
   ReportBoard();
   HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", LIGHTCYAN, MAGENTA);
+  NoteMatchStart();
   WaitMs(500);
 }
 
@@ -145,6 +147,7 @@ void GameOver() {
   outtextxy(CenterX, 0, "Game Over!");
   setcolor(WHITE);
   outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
+  OfferEndedMatch();
 
   PlayNotes(GameOverTune);
   WaitForKey("Press a key to continue.");

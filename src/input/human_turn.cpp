@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/board.h"
+#include "game/shared_match.h"
 #include "game/sound.h"
 #include "game/state.h"
 #include "input/mouse.h"
@@ -195,5 +196,6 @@ void HumanTurn() {
 
   Cell& chosen = CellAt(CursorCol, CursorRow);
   chosen.SetOwner(Human);
+  NoteHumanSquare(CursorCol, CursorRow);
   chosen.DrawCell();
 }

@@ -130,6 +130,11 @@ class Backend {
   virtual void ConsoleColours(std::uint8_t fg, std::uint8_t bg) = 0;
   virtual void ConsoleClearScreen() = 0;
 
+  // --- a shared match ------------------------------------------------------------
+  // The match that just ended as a link's text, for the player to share
+  // (empty: none any more). A backend without a way to share ignores it.
+  virtual void OfferMatch(std::string_view /*text*/) {}
+
   // --- process ---------------------------------------------------------------
   // True once the user asked the program to end from outside (window closed,
   // Ctrl+C, SIGTERM). Reading it clears it.

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string_view>
 
-std::optional<std::string> LoadJournalFile(const std::string& path, Journal& journal) {
+namespace {
+std::optional<std::string> ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::string("cannot read: ") + std::strerror(errno);
-  std::vector<std::uint8_t> bytes;
+  bytes.clear();
   std::uint8_t buffer[65536];
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
@@ -16,6 +17,13 @@ std::optional<std::string> LoadJournalFile(const std::string& path, Journal& jou
   const int error = errno;
   std::fclose(file);
   if (failed) return std::string("cannot read: ") + std::strerror(error);
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> LoadJournalFile(const std::string& path, Journal& journal) {
+  std::vector<std::uint8_t> bytes;
+  if (const auto why = ReadWhole(path, bytes)) return why;
   const JournalError result = ReadJournal(bytes, journal);
   if (result != JournalError::None) return std::string(JournalErrorText(result));
   return std::nullopt;
@@ -49,6 +57,21 @@ void JournalFile::Save(const std::vector<std::uint8_t>& bytes, bool) {
   kept_ = bytes.size() >= JournalTrailerSize ? bytes.size() - JournalTrailerSize : 0;
 }
 
+std::optional<std::string> MatchLinkText(const std::vector<std::uint8_t>& bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  // A link or its fragment is one word of printable characters.
+  for (const char c : text)
+    if (blank(c) || static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+      return std::nullopt;
+  const std::size_t hash = text.find('#');
+  if (hash != std::string_view::npos) text.remove_prefix(hash + 1);
+  return std::string(text);
+}
+
 namespace {
 int UsageError(std::FILE* err, const char* line) {
   std::fprintf(err, "kelmory: %s (kelmory --help tells more)\n", line);
@@ -79,7 +102,22 @@ std::optional<int> DemoFiles::Prepare(int argc, char** args, std::FILE* err) {
     return std::nullopt;
   }
   if (argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
-  if (const auto why = LoadJournalFile(name_, journal_)) return FileError(err, name_, *why);
+  std::vector<std::uint8_t> bytes;
+  if (const auto why = ReadWhole(name_, bytes)) return FileError(err, name_, *why);
+  const JournalError result = ReadJournal(bytes, journal_);
+  // A file that is no journal may hold a shared match's link, or just its
+  // fragment, which plays to its end and ends the run as a demo does.
+  const std::optional<std::string> link =
+      result == JournalError::NotAJournal && CurrentMatchReader() != nullptr ? MatchLinkText(bytes)
+                                                                             : std::nullopt;
+  if (link) {
+    const std::string why = CurrentMatchReader()(*link, true, playback_);
+    if (!why.empty()) return FileError(err, name_, "a match link that cannot be played: " + why);
+    run.playback = &playback_;
+    run.pace = JournalPace::RealTime;
+    return std::nullopt;
+  }
+  if (result != JournalError::None) return FileError(err, name_, JournalErrorText(result));
   run.play = &journal_;
   run.pace = JournalPace::RealTime;
   run.watcher = this;

@@ -16,6 +16,10 @@
 // build, else what is wrong with it in a few words.
 std::optional<std::string> LoadJournalFile(const std::string& path, Journal& journal);
 
+// The match text in a file's bytes when they read as a shared match's link
+// or its fragment (one word: after its '#' when it has one), else nullopt.
+std::optional<std::string> MatchLinkText(const std::vector<std::uint8_t>& bytes);
+
 class JournalFile : public JournalSink {
  public:
   JournalFile() = default;
@@ -45,10 +49,12 @@ class DemoFiles : public JournalWatcher {
   std::vector<char*> argv;
   RunJournal run;
 
-  // Reads the command line: the demo to play is read and checked, the file
-  // to record in is opened. On a fault (a missing file name, arguments after
-  // --play's file, a file that cannot be read or written, is not a journal,
-  // is of another version, is cut short or damaged) one line goes to `err`
+  // Reads the command line: the demo to play is read and checked (or the
+  // shared match's link the file holds, by the program's MatchReader), the
+  // file to record in is opened. On a fault (a missing file name, arguments
+  // after --play's file, a file that cannot be read or written, is not a
+  // journal, is of another version, is cut short or damaged, a link that
+  // cannot be played) one line goes to `err`
   // and the exit code (2) is returned; nullopt when the run can start.
   // Anything else on the command line goes on to the game unchanged.
   std::optional<int> Prepare(int argc, char** argv, std::FILE* err);
@@ -61,5 +67,6 @@ class DemoFiles : public JournalWatcher {
  private:
   std::string name_;
   Journal journal_;
+  RunPlayback playback_;
   JournalFile file_;
 };

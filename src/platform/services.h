@@ -47,6 +47,10 @@ void ConsoleEndLine();
 // --- random numbers -------------------------------------------------------------
 void SeedRandom();                           // from the clock, or from the run's journal when it keeps one
 std::uint16_t RandomBelow(std::uint16_t n);  // n >= 1 -> 0..n-1, uniform
+// Where the random numbers stand: the seed SeedRandom took, and how many raw
+// numbers were drawn since (platform/random_stream.h).
+std::uint64_t RandomSeed();
+std::uint64_t RandomDrawn();
 
 // --- command line ---------------------------------------------------------------
 int ArgumentCount();
@@ -64,6 +68,12 @@ extern ExitRoutine ExitHook;
 // Interrupt 0x33 reaches the mouse driver of the platform; other numbers
 // return the registers unchanged.
 void CallInterrupt(std::uint8_t n, RegisterBlock& regs);
+
+// --- a shared match ------------------------------------------------------------------
+// The match that just ended, as the text of a link that plays it again; the
+// backend offers it to the player where it can (a page's "Share"). Empty:
+// no match to share (a new one has begun).
+void OfferMatch(std::string_view text);
 
 // --- running a program on the platform ---------------------------------------------
 // What to do when the user ends the program from outside (window closed,
@@ -111,6 +121,8 @@ class JournalWatcher {
   virtual void PlayedOut() {}
 };
 
+struct RunPlayback;  // below
+
 struct RunJournal {
   JournalSink* record = nullptr;  // keeps the run's journal (nullptr: none)
   // Plays this journal (read whole and checked) first; the run takes its
@@ -125,8 +137,34 @@ struct RunJournal {
   // comes first, and goes on live only from there. 0: live from the
   // journal's end.
   std::uint64_t playToUs = 0;
+  // Plays this shared match (in place of `play`; nothing is recorded).
+  const RunPlayback* playback = nullptr;
 };
 constexpr int JournalDivergedExit = 70;
+
+// A shared match played again: the program runs from its start with these
+// arguments and random numbers, and is given these inputs, each when it has
+// waited for input `afterMs` of program time. The backend's own input is
+// ignored but for a close request (Esc is one), as when a journal plays in
+// real time; RunJournal::watcher hears PlayedOut once every input is given.
+struct PlaybackInput {
+  std::string codes;  // bytes of the key-code stream
+  std::uint32_t afterMs = 0;
+};
+struct RunPlayback {
+  std::vector<std::string> arguments;
+  std::uint64_t seed = 0;
+  std::uint64_t skip = 0;  // raw random numbers passed over after seeding
+  std::vector<PlaybackInput> inputs;
+};
+// The program's own reading of a shared match's text (the platform does not
+// know what a match is): fills `playback` and returns an empty text, or says
+// in a few words why the text cannot be played. `endRun`: the inputs end the
+// run as a demo ends (the desktop); else they stop where the program offers
+// another match.
+using MatchReader = std::string (*)(std::string_view text, bool endRun, RunPlayback& playback);
+void SetMatchReader(MatchReader reader);
+MatchReader CurrentMatchReader();  // nullptr: the program reads no matches
 
 // Runs `program` on `backend` with the given arguments (argv[0] excluded) and
 // returns the exit code it ended with through ExitProgram (0 if it returned).

@@ -4,7 +4,9 @@
 # damaged, missing) and a command line that names none must each give one
 # line on standard error and exit 2 before anything opens: were the display
 # opened, the program would say it has none and exit 1 instead. A demo that
-# is fine goes on to start the game (and, without a display, exits 1).
+# is fine goes on to start the game (and, without a display, exits 1). So
+# do a file holding a shared match's link, or just its fragment, and one
+# whose link is damaged.
 #   demo_files.sh <kelmory>
 set -uo pipefail
 bin=$1
@@ -30,6 +32,13 @@ changed 12 "$dir/foreign.kel"              # in the build id
 changed 20 "$dir/damaged.kel"              # in the seed, under the checksum
 head -c $((size - 5)) "$dir/good.kel" >"$dir/short.kel"
 printf 'not a demo\n' >"$dir/text.kel"
+# A match's link as a page shares it (tests/game/match_link_test.cpp has
+# the same text), its fragment alone, and damaged.
+match=1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W
+printf 'https://example.org/kelmory/#%s\n' "$match" >"$dir/link.txt"
+printf '%s' "$match" >"$dir/fragment.txt"
+printf 'https://example.org/kelmory/#%s\n' "${match/KsE/KsF}" >"$dir/damaged-link.txt"
+printf '%s\n' "${match%????}" >"$dir/short-link.txt"
 
 # Runs the command line; it must exit 2 with exactly one line on standard
 # error that contains `want`, and nothing on standard output.
@@ -50,6 +59,8 @@ refused "$dir/foreign.kel: recorded by another version of Kelmory" --play "$dir/
 refused "$dir/short.kel: cut short" --play "$dir/short.kel"
 refused "$dir/text.kel: not a Kelmory journal" --play "$dir/text.kel"
 refused "$dir/missing.kel: cannot read" --play "$dir/missing.kel"
+refused "$dir/damaged-link.txt: a match link that cannot be played: it is damaged" --play "$dir/damaged-link.txt"
+refused "$dir/short-link.txt: a match link that cannot be played: it is cut short" --play "$dir/short-link.txt"
 refused "--play needs the name of a demo file" --play
 refused "--play takes no other argument" --play "$dir/good.kel" EASY
 refused "--record needs the name of the file to write" --record
@@ -59,6 +70,11 @@ refused "$dir: cannot write" --record "$dir"
 run --play "$dir/good.kel" >"$dir/out" 2>&1; rc=$?
 [ $rc -eq 1 ] || { echo "FAIL: --play of a good demo exited $rc, not 1: $(cat "$dir/out")"; fail=1; }
 grep -q 'Graphics hardware not detected' "$dir/out" || { echo "FAIL: --play did not start the game: $(cat "$dir/out")"; fail=1; }
+for file in link.txt fragment.txt; do
+  run --play "$dir/$file" >"$dir/out" 2>&1; rc=$?
+  [ $rc -eq 1 ] || { echo "FAIL: --play of a good $file exited $rc, not 1: $(cat "$dir/out")"; fail=1; }
+  grep -q 'Graphics hardware not detected' "$dir/out" || { echo "FAIL: --play $file did not start the game: $(cat "$dir/out")"; fail=1; }
+done
 
-[ $fail -eq 0 ] && echo "PASS: --record and --play with demo files good and bad"
+[ $fail -eq 0 ] && echo "PASS: --record and --play with demo files and match links good and bad"
 exit $fail

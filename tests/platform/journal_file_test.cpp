@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shared_match.h"
 #include "support/platform_util.h"
 
 namespace {
@@ -112,6 +113,51 @@ TEST(DemoFileArguments, EachFaultIsOneLineAndExitCodeTwo) {
     EXPECT_EQ(p.err.rfind(c.says, 0), 0u) << p.err;
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
   }
+}
+
+// A file holding a shared match's link, or its fragment, plays the match
+// to the end of the run; a damaged one is one line and exit code 2.
+TEST(DemoFileArguments, AMatchLinkPlaysAndADamagedOneIsRefused) {
+  SetMatchReader(ReadSharedMatch);
+  platform_test::TempDir dir;
+  // The match of tests/game/match_link_test.cpp.
+  const auto write = [&](const char* name, const std::string& text) {
+    std::FILE* file = std::fopen(dir.File(name).c_str(), "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    return dir.File(name);
+  };
+  for (const std::string& file :
+       {write("link.txt", "https://example.org/kelmory/?easy#1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\n"),
+        write("fragment.txt", "  1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W\r\n")}) {
+    DemoFiles setup;
+    const Prepared p = Prepare(setup, {"--play", file});
+    EXPECT_EQ(p.code, std::nullopt) << p.err;
+    EXPECT_EQ(setup.run.play, nullptr);
+    ASSERT_NE(setup.run.playback, nullptr);
+    EXPECT_EQ(setup.run.playback->seed, 1663341875487337577u);
+    EXPECT_TRUE(setup.run.playback->arguments.empty());
+    ASSERT_FALSE(setup.run.playback->inputs.empty());
+    EXPECT_EQ(setup.run.playback->inputs.back().codes, "n");  // the run ends as a demo's does
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"damaged.txt", "#1YuKsF--OjY0iqLfSKYVkK4QYmZbmKwJU8W", "it is damaged"},
+      {"junk.txt", "1YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8WAAAA", "it has more after its end"},
+      {"newer.txt", "2YuKsE--OjY0iqLfSKYVkK4QYmZbmKwJU8W", "it is of a version this program does not read"},
+  };
+  for (const Case& c : cases) {
+    DemoFiles setup;
+    const std::string file = write(c.name, c.text);
+    const Prepared p = Prepare(setup, {"--play", file});
+    EXPECT_EQ(p.code, 2);
+    EXPECT_EQ(p.err, "kelmory: " + file + ": a match link that cannot be played: " + c.says + "\n");
+  }
+  SetMatchReader(nullptr);
 }
 
 }  // namespace

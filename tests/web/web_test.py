@@ -37,6 +37,10 @@ the parts side by side):
   release build's program beside the site's folder), a board with a text
   of its own for each move; opening and closing it hand the game no input;
   the same review in the tab closed and opened again.
+- share: a page opened with a damaged match link says so and starts afresh;
+  there a match played to its end is shared, and its link, opened in a
+  fresh profile on a copy of the site of another build id, plays it again
+  to the same final screen, pixel for pixel.
 
 Prints one line a case and "N passed, N failed"; the exit status is 1 when a
 case failed.
@@ -46,9 +50,11 @@ Usage: web_test.py <site-folder> [PART]   (every part without PART)
 """
 import base64
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -1150,13 +1156,161 @@ def desktop_program(site):
     return os.environ.get("KELMORY_DESKTOP") or os.path.join(os.path.dirname(os.path.abspath(site)), "test", "kelmory")
 
 
+def sleb128(value):
+    """A signed number as WebAssembly's code writes a constant."""
+    out = bytearray()
+    while True:
+        byte = value & 0x7f
+        value >>= 7
+        if (value == 0 and not byte & 0x40) or (value == -1 and byte & 0x40):
+            out.append(byte)
+            return bytes(out)
+        out.append(byte | 0x80)
+
+
+def site_of_another_build(site, build_id):
+    """A copy of the site whose program carries another build id (the one
+    its journals have in their header): the id's lowest bit changed where
+    the program holds it as a constant. Returns the copy's folder."""
+    folder = tempfile.mkdtemp(prefix="kelmory-other-build-")
+    shutil.copytree(site, folder, dirs_exist_ok=True)
+    path = os.path.join(folder, "kelmory.wasm")
+    with open(path, "rb") as f:
+        program = f.read()
+    signed = build_id - (1 << 64) if build_id >= 1 << 63 else build_id
+    constant = sleb128(signed)
+    found = program.count(constant)
+    if found == 0:
+        raise AssertionError(f"the build id {build_id:016x} is not in the program")
+    program = program.replace(constant, bytes([constant[0] ^ 1]) + constant[1:])
+    with open(path, "wb") as f:
+        f.write(program)
+    return folder
+
+
+class ShareSession(Session):
+    """A match shared as a link, and its link opened in a fresh profile on
+    a site of another build."""
+
+    # The computer opens every battle; at the easy level it then wins the
+    # first by 7 points, the match, against these squares of the human's.
+    LINE = [(3, 1), (1, 4), (2, 5), (1, 5), (4, 5)]
+    NOTE = "document.getElementById('match-note')"
+    SHARE = "document.getElementById('share')"
+
+    def __init__(self, browser, server, site):
+        super().__init__(browser, server)
+        self.site = site
+        self.final = None   # the canvas of the match's final screen
+        self.link = None
+        self.build_id = None
+        # The fresh profile's browser starts while the match is played.
+        self.fresh = []
+        self.starting = threading.Thread(target=lambda: self.fresh.append(Browser()))
+        self.starting.start()
+
+    def run(self):
+        try:
+            super().run()
+        finally:
+            self.starting.join()
+            for browser in self.fresh:
+                browser.close()
+
+    def journal_build_id(self, browser):
+        """The build id in the header of the game kept in the page (after the
+        8-byte mark and the format byte, little-endian)."""
+        kept = browser.wait("localStorage.getItem('kelmory.run')", 5, "a game kept")
+        return int.from_bytes(base64.b64decode(kept)[9:17], "little")
+
+    def beside_picture(self, browser, element):
+        return browser.js("const b = arguments[0].getBoundingClientRect();"
+                          "const c = document.getElementById('screen').getBoundingClientRect();"
+                          "return b.width > 0 && (b.right <= c.left || b.left >= c.right || b.bottom <= c.top ||"
+                          "                       b.top >= c.bottom);", element)
+
+    def case_damaged_link(self):
+        """A page opened with a damaged match link says so in one line on the page, drops it from its address and starts a fresh game."""
+        self.b.driver.get(self.server.url("?easy") + "#1YuKsF--OjY0iqLfSKYVkK4QYmZbmKwJU8W")
+        note = self.b.wait(f"!{self.NOTE}.hidden && {self.NOTE}.textContent", 10, "the line about the link")
+        self.check(note == "This match link cannot be played: it is damaged. A new game starts.", f"the line {note!r}")
+        self.check(self.beside_picture(self.b, self.b.driver.find_element("id", "match-note")),
+                   "the line lies over the picture")
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question of a fresh game")
+        self.check(self.b.js("return window.location.hash") == "", "the damaged link stayed in the address")
+        self.check(self.b.js(f"return {self.SHARE}.hidden"), "Share shown before a match ended")
+        self.build_id = self.journal_build_id(self.b)
+
+    def case_match_shared(self):
+        """There a match played to its end offers Share beside the picture; it copies a link of the page's address with the match in its fragment, shown as text, under 300 characters."""
+        self.b.wait_idle_after(0, 3)
+        self.b.keys("n")
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 5)
+        self.b.keys("n")
+        self.b.wait(f"{count(*BOARD, RED)} >= 500", 5, "the computer's first piece")
+        self.b.keys(*self.arrows((3, 3), self.LINE))
+        self.b.wait(AT_FINAL_PROMPT, 30, "the final screen")
+        self.settle("the final screen waiting")
+        self.final = self.b.canvas_png()
+        self.check(self.b.count_colour(*RESULT_LINE, WHITE) > 50, "no winner on the final screen")
+        self.check(not self.b.js(f"return {self.SHARE}.hidden"), "Share is not shown at the final screen")
+        button = self.b.driver.find_element("id", "share")
+        self.check(self.beside_picture(self.b, button), "Share lies over the picture")
+        button.click()
+        self.link = self.b.wait("!document.getElementById('share-link').hidden && "
+                                "document.getElementById('share-link').value", 3, "the link shown")
+        base = self.server.url()
+        self.check(self.link.startswith(base + "#1") and len(self.link) <= 300, f"the link {self.link!r}")
+        # Played on to the play-again question, the match is still offered.
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.check(not self.b.js(f"return {self.SHARE}.hidden"), "Share is not shown at the play-again question")
+
+    def case_link_on_another_build(self):
+        """The link opened in a fresh profile on a site of another build id plays the match again, by itself, to the same final screen, pixel for pixel, keeping nothing; New game is offered and starts afresh."""
+        folder = site_of_another_build(self.site, self.build_id)
+        server = Server(folder)
+        self.starting.join()
+        self.check(len(self.fresh) == 1, "the fresh profile's browser did not start")
+        browser = self.fresh[0]
+        try:
+            browser.driver.get(server.url() + self.link[len(self.server.url()):])
+            browser.wait("KelmoryShare.playingBack", 10, "the match being played")
+            browser.wait("KelmoryShare.playedBack", 40, "the match played")
+            browser.wait(AT_FINAL_PROMPT, 20, "the final screen")
+            browser.wait("kelmoryProbe.idle && kelmoryProbe.idleRun >= 6", 10, "the final screen waiting")
+            self.check(browser.canvas_png() == self.final, "the final screen differs from the match's")
+            self.check(browser.js(f"return {self.NOTE}.hidden"), "a line about the link")
+            self.check(browser.js("return localStorage.getItem('kelmory.run')") is None, "the match played was kept")
+            # New game: a fresh game at the page's address; the game it keeps
+            # shows the copy's other build id.
+            self.check(browser.js("return document.getElementById('new-game').classList.contains('offered')"),
+                       "New game is not offered")
+            browser.driver.find_element("id", "new-game").click()
+            browser.wait("KelmoryShare.playingBack === false && window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10,
+                         "the page started afresh")
+            browser.wait_colour(5, 5, GREEN, 5, "the sound question of a new game")
+            self.check(browser.js("return window.location.hash") == "", "the link stayed in the address")
+            other = self.journal_build_id(browser)
+            self.check(other != self.build_id, f"the copy's journals carry the same build id {other:016x}")
+        finally:
+            server.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    CASES = ("damaged_link", "match_shared", "link_on_another_build")
+
+
 def play_in_browser(site, kind):
     """One browser plays a story of `kind` on the site served from here."""
     server = Server(site)
     try:
         browser = Browser()
         try:
-            session = kind(browser, server)
+            session = kind(browser, server, site) if kind is ShareSession else kind(browser, server)
             session.run()
             return session.results
         finally:
@@ -1173,6 +1327,7 @@ def play_in_browser(site, kind):
 # matches.
 PARTS = {
     "tuned": lambda site: play_in_browser(site, TunedMatchSession),
+    "share": lambda site: play_in_browser(site, ShareSession),
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
     "review": lambda site: play_in_browser(site, lambda b, server: ReviewSession(b, server, desktop_program(site))),

@@ -153,6 +153,10 @@ void HeadlessBackend::SetPointerVisible(bool visible) { pointerVisible_ = visibl
 
 void HeadlessBackend::SetTone(std::uint16_t hz, std::uint64_t atUs) { tones_.push_back(ToneEvent{atUs, hz}); }
 
+void HeadlessBackend::OfferMatch(std::string_view text) { offers_.emplace_back(text); }
+
+const std::vector<std::string>& HeadlessBackend::MatchOffers() const { return offers_; }
+
 void HeadlessBackend::ConsoleText(std::string_view bytes) { console_.append(bytes); }
 
 void HeadlessBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {

@@ -126,6 +126,10 @@ class HeadlessBackend : public Backend {
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   const std::vector<ToneEvent>& Tones() const;
 
+  // The matches offered for sharing, in order (an empty one withdraws).
+  void OfferMatch(std::string_view text) override;
+  const std::vector<std::string>& MatchOffers() const;
+
   // The console.
   void ConsoleText(std::string_view bytes) override;
   const std::string& ConsoleOutput() const;
@@ -149,6 +153,7 @@ class HeadlessBackend : public Backend {
   std::vector<WaitEvent> waits_;
   std::vector<PixelRect> frameChanges_;
   std::vector<BoardEvent> boards_;
+  std::vector<std::string> offers_;
   std::string console_;
   std::vector<ConsoleColourEvent> colours_;
   std::uint32_t clears_ = 0;

@@ -33,6 +33,8 @@ void CheckCloseRequest(Backend& backend) {
   ExitProgram(0);  // the handler should not return; end anyway if it does
 }
 
+bool ClosingDown() { return State().handled; }
+
 void ResetCloseRequest() { State() = CloseState{}; }
 
 }  // namespace services

@@ -5,6 +5,7 @@
 #include "platform/services/close_request.h"
 #include "platform/services/journal_playing.h"
 #include "platform/services/journal_recording.h"
+#include "platform/services/match_playing.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace services {
 // once (what changed meanwhile is handed over with the first frame after).
 void Poll(Backend& backend, PollKind kind, std::uint32_t ms) {
   if (pollWatcher != nullptr) pollWatcher();
-  if (!PlayedPoll(backend, kind, ms)) {
+  if (!PlayedPoll(backend, kind, ms) && !MatchPlayedPoll(backend, kind, ms)) {
     HandOverFrame();
     const std::uint64_t before = backend.NowUs();
     switch (kind) {

@@ -1,15 +1,17 @@
 #include "platform/services/random.h"
 
 #include <chrono>
-#include <random>
 
+#include "platform/random_stream.h"
 #include "platform/services.h"
 
 namespace {
 
 struct RandomState {
-  std::mt19937 generator;  // default seed until SeedRandom
+  RandomStream stream;  // default seed until SeedRandom
+  std::uint64_t seed = 0;
   std::optional<std::uint64_t> runSeed;
+  std::uint64_t runSkip = 0;
 };
 
 RandomState& State() {
@@ -21,22 +23,15 @@ RandomState& State() {
 
 void SeedRandom() {
   RandomState& state = State();
-  const std::uint64_t value = state.runSeed ? *state.runSeed : services::SeedFromClock();
-  std::seed_seq seed{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
-  state.generator.seed(seed);
+  state.seed = state.runSeed ? *state.runSeed : services::SeedFromClock();
+  state.stream = RandomStream(state.seed);
+  state.stream.Skip(state.runSkip);
 }
 
-std::uint16_t RandomBelow(std::uint16_t n) {
-  if (n <= 1) return 0;  // n = 0 has no valid answer; 0 keeps callers safe
-  // Rejection keeps every result equally likely: the 2^32 raw values are cut
-  // to a whole number of n-sized ranges.
-  const std::uint64_t range = std::uint64_t{1} << 32;
-  const std::uint64_t limit = range - range % n;
-  for (;;) {
-    const std::uint64_t raw = State().generator();
-    if (raw < limit) return static_cast<std::uint16_t>(raw % n);
-  }
-}
+std::uint16_t RandomBelow(std::uint16_t n) { return State().stream.Below(n); }
+
+std::uint64_t RandomSeed() { return State().seed; }
+std::uint64_t RandomDrawn() { return State().stream.Drawn(); }
 
 namespace services {
 
@@ -47,6 +42,8 @@ std::uint64_t SeedFromClock() {
 }
 
 void SetRunSeed(std::optional<std::uint64_t> seed) { State().runSeed = seed; }
+
+void SetRunSkip(std::uint64_t count) { State().runSkip = count; }
 
 void ResetRandom() { State() = RandomState{}; }
 

@@ -15,6 +15,7 @@
 #include "platform/services/journal_playing.h"
 #include "platform/services/journal_recording.h"
 #include "platform/services/keyboard.h"
+#include "platform/services/match_playing.h"
 #include "platform/services/process_exit.h"
 #include "platform/services/random.h"
 
@@ -30,7 +31,10 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   services::ResetCloseRequest();
   services::ResetPlaying();
   services::ResetRecording();
-  if (journal.play != nullptr) {
+  services::ResetMatchPlaying();
+  if (journal.playback != nullptr) {
+    services::SetArguments(journal.playback->arguments);
+  } else if (journal.play != nullptr) {
     services::SetArguments(journal.play->start.arguments);
   } else {
     services::SetArguments(argc, argv);
@@ -50,14 +54,21 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
       backend.ListenToInput(nullptr);
       services::ResetPlaying();
       services::ResetRecording();
+      services::ResetMatchPlaying();
       services::SetRunSeed(std::nullopt);
+      services::SetRunSkip(0);
       backend.TakeInputFromJournal(false);
       InstallBackend(previous);
     }
   };
   const RunScope scope{backend, previous};
 
-  if (journal.play != nullptr) {
+  if (journal.playback != nullptr) {
+    // Nothing is kept of a match played again: it is a link's already.
+    services::SetRunSeed(journal.playback->seed);
+    services::SetRunSkip(journal.playback->skip);
+    services::StartMatchPlaying(backend, journal);
+  } else if (journal.play != nullptr) {
     services::SetRunSeed(journal.play->start.seed);
     services::StartPlaying(backend, journal);
   } else if (journal.record != nullptr) {

@@ -6,7 +6,7 @@
 // the last input (a tune, the computer's reply) is made at once too, not
 // again in real time. Also the page's "New game" control, which throws the
 // kept run away. Self-contained: the page's other scripts are named in page.js.
-/* global Module, HEAPU8 */
+/* global Module, HEAPU8, KelmoryShare */
 /* exported KelmoryJournal */
 
 const KelmoryJournal = (() => {
@@ -150,9 +150,12 @@ const KelmoryJournal = (() => {
     // The room the page's controls need in a bar beside or above the picture.
     controlRoom() {
       const button = document.getElementById('new-game');
-      if (button === null) return {width: 0, height: 0};
+      // The match's controls (share.js) take a corner of the same bar.
+      const tools = typeof KelmoryShare === 'object' ? KelmoryShare.room() : {width: 0, height: 0};
+      if (button === null) return tools;
       const rect = button.getBoundingClientRect();
-      return {width: Math.ceil(rect.right - rect.left) + 8, height: Math.ceil(rect.bottom - rect.top) + 8};
+      return {width: Math.max(Math.ceil(rect.right - rect.left) + 8, tools.width),
+              height: Math.max(Math.ceil(rect.bottom - rect.top) + 8, tools.height)};
     }
 
     // "New game": the kept run is thrown away and the page starts afresh.
@@ -165,7 +168,13 @@ const KelmoryJournal = (() => {
       }
       button.addEventListener('click', () => {
         this.clear();
-        window.location.reload();
+        // Without a match played from the address's fragment.
+        const address = window.location.href.split('#')[0];
+        if (address === window.location.href) {
+          window.location.reload();
+        } else {
+          window.location.replace(address);
+        }
       });
     }
   }

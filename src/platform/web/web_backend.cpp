@@ -25,6 +25,8 @@ EM_JS(void, kelmory_page_pointer_visible, (int visible), { KelmoryDisplay.pointe
 EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryDisplay.consoleClear(bg); });
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
       { KelmoryDisplay.consoleText(UTF8ToString(text, length), fg, bg); });
+EM_JS(void, kelmory_page_offer_match, (const char* text, int length),
+      { KelmoryShare.offer(UTF8ToString(text, length)); });
 EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScreen(); });
 // The 25 squares row by row from the top left, as SquareFact numbers.
 EM_JS(void, kelmory_page_board, (const std::uint8_t* squares, int col, int row),
@@ -233,6 +235,10 @@ void WebBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void WebBackend::ConsoleClearScreen() { kelmory_page_console_clear(consoleBg_); }
+
+void WebBackend::OfferMatch(std::string_view text) {
+  kelmory_page_offer_match(text.data(), static_cast<int>(text.size()));
+}
 
 // --- what the page calls -------------------------------------------------------------------------
 

@@ -5,6 +5,9 @@
 // its last input to that point or to where it waits for input, and goes on
 // live from there. A kept run that is damaged, cut short or from another
 // build is left aside with one line in the console, and a new run starts.
+// A page whose address has a shared match in its fragment (share.js) plays
+// that match again, keeping nothing; one that cannot be played is told in
+// a line on the page, and the page goes on as without it.
 // When the program ends, the page shows what the console holds (the
 // farewell) in place of the canvas, and the kept run is gone.
 #include <emscripten/em_js.h>
@@ -33,7 +36,35 @@ EM_JS(double, kelmory_journal_now_ms, (), { return performance.now(); });
 // How far the kept run had got (program time), or -1 when the page does not know.
 EM_JS(double, kelmory_journal_reached_us, (), { return KelmoryJournal.reachedUs(); });
 
+// The page address's fragment: its length (ASCII only), and its text.
+EM_JS(int, kelmory_share_fragment_size, (), { return KelmoryShare.fragment().length; });
+EM_JS(void, kelmory_share_fragment_copy, (char* to, int size),
+      { stringToUTF8(KelmoryShare.fragment(), to, size + 1); });
+EM_JS(void, kelmory_share_refused, (const char* why), { KelmoryShare.refused(UTF8ToString(why)); });
+EM_JS(void, kelmory_share_playing, (), { KelmoryShare.playing(); });
+EM_JS(void, kelmory_share_played_out, (), { KelmoryShare.playedOut(); });
+
 namespace {
+
+// The shared match in the page's address, read to be played; false when
+// there is none, or it cannot be played (the page is told why).
+bool LinkedMatch(RunPlayback& playback) {
+  const int size = kelmory_share_fragment_size();
+  const MatchReader read = CurrentMatchReader();
+  if (size <= 0 || read == nullptr) return false;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  kelmory_share_fragment_copy(text.data(), size);
+  const std::string why = read(text, false, playback);
+  if (why.empty()) return true;
+  kelmory_share_refused(why.c_str());
+  return false;
+}
+
+// The page offers a new game once the match has been played.
+class PlayingBack : public JournalWatcher {
+ public:
+  void PlayedOut() override { kelmory_share_played_out(); }
+};
 
 // The run's journal goes to the page's storage; an ended run's is removed.
 class PageStorage : public JournalSink {
@@ -90,6 +121,18 @@ class Resuming : public JournalWatcher {
 }  // namespace
 
 int PlatformMain(int argc, char** argv, void (*program)()) {
+  RunPlayback playback;
+  if (LinkedMatch(playback)) {
+    WebBackend backend;
+    PlayingBack watcher;
+    RunJournal run;
+    run.playback = &playback;
+    run.watcher = &watcher;
+    kelmory_share_playing();
+    const int code = RunProgram(backend, 0, nullptr, program, run);
+    kelmory_page_ended(code);
+    return code;
+  }
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   Journal journal;
   bool resume = KeptRun(arguments, journal);
