@@ -15,6 +15,8 @@ constexpr const char* Usage =
     "\n"
     "Arguments:\n"
     "  EASY           a weaker computer (any letter case, first argument only)\n"
+    "  --speak        (before the others) speak the game through speech-dispatcher:\n"
+    "                 its texts, moves (\"Blue C3\") and scores; a demo keeps it\n"
     "  --record FILE  write a demo of the run to FILE as it goes: every key,\n"
     "                 mouse move and click, and when they came\n"
     "  --play FILE    play a demo written by --record, in real time; keys and\n"

@@ -16,6 +16,7 @@
 #include "screen/game_screen.h"
 #include "screen/graphics_startup.h"
 #include "screen/messages.h"
+#include "screen/told_texts.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void PlayMatch() {
     HumanCanMove = true;
     TieBreak = static_cast<TieBreakRule>(RandomBelow(3));
     DrawGameScreen();
+    SayText(BattleStartText(BattleNumber, HumanScore, ComputerScore));
 
     if (HumanFirst) {
       HumanTurn();
@@ -87,6 +89,7 @@ void ComputerTurn() {
   WaitMs(500);
   Cell& cell = GameBoard.Cells[move->Col][move->Row];
   cell.SetOwner(Computer);
+  SayText(MoveText(Computer, move->Col, move->Row));
   FlashMove = true;
   cell.DrawCell();
   FlashMove = false;
@@ -110,6 +113,7 @@ void EndOfBattle() {
     text = "I won this battle!";
   }
   outtextxy(CenterX, ResultLineY(), text);
+  SayText(BattleEndText(text, humanPieces, computerPieces));
   if (MousePresent) Mouse.MouseShow();
 
   // The deciding battle's result stays up, without tune or prompt, until the
@@ -139,7 +143,9 @@ void GameOver() {
   setcolor(LIGHTGRAY);
   outtextxy(CenterX, 0, "Game Over!");
   setcolor(WHITE);
-  outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
+  const char* result = HumanScore >= MatchTarget ? "You win!" : "I win!";
+  outtextxy(CenterX, ResultLineY(), result);
+  SayText(GameOverText(result, HumanScore, ComputerScore));
 
   PlayNotes(GameOverTune);
   WaitForKey("Press a key to continue.");

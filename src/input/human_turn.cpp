@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "screen/game_screen.h"
 #include "screen/messages.h"
+#include "screen/told_texts.h"
 
 namespace {
 
@@ -150,10 +151,11 @@ void HumanTurn() {
       continue;
     }
     if (ChoiceAllowed()) break;
-    ShowMessage("You are not allowed to move there.");
+    ShowRefusal("You are not allowed to move there.");
   }
 
   Cell& chosen = CellAt(CursorCol, CursorRow);
   chosen.SetOwner(Human);
+  SayText(MoveText(Human, CursorCol, CursorRow));
   chosen.DrawCell();
 }

@@ -24,6 +24,8 @@ the parts side by side):
   after the sound question, with sound on (its tones exact after a click
   starts it) and in a battle; "New game"; kept games damaged, of another
   version and cut short.
+- told: a whole match at ?easy by keys, its texts in the page's live
+  regions those of the table the headless scenario test plays (told_test.py).
 - site: the site as a web app (site_test.py): installable, played offline, a
   new build taking over.
 
@@ -39,6 +41,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
+import told_test  # noqa: E402
 from kelmory_browser import (Browser, Keys, Server, Story, tones, count, square_x,  # noqa: E402
                              square_y, square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE, PALETTE, CYAN)
@@ -836,6 +839,7 @@ PARTS = {
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
     "kept": lambda site: play_in_browser(site, KeptGameSession),
+    "told": lambda site: play_in_browser(site, told_test.ToldSession),
     "site": site_test.run,
 }
 

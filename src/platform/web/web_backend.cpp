@@ -26,6 +26,8 @@ EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryDisplay.consoleClear(
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
       { KelmoryDisplay.consoleText(UTF8ToString(text, length), fg, bg); });
 EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScreen(); });
+EM_JS(void, kelmory_page_say, (const char* text, int length, int refusal),
+      { KelmoryAnnounce.say(UTF8ToString(text, length), refusal != = 0); });
 
 WebBackend* WebBackend::running_ = nullptr;
 
@@ -254,3 +256,9 @@ EMSCRIPTEN_KEEPALIVE void kelmory_pointer(int x, int y, int buttons) {
 }
 
 }  // extern "C"
+
+// --- text channel --------------------------------------------------------------------------
+
+void WebBackend::Say(std::string_view text, TextKind kind) {
+  kelmory_page_say(text.data(), static_cast<int>(text.size()), kind == TextKind::Refusal ? 1 : 0);
+}

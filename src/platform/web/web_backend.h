@@ -52,6 +52,8 @@ class WebBackend : public Backend {
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
+  // The page's live regions (announce.js).
+  void Say(std::string_view text, TextKind kind) override;
 
  private:
   void PointerPlaced() override;
