@@ -27,7 +27,7 @@ EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, in
       { KelmoryDisplay.consoleText(UTF8ToString(text, length), fg, bg); });
 EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScreen(); });
 EM_JS(void, kelmory_page_say, (const char* text, int length, int refusal),
-      { KelmoryAnnounce.say(UTF8ToString(text, length), refusal != = 0); });
+      { KelmoryAnnounce.say(UTF8ToString(text, length), refusal != 0); });
 
 WebBackend* WebBackend::running_ = nullptr;
 
