@@ -13,6 +13,7 @@
 #include "screen/told_texts.h"
 #include "screens/instructions.h"
 #include "support/scenario.h"
+#include "support/scenario_oracle.h"
 #include "support/told_table.h"
 
 namespace {
@@ -73,6 +74,47 @@ TEST(ScenarioTexts, EachTextIsToldOnceAsItsScreenShows) {
   for (const auto& w : s.Io().Waits())
     if (w.atUs == refusal->atUs && w.ms == 1500) waitFound = true;
   EXPECT_TRUE(waitFound) << "the refusal was told at " << refusal->atUs << ", not as its 1.5 s began";
+}
+
+// Each pass of the computer is told as its message shows, on its turn: a
+// battle found on the model of the easy computer in which it passes twice.
+TEST(ScenarioTexts, EachPassAndEachMoveOfABattleIsToldOnItsTurn) {
+  const auto passing = FindEasyBattle(true, [](const BattleTrace& t) { return t.computerPasses >= 2; });
+  ASSERT_TRUE(passing.has_value());
+  Scenario s;
+  s.Player = StandardPlayer({.sound = false, .humanFirst = true}, PlannedSquares({passing->humanMoves}));
+  ASSERT_EQ(s.Run({"EASY"}), 0);
+  std::vector<std::string> battle;  // the texts of battle 1, from its start to its end
+  bool in = false;
+  for (const auto& e : s.Io().Texts()) {
+    if (e.text.rfind("Battle #1.", 0) == 0) in = true;
+    if (in) battle.push_back(e.text);
+    if (in && e.text.find(" this battle! ") != std::string::npos) break;
+  }
+  ASSERT_GE(battle.size(), 3u);
+  std::vector<std::string> blue, red;
+  for (const Square& q : passing->humanMoves) blue.push_back(MoveText(Human, q.Col, q.Row));
+  for (const Square& q : passing->computerMoves) red.push_back(MoveText(Computer, q.Col, q.Row));
+  std::vector<std::string> toldBlue, toldRed;
+  int passes = 0;
+  for (std::size_t i = 0; i < battle.size(); ++i) {
+    const std::string& t = battle[i];
+    if (t.rfind("Blue ", 0) == 0 && t.size() == 7) toldBlue.push_back(t);
+    if (t.rfind("Red ", 0) == 0 && t.size() == 6) toldRed.push_back(t);
+    if (t == "I have to pass on this turn.") {
+      ++passes;
+      // The human's turn comes next: a move, being told no move is left,
+      // a silent pass (the next pass, or the battle's end).
+      ASSERT_LT(i + 1, battle.size());
+      const std::string& next = battle[i + 1];
+      EXPECT_TRUE(next.rfind("Blue ", 0) == 0 || next == "You have no more legal moves." ||
+                  next == "I have to pass on this turn." || next.find(" this battle! ") != std::string::npos)
+          << next;
+    }
+  }
+  EXPECT_EQ(toldBlue, blue);
+  EXPECT_EQ(toldRed, red);
+  EXPECT_EQ(passes, passing->computerPasses);
 }
 
 // A run played at once is neither shown nor heard, so nothing is told; the

@@ -98,7 +98,9 @@ TEST(SdlSpeech, AWholeEasyMatchsTextsArriveInOrderEachQueuedAsAMessage) {
   std::fclose(err);
 }
 
-TEST(SdlSpeech, WithoutADaemonOneLineGoesToStandardErrorAndTheMatchPlaysToItsEnd) {
+// A suite of its own: libspeechd leaks a string when it cannot connect,
+// so the sanitizer build runs it without the leak check (tests/CMakeLists.txt).
+TEST(SdlSpeechWithoutAnswer, WithoutADaemonOneLineGoesToStandardErrorAndTheMatchPlaysToItsEnd) {
   const std::vector<Told> table = ReadTable(EasyMatchTablePath());
   const DaemonAt at("unix_socket:" + SocketPath("nobody"));
   std::FILE* err = std::tmpfile();
@@ -115,7 +117,7 @@ TEST(SdlSpeech, WithoutADaemonOneLineGoesToStandardErrorAndTheMatchPlaysToItsEnd
 
 // The game thread only hands texts over: a daemon that takes the connection
 // and then never answers leaves the match to play to its end as usual.
-TEST(SdlSpeech, ADaemonThatNeverAnswersStallsNothing) {
+TEST(SdlSpeechWithoutAnswer, ADaemonThatNeverAnswersStallsNothing) {
   const std::vector<Told> table = ReadTable(EasyMatchTablePath());
   FakeSpeechServer daemon(SocketPath("mute"), FakeSpeechServer::Mode::Mute);
   const DaemonAt at(daemon.Address());
