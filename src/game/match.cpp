@@ -49,6 +49,7 @@ void NewGame() {
   FlashMove = false;
   QuitRequested = false;
   GameBoard.InitBoard();
+  ReportBoard();
   HumanFirst = AskYesNo("Do you want to go first (Y/N)? ", LIGHTCYAN, MAGENTA);
   WaitMs(500);
 }
@@ -59,12 +60,14 @@ void PlayMatch() {
     FirstMove = true;
     HumanCanMove = true;
     TieBreak = static_cast<TieBreakRule>(RandomBelow(3));
+    ReportBoard();
     DrawGameScreen();
     SayText(BattleStartText(BattleNumber, HumanScore, ComputerScore));
 
     if (HumanFirst) {
       HumanTurn();
       FirstMove = false;
+      ReportBoard();  // the centre may be open to the human now
     }
     if (!QuitRequested) {
       // A battle always ends after a human turn, also when the computer made
@@ -73,6 +76,7 @@ void PlayMatch() {
       do {
         ComputerTurn();
         FirstMove = false;
+        ReportBoard();
         HumanTurn();
       } while (!RoundOver() && !QuitRequested);
     }
@@ -90,6 +94,7 @@ void ComputerTurn() {
   Cell& cell = GameBoard.Cells[move->Col][move->Row];
   cell.SetOwner(Computer);
   SayText(MoveText(Computer, move->Col, move->Row));
+  ReportBoard();  // with the frame that flashes it
   FlashMove = true;
   cell.DrawCell();
   FlashMove = false;

@@ -31,6 +31,8 @@ bool PointerUnknown = true;
 // takes a button only after it has been let go, so that such a click does
 // not choose a square.
 bool AwaitingRelease = true;
+// A human turn is on: the highlight is the human's to move (ReportBoard).
+bool TurnOn = false;
 
 void ClickSound() { Beep(524, 7); }
 
@@ -69,6 +71,7 @@ void PollKeyboard() {
     default: break;
   }
   CellAt(CursorCol, CursorRow).DrawCell();
+  ReportBoard();
 }
 
 void PollMouse() {
@@ -97,6 +100,7 @@ void PollMouse() {
           CursorCol = col;
           CursorRow = row;
           CellAt(col, row).DrawCell();
+          ReportBoard();
         }
       }
     }
@@ -120,16 +124,52 @@ void CheckForLegalMove() {
   if (!HumanCanMove) ShowMessage("You have no more legal moves.");
 }
 
-bool ChoiceAllowed() {
-  const bool centre = CursorCol == 3 && CursorRow == 3;
-  return CellAt(CursorCol, CursorRow).IsLegalMove(Human) && !(FirstMove && centre);
-}
+// The turn is on from its first poll to its end, however it ends (a close
+// request from outside unwinds through it).
+struct TurnScope {
+  TurnScope() {
+    TurnOn = true;
+    ReportBoard();
+  }
+  ~TurnScope() {
+    TurnOn = false;
+    ReportBoard();
+  }
+  TurnScope(const TurnScope&) = delete;
+  TurnScope& operator=(const TurnScope&) = delete;
+};
 
 }  // namespace
+
+bool HumanMayPlace(std::int16_t col, std::int16_t row) {
+  const bool centre = col == 3 && row == 3;
+  return CellAt(col, row).IsLegalMove(Human) && !(FirstMove && centre);
+}
+
+void ReportBoard() {
+  BoardFacts facts;
+  for (std::int16_t row = 1; row <= 5; ++row) {
+    for (std::int16_t col = 1; col <= 5; ++col) {
+      SquareFact& fact = facts.At(col, row);
+      switch (CellAt(col, row).GetOwner()) {
+        case Human: fact = SquareFact::Blue; break;
+        case Computer: fact = SquareFact::Red; break;
+        default: fact = HumanMayPlace(col, row) ? SquareFact::Open : SquareFact::Blocked; break;
+      }
+    }
+  }
+  if (TurnOn && IsPlayableSquare(CursorCol, CursorRow)) {
+    facts.highlightCol = static_cast<std::uint8_t>(CursorCol);
+    facts.highlightRow = static_cast<std::uint8_t>(CursorRow);
+  }
+  TellBoard(facts);
+}
 
 void HumanTurn() {
   CheckForLegalMove();
   if (!HumanCanMove) return;
+
+  const TurnScope turn;
 
   PointerUnknown = true;
   AwaitingRelease = true;
@@ -150,7 +190,7 @@ void HumanTurn() {
       AwaitingRelease = true;
       continue;
     }
-    if (ChoiceAllowed()) break;
+    if (HumanMayPlace(CursorCol, CursorRow)) break;
     ShowRefusal("You are not allowed to move there.");
   }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/board_facts.h"
 #include "platform/graphics/surface.h"
 
 // What adapter detection finds. The display backend answers it; tests can make
@@ -124,6 +125,11 @@ class Backend {
   // --- speaker ---------------------------------------------------------------
   // The speaker sounds `hz` (0: silent) from time `atUs` (NowUs clock) on.
   virtual void SetTone(std::uint16_t hz, std::uint64_t atUs) = 0;
+
+  // --- the board as facts (platform/board_facts.h) ------------------------------
+  // What the board shows changed: handed over with the frame that shows it,
+  // once a change. A backend that has only the picture to offer ignores it.
+  virtual void ShowBoard(const BoardFacts& facts) { static_cast<void>(facts); }
 
   // --- text console ----------------------------------------------------------
   virtual void ConsoleText(std::string_view bytes) = 0;  // '\n' ends a line

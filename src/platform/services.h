@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/board_facts.h"
 #include "platform/register_block.h"
 
 class Backend;
@@ -22,9 +23,13 @@ std::uint8_t ReadKeyCode();  // extended keys: 0, then the scan code
 
 // --- display --------------------------------------------------------------------
 // Hands the backend the frame when it changed since it was last handed over,
-// with the part that changed. The services that give the backend control do
-// this themselves first.
+// with the part that changed, and the board's facts when they changed. The
+// services that give the backend control do this themselves first.
 void HandOverFrame();
+// The board as it stands now, told by the game after every change of it: the
+// backend is handed it with the frame (HandOverFrame) when it differs from
+// what it was handed last, so a change undone before then is never seen.
+void TellBoard(const BoardFacts& facts);
 
 // --- timer and speaker --------------------------------------------------------
 void WaitMs(std::uint16_t ms);

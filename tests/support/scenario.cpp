@@ -154,6 +154,16 @@ std::string Describe(Square s) { return Text("(", s.Col, ", ", s.Row, ")"); }
 
 constexpr std::uint8_t kHuman = 1, kComputer = 2;
 
+const char* FactName(SquareFact fact) {
+  switch (fact) {
+    case SquareFact::Open: return "open";
+    case SquareFact::Blocked: return "blocked";
+    case SquareFact::Blue: return "blue";
+    case SquareFact::Red: return "red";
+  }
+  return "?";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -193,6 +203,20 @@ bool AnyHighlight(const Frame& frame) {
       if (PixelAt(f.Left, (f.Top + f.Bottom) / 2, frame) == 15) return true;
     }
   return false;
+}
+
+Square HighlightedSquare(const Frame& frame) {
+  const BoardGeometry g = ComputeBoardGeometry();
+  Square found{0, 0};
+  int outlined = 0;
+  for (std::int16_t col = 1; col <= 5; ++col)
+    for (std::int16_t row = 1; row <= 5; ++row) {
+      const FaceRect f = SquareFace(g, col, row);
+      if (PixelAt(f.Left, (f.Top + f.Bottom) / 2, frame) != 15) continue;
+      found = {col, row};
+      ++outlined;
+    }
+  return outlined == 1 ? found : Square{0, 0};
 }
 
 int ScoreBoxes(const Frame& frame, bool human) {
@@ -310,6 +334,15 @@ void Scenario::OnIdle() {
   decisions.push_back(s);
 
   const Frame& frame = CurrentFrame();
+  switch (s) {
+    case Screen::HumanTurn: CheckBoardFacts("in the human's turn", HighlightedSquare(frame)); break;
+    case Screen::QuitQuestion: CheckBoardFacts("at the quit question", std::nullopt); break;
+    case Screen::NextBattlePrompt:
+    case Screen::GameOverPrompt:
+    case Screen::FirstMoveQuestion:
+    case Screen::PlayAgainQuestion: CheckBoardFacts(Text("at ", ScreenName(s)), Square{0, 0}); break;
+    default: break;  // before the first match: the board was never drawn
+  }
   if (fresh && s == Screen::NextBattlePrompt) {
     battles.push_back({BattleNumber, HeadingText(frame), ResultLineText(frame), CountPieces(Human),
                        CountPieces(Computer), HumanScore, ComputerScore, ScoreBoxes(frame, true),
@@ -366,8 +399,13 @@ void Scenario::OnWait(std::uint32_t ms) {
                               Describe(r.best.front())));
       computerMoves.push_back(std::move(r));
     }
+    CheckBoardFacts(where + "at a computer move", Square{0, 0});
   } else if (ms == 1500) {
     const std::string text = BottomLineText(CurrentFrame());
+    // A refusal comes inside the human's turn, the other messages outside.
+    CheckBoardFacts(Text(where, "at \"", text, "\""), text == "You are not allowed to move there."
+                                                          ? HighlightedSquare(CurrentFrame())
+                                                          : Square{0, 0});
     messages.push_back({NowMs(), text, BattleNumber});
     if (text == "I have to pass on this turn." && AnyLegal(now, kComputer))
       faults.push_back(where + "the computer passed with a legal square left");
@@ -389,6 +427,39 @@ void Scenario::OnWait(std::uint32_t ms) {
   }
   seen_ = now;
   if (WaitWatcher) WaitWatcher(*this, ms);
+}
+
+// The facts the backend was handed last must say what the game's board holds
+// (by the model's rules for the squares open to the human) and where the
+// frame shows the highlight.
+void Scenario::CheckBoardFacts(const std::string& when, std::optional<Square> highlight) {
+  const auto& boards = io_.Boards();
+  if (boards.empty()) {
+    faults.push_back(when + ": the board was never told");
+    return;
+  }
+  ++boardChecks;
+  const BoardFacts& told = boards.back().facts;
+  const Position now = Position::Of(GameBoard);
+  const std::vector<Square> allowed = AllowedHumanSquares(now, FirstMove);
+  for (std::int16_t row = 1; row <= 5; ++row)
+    for (std::int16_t col = 1; col <= 5; ++col) {
+      SquareFact want = SquareFact::Blocked;
+      if (now.owner[col][row] == kHuman)
+        want = SquareFact::Blue;
+      else if (now.owner[col][row] == kComputer)
+        want = SquareFact::Red;
+      else if (std::find(allowed.begin(), allowed.end(), Square{col, row}) != allowed.end())
+        want = SquareFact::Open;
+      if (told.At(col, row) != want)
+        faults.push_back(Text(when, ": square ", Describe({col, row}), " told as ",
+                              FactName(told.At(col, row)), ", not ", FactName(want)));
+    }
+  if (!highlight) return;
+  ++highlightChecks;
+  if (told.highlightCol != highlight->Col || told.highlightRow != highlight->Row)
+    faults.push_back(Text(when, ": the highlight told on (", int{told.highlightCol}, ", ",
+                          int{told.highlightRow}, "), shown on ", Describe(*highlight)));
 }
 
 std::vector<Screen> Scenario::Sequence() const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,8 @@ std::string HeadingText(const Frame& frame);     // light grey, top strip
 std::string QuestionText(const Frame& frame);    // a yes/no question's line
 // True when any square of the board is outlined in white.
 bool AnyHighlight(const Frame& frame);
+// The one square outlined in white; {0, 0} when none is, or more than one.
+Square HighlightedSquare(const Frame& frame);
 // Boxes stacked in a score column of the game screen (score + 1).
 int ScoreBoxes(const Frame& frame, bool human);
 // Centre of a square's face in screen pixels.
@@ -139,6 +142,11 @@ class Scenario {
   std::vector<BattleRecord> battles;
   std::vector<FinalScreenRecord> finals;
   std::vector<std::string> faults;  // rule violations and harness trouble
+  // How often the board's facts the backend was handed last were checked
+  // against the game's board, and the highlight with them: at every waiting
+  // moment, every computer move and every message.
+  int boardChecks = 0;
+  int highlightChecks = 0;
 
  private:
   void OnIdle();
@@ -146,6 +154,9 @@ class Scenario {
   Screen Classify() const;
   bool Observe(const Position& now);
   bool QuietLongEnough();
+  // `highlight`: where the frame shows it ({0, 0}: no human turn is on);
+  // nullopt: not checked (the board is not drawn).
+  void CheckBoardFacts(const std::string& when, std::optional<Square> highlight);
 
   MouseDriverLogOn driverLog_;  // ExpectOrderlyEnd reads it
   HeadlessBackend io_;

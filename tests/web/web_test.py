@@ -24,6 +24,11 @@ the parts side by side):
   after the sound question, with sound on (its tones exact after a click
   starts it) and in a battle; "New game"; kept games damaged, of another
   version and cut short.
+- grid: the board for screen readers, read from the accessibility tree: a
+  key typed at once after the page opens reaches the game; the canvas not
+  in the tree; a whole match at ?easy played an arrow at a time, the grid's
+  25 names and its focus checked against the canvas after every arrow and
+  every move; the grid gone with the farewell.
 - told: a whole match at ?easy by keys, its texts in the page's live
   regions those of the table the headless scenario test plays (told_test.py).
 - site: the site as a web app (site_test.py): installable, played offline, a
@@ -813,6 +818,178 @@ class KeptGameSession(ResumeSession):
         super().run()
 
 
+class GridSession(ResumeSession):
+    """The board for screen readers: the page's hidden grid, read from the
+    browser's accessibility tree (DevTools' Accessibility domain) as a
+    screen reader reads it, through a whole match at ?easy played by keys
+    (the resume part's two battles, TIE_LINE and BATTLE_2), the highlight
+    moved one arrow at a time. After every move and every arrow the grid's
+    25 cells are named for the board the canvas shows (the rules' model in
+    play_match.legal_moves says which empty squares are open to the human),
+    and in the human's turn the focused node is the highlighted square's cell."""
+
+    COLUMNS = "ABCDE"
+
+    def ax_nodes(self):
+        return self.b.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+
+    @staticmethod
+    def focused(node):
+        return any(p["name"] == "focused" and p["value"].get("value") for p in node.get("properties", []))
+
+    def grid_cells(self):
+        """The grid's cells as the tree has them, row by row: (name, focused)."""
+        nodes = self.ax_nodes()
+        by_id = {n["nodeId"]: n for n in nodes}
+        grids = [n for n in nodes if not n.get("ignored") and n["role"]["value"] == "grid"]
+        self.check(len(grids) == 1, f"{len(grids)} grids in the tree")
+        grid = grids[0]
+        self.check(grid.get("name", {}).get("value") == "Board", f"the grid named {grid.get('name')}")
+        # Inside the game's own region, named for the game.
+        up = by_id.get(grid.get("parentId"))
+        while up is not None and up["role"]["value"] != "application":
+            up = by_id.get(up.get("parentId"))
+        self.check(up is not None and up.get("name", {}).get("value") == "Kelmory", "the grid is not in the game")
+        rows = [by_id[i] for i in grid["childIds"]]
+        self.check([r["role"]["value"] for r in rows] == ["row"] * 5, f"the grid's rows: {rows}")
+        cells = [by_id[i] for r in rows for i in r["childIds"]]
+        self.check([c["role"]["value"] for c in cells] == ["gridcell"] * 25, "not 5 cells a row")
+        return [(c.get("name", {}).get("value"), self.focused(c)) for c in cells]
+
+    def want_names(self, cells, first_move):
+        open_squares = set(legal_moves(cells, first_move))
+        names = []
+        for row in range(1, 6):
+            for col in range(1, 6):
+                owner = cells[col, row]
+                holds = {"h": "blue", "c": "red"}.get(owner) or (
+                    "empty, you may place here" if (col, row) in open_squares else "empty, blocked")
+                names.append(f"{self.COLUMNS[col - 1]}{row}, {holds}")
+        return names
+
+    def highlight(self):
+        spots = [[col, row, square_edge_x(col), square_y(row)] for row in range(1, 6) for col in range(1, 6)]
+        found = self.b.js("return arguments[0].filter(([c, r, x, y]) => kelmoryProbe.rgbAt(x, y) === arguments[1])"
+                          ".map(([c, r]) => [c, r])", spots, PALETTE[WHITE])
+        self.check(len(found) == 1, f"highlights on the canvas: {found}")
+        return tuple(found[0])
+
+    def check_grid(self, what, in_turn=True):
+        """The grid against the board the canvas shows now (the program
+        waiting for input): every cell's name, and in the human's turn the
+        focus on the highlighted square's cell, the grid's one tab stop."""
+        cells = self.squares()
+        # The human opens every battle: its first move is on the empty board.
+        first_move = in_turn and all(v == "." for v in cells.values())
+        got = self.grid_cells()
+        want = self.want_names(cells, first_move)
+        wrong = [f"{g[0]!r} for {w!r}" for g, w in zip(got, want) if g[0] != w]
+        self.check(not wrong, f"{what}: " + ", ".join(wrong))
+        self.checks += 1
+        if not in_turn:
+            return
+        col, row = self.highlight()
+        at = (row - 1) * 5 + col - 1
+        focus = [i for i, (_, f) in enumerate(got) if f]
+        self.check(focus == [at], f"{what}: focus on cells {focus}, the highlight on {want[at]!r}")
+        stops = self.b.js("return Array.from(document.querySelectorAll('[role=gridcell]'), (c) => c.tabIndex)")
+        self.check([i for i, t in enumerate(stops) if t == 0] == [at], f"{what}: tab stops {stops}")
+
+    def case_keys_at_once(self):
+        """Focus is in the game when the page opens: a key typed at once, without a click, answers the sound question."""
+        self.checks = 0
+        self.b.driver.get(self.address)
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.check(self.b.js("return document.activeElement.id") == "game", "focus is not in the game")
+        game = [n for n in self.ax_nodes() if not n.get("ignored") and n["role"]["value"] == "application"]
+        self.check(len(game) == 1 and game[0].get("name", {}).get("value") == "Kelmory" and self.focused(game[0]),
+                   f"the game's region in the tree: {game}")
+        self.b.keys("n")
+        self.b.wait_colour(319, 100, RED, 5, "the title after the answer")
+
+    def case_canvas_not_in_tree(self):
+        """The canvas is not in the accessibility tree, and no grid is before the board is up; the grid is visually hidden, not undisplayed."""
+        dom = self.b.driver.execute_cdp_cmd("DOM.getDocument", {})
+        canvas = self.b.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": dom["root"]["nodeId"],
+                                                                      "selector": "#screen"})
+        backend = self.b.driver.execute_cdp_cmd("DOM.describeNode", {"nodeId": canvas["nodeId"]})["node"]["backendNodeId"]
+        nodes = self.ax_nodes()
+        shown = [n for n in nodes if not n.get("ignored") and n.get("backendDOMNodeId") == backend]
+        self.check(not shown, f"the canvas in the tree: {shown}")
+        self.check(not [n for n in nodes if not n.get("ignored") and n["role"]["value"] in ("grid", "gridcell")],
+                   "a grid in the tree before the board is up")
+        style = self.b.js("const s = getComputedStyle(document.getElementById('board'));"
+                          "return [s.position, s.width, s.height, s.overflow, s.clipPath];")
+        self.check(style == ["absolute", "1px", "1px", "hidden", "inset(50%)"], f"the grid's style {style}")
+
+    def case_first_turn(self):
+        """At the battle's first move the grid shows the empty board, the centre blocked, the focus on it."""
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.first_move_yes()
+        self.settle("the human's first turn")
+        self.check_grid("the first turn")
+        names = [name for name, _ in self.grid_cells()]
+        self.check(names[12] == "C3, empty, blocked", f"the centre named {names[12]!r}")
+
+    def play_battle(self, start, squares, what):
+        """Plays the human's `squares` from the highlight at `start`, an
+        arrow at a time, checking the grid after each arrow and each move."""
+        col, row = start
+        for c, r in squares:
+            while (col, row) != (c, r):
+                if col != c:
+                    key, col = (Keys.ARROW_RIGHT, col + 1) if c > col else (Keys.ARROW_LEFT, col - 1)
+                else:
+                    key, row = (Keys.ARROW_DOWN, row + 1) if r > row else (Keys.ARROW_UP, row - 1)
+                self.b.keys(key)
+                self.b.wait_colour(square_edge_x(col), square_y(row), WHITE, 3, f"the highlight on ({col}, {row})")
+                self.settle(f"the highlight on ({col}, {row})")
+                self.check_grid(f"{what}, the highlight on ({col}, {row})")
+            self.b.keys(Keys.ENTER)
+            self.b.wait_colour(square_x(c), square_y(r), BLUE, 3, f"the piece on ({c}, {r})")
+            # The computer replies, and the program waits again: in the next
+            # turn, or at the battle's end.
+            self.settle(f"{what}: the program waiting after ({c}, {r})", idles=6)
+            at_end = self.b.js(f"return {count(*RESULT_LINE, WHITE)} > 50")
+            self.check_grid(f"{what}, after ({c}, {r})", in_turn=not at_end)
+
+    def case_tied_battle(self):
+        """Battle 1, a tie: the grid after every arrow and every move, and at the battle's end."""
+        self.play_battle((3, 3), TIE_LINE[0], "battle 1")
+        self.b.wait(AT_PROMPT, 10, "the prompt after battle 1")
+        self.check_battle(TIE_LINE, "battle 1")
+        self.check_grid("the end of battle 1", in_turn=False)
+        self.b.keys(" ")
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
+        self.settle("battle 2's first turn")
+        self.check_grid("battle 2's first turn")
+
+    def case_deciding_battle(self):
+        """Battle 2: the computer takes the match; the grid after every arrow and move, and on the final screen."""
+        self.play_battle(TIE_LINE[0][-1], BATTLE_2[0], "battle 2")
+        self.b.wait(AT_FINAL_PROMPT, 10, "the final screen's prompt")
+        self.settle("the final screen")
+        self.check_battle(BATTLE_2, "battle 2")
+        self.check_grid("the final screen", in_turn=False)
+        print(f"     the grid checked {self.checks} times", flush=True)
+
+    def case_grid_gone_at_farewell(self):
+        """Declining another match ends the program: no grid in the tree with the farewell."""
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.settle("the play-again question")
+        self.b.keys("n")
+        self.b.wait("kelmoryProbe.ended", 5, "the program's end")
+        grids = [n for n in self.ax_nodes() if not n.get("ignored") and n["role"]["value"] in ("grid", "gridcell")]
+        self.check(not grids, f"the grid stays with the farewell: {len(grids)} nodes")
+
+    CASES = ("keys_at_once", "canvas_not_in_tree", "first_turn", "tied_battle", "deciding_battle",
+             "grid_gone_at_farewell")
+
+
 def play_in_browser(site, kind):
     """One browser plays a story of `kind` on the site served from here."""
     server = Server(site)
@@ -839,6 +1016,7 @@ PARTS = {
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
     "kept": lambda site: play_in_browser(site, KeptGameSession),
+    "grid": lambda site: play_in_browser(site, GridSession),
     "told": lambda site: play_in_browser(site, told_test.ToldSession),
     "site": site_test.run,
 }

@@ -84,6 +84,11 @@ const std::vector<HeadlessBackend::ConsoleColourEvent>& HeadlessBackend::Console
   return colours_;
 }
 std::uint32_t HeadlessBackend::ConsoleClears() const { return clears_; }
+
+void HeadlessBackend::ShowBoard(const BoardFacts& facts) { boards_.push_back({nowUs_, facts}); }
+
+const std::vector<HeadlessBackend::BoardEvent>& HeadlessBackend::Boards() const { return boards_; }
+
 bool HeadlessBackend::DisplayOpen() const { return displayOpen_; }
 bool HeadlessBackend::PointerVisible() const { return pointerVisible_; }
 MouseSample HeadlessBackend::MouseNow() const { return MouseHeld(); }

@@ -49,6 +49,10 @@ class HeadlessBackend : public Backend {
     TextKind kind;
     bool operator==(const TextEvent&) const = default;
   };
+  struct BoardEvent {
+    std::uint64_t atUs;
+    BoardFacts facts;
+  };
   struct ConsoleColourEvent {
     std::size_t offset;  // position in ConsoleOutput() where it took effect
     std::uint8_t fg, bg;
@@ -120,6 +124,10 @@ class HeadlessBackend : public Backend {
   void SetPointerVisible(bool visible) override;
   bool PointerVisible() const;
 
+  // The board's facts, each handed over, in order.
+  void ShowBoard(const BoardFacts& facts) override;
+  const std::vector<BoardEvent>& Boards() const;
+
   // The speaker.
   void SetTone(std::uint16_t hz, std::uint64_t atUs) override;
   const std::vector<ToneEvent>& Tones() const;
@@ -152,6 +160,7 @@ class HeadlessBackend : public Backend {
   std::vector<ToneEvent> tones_;
   std::vector<WaitEvent> waits_;
   std::vector<PixelRect> frameChanges_;
+  std::vector<BoardEvent> boards_;
   std::string console_;
   std::vector<ConsoleColourEvent> colours_;
   std::uint32_t clears_ = 0;

@@ -1,16 +1,18 @@
 // The display service: hands the frame the graphics library draws into over
-// to the backend (HandOverFrame, services.h), and answers what the library
-// asks of the display (graph_display.h): the adapter DETECT finds, and
-// graphics mode on and off.
+// to the backend (HandOverFrame, services.h) with the board's facts, and
+// answers what the library asks of the display (graph_display.h): the
+// adapter DETECT finds, and graphics mode on and off.
 #include "platform/backend.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_display.h"
 #include "platform/graphics/surface.h"
 #include "platform/services.h"
+#include "platform/services/board.h"
 
 void HandOverFrame() {
   const PixelRect changed = TakeFrameChanges();
   if (!changed.Empty()) CurrentBackend().PresentFrame(CurrentFrame(), changed);
+  services::HandOverBoard(CurrentBackend());
 }
 
 namespace graph_display {

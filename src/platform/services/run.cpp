@@ -8,6 +8,7 @@
 #include "platform/journal.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
+#include "platform/services/board.h"
 #include "platform/services/close_request.h"
 #include "platform/services/command_line.h"
 #include "platform/services/console.h"
@@ -24,6 +25,7 @@ int RunProgram(Backend& backend, int argc, const char* const* argv, void (*progr
   // A fresh run starts from a fresh state in every service.
   services::ResetKeyboard();
   services::ResetConsole();
+  services::ResetBoard();
   services::ResetRandom();
   services::ResetCloseRequest();
   services::ResetPlaying();

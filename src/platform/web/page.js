@@ -2,10 +2,10 @@
 // program (emcc's --pre-js), each one object with one job: the display
 // (display.js), input (input.js), the sound (sound.js, with the worklet
 // speaker.js), the program's sleep (sleep.js), a new version and the service
-// worker (version.js), the kept run (journal.js) and the texts for screen
-// readers (announce.js). This one gives the
-// program its command line. The backend's calls land in those objects
-// (web_backend.cpp, web_entry.cpp).
+// worker (version.js), the kept run (journal.js), the board for screen
+// readers (grid.js) and the game's texts for them (announce.js). This one
+// gives the program its command line. The backend's calls land in those
+// objects (web_backend.cpp, web_entry.cpp).
 /* global Module */
 
 // The page address's query is the command line: "?easy" is the argument EASY.

@@ -26,6 +26,10 @@ EM_JS(void, kelmory_page_console_clear, (int bg), { KelmoryDisplay.consoleClear(
 EM_JS(void, kelmory_page_console_text, (const char* text, int length, int fg, int bg),
       { KelmoryDisplay.consoleText(UTF8ToString(text, length), fg, bg); });
 EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScreen(); });
+// The 25 squares row by row from the top left, as SquareFact numbers.
+EM_JS(void, kelmory_page_board, (const std::uint8_t* squares, int col, int row),
+      { KelmoryGrid.show(Array.from(HEAPU8.subarray(squares, squares + 25)), col, row); });
+EM_JS(void, kelmory_page_board_gone, (), { KelmoryGrid.hide(); });
 EM_JS(void, kelmory_page_say, (const char* text, int length, int refusal),
       { KelmoryAnnounce.say(UTF8ToString(text, length), refusal != 0); });
 
@@ -96,12 +100,24 @@ void WebBackend::CloseDisplay() {
   if (!displayOpen_) return;
   displayOpen_ = false;
   kelmory_page_close_display();
+  kelmory_page_board_gone();  // the board is no longer up
 }
 
 // The page's canvas takes whole frames: what changed only tells that something did.
 void WebBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
   ++activity_;
   frames_.Push(frame, changed, clock_.NowUs());
+}
+
+// Shown at once, not with the frame that shows it: what a screen reader
+// says of it follows input (a highlight moved), where the frame is due at
+// once too.
+void WebBackend::ShowBoard(const BoardFacts& facts) {
+  std::uint8_t squares[BoardFacts::Size * BoardFacts::Size];
+  for (int row = 1; row <= BoardFacts::Size; ++row)
+    for (int col = 1; col <= BoardFacts::Size; ++col)
+      squares[(row - 1) * BoardFacts::Size + (col - 1)] = static_cast<std::uint8_t>(facts.At(col, row));
+  kelmory_page_board(squares, facts.highlightCol, facts.highlightRow);
 }
 
 void WebBackend::PresentDue() {

@@ -39,6 +39,8 @@ class WebBackend : public Backend {
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void PresentFrame(const Frame& frame, const PixelRect& changed) override;
+  // The page's grid for screen readers (grid.js) shows it at once.
+  void ShowBoard(const BoardFacts& facts) override;
 
   // --- time: the program's clock, and the page's turns ----------------------------
   std::uint64_t NowUs() override;
