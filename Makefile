@@ -130,7 +130,7 @@ test-web: build-web
 	@$(MAKE) --no-print-directory run-web
 
 WEB_JS = $(addprefix src/platform/web/,page.js display.js sleep.js sound.js input.js version.js journal.js \
-	grid.js share.js speaker.js sw.js) src/review/page_review.js \
+	grid.js share.js speaker.js sw.js announce.js) src/review/page_review.js \
 	tests/web/page_probe.js tests/web/recorder_worklet.js
 lint-web:
 	NODE_PATH=/usr/share/nodejs eslint --format unix --no-eslintrc --config tests/web/eslint.json $(WEB_JS)

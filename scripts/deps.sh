@@ -9,6 +9,8 @@ for kind in "${@:-run}"; do
     # The desktop build: SDL2, and the console font its text screen is made
     # from at build time (the program does not need the package to run).
     run | package | test) need+=(libsdl2-dev console-setup-linux) ;;&
+    # Speech (--speak): the desktop build talks to speech-dispatcher.
+    run | package | test) need+=(libspeechd-dev) ;;&
     # Making the Debian package: dpkg-shlibdeps computes its dependencies.
     package | test) need+=(dpkg-dev file) ;;&
     test)

@@ -17,6 +17,7 @@
 #include "screen/game_screen.h"
 #include "screen/graphics_startup.h"
 #include "screen/messages.h"
+#include "screen/told_texts.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void PlayMatch() {
     TieBreak = static_cast<TieBreakRule>(RandomBelow(3));
     ReportBoard();
     DrawGameScreen();
+    SayText(BattleStartText(BattleNumber, HumanScore, ComputerScore));
 
     if (HumanFirst) {
       HumanTurn();
@@ -93,6 +95,7 @@ void ComputerTurn() {
   WaitMs(500);
   Cell& cell = GameBoard.Cells[move->Col][move->Row];
   cell.SetOwner(Computer);
+  SayText(MoveText(Computer, move->Col, move->Row));
   ReportBoard();  // with the frame that flashes it
   FlashMove = true;
   cell.DrawCell();
@@ -117,6 +120,7 @@ void EndOfBattle() {
     text = "I won this battle!";
   }
   outtextxy(CenterX, ResultLineY(), text);
+  SayText(BattleEndText(text, humanPieces, computerPieces));
   if (MousePresent) Mouse.MouseShow();
 
   // The deciding battle's result stays up, without tune or prompt, until the
@@ -146,7 +150,9 @@ void GameOver() {
   setcolor(LIGHTGRAY);
   outtextxy(CenterX, 0, "Game Over!");
   setcolor(WHITE);
-  outtextxy(CenterX, ResultLineY(), HumanScore >= MatchTarget ? "You win!" : "I win!");
+  const char* result = HumanScore >= MatchTarget ? "You win!" : "I win!";
+  outtextxy(CenterX, ResultLineY(), result);
+  SayText(GameOverText(result, HumanScore, ComputerScore));
   OfferEndedMatch();
 
   PlayNotes(GameOverTune);

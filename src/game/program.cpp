@@ -40,6 +40,7 @@ void ShowEasyBanner() {
   setusercharsize(8, 1, 8, 1);
   outtextxy(0, 0, "Easy");
   outtextxy(0, textheight("E"), "Level");
+  SayText("Easy Level");
   WaitMs(750);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/services.h"
 #include "screen/game_screen.h"
 #include "screen/messages.h"
+#include "screen/told_texts.h"
 
 namespace {
 
@@ -191,11 +192,12 @@ void HumanTurn() {
       continue;
     }
     if (HumanMayPlace(CursorCol, CursorRow)) break;
-    ShowMessage("You are not allowed to move there.");
+    ShowRefusal("You are not allowed to move there.");
   }
 
   Cell& chosen = CellAt(CursorCol, CursorRow);
   chosen.SetOwner(Human);
   NoteHumanSquare(CursorCol, CursorRow);
+  SayText(MoveText(Human, CursorCol, CursorRow));
   chosen.DrawCell();
 }

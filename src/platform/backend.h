@@ -52,6 +52,12 @@ class InputListener {
   virtual void Fact(const InputFact& fact) = 0;
 };
 
+// How a text of the game's text channel is told (Backend::Say).
+enum class TextKind : std::uint8_t {
+  Polite,   // in its turn, after what is being told
+  Refusal,  // a key or click the game refused: told at once where it can be
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -134,6 +140,12 @@ class Backend {
   // The match that just ended as a link's text, for the player to share
   // (empty: none any more). A backend without a way to share ignores it.
   virtual void OfferMatch(std::string_view /*text*/) {}
+
+  // --- text channel ------------------------------------------------------------
+  // A text the player must know, once, as it shows (trimmed, never empty;
+  // none while a journal is played at once): a backend that can speak or
+  // announce it does, without blocking the program.
+  virtual void Say(std::string_view /*text*/, TextKind /*kind*/) {}
 
   // --- process ---------------------------------------------------------------
   // True once the user asked the program to end from outside (window closed,

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/speech_option.h"
+
 namespace {
 std::optional<std::string> ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -86,22 +88,28 @@ int FileError(std::FILE* err, const std::string& file, const std::string& what) 
 
 std::optional<int> DemoFiles::Prepare(int argc, char** args, std::FILE* err) {
   argv.assign(args, args + (argc > 0 ? argc : 0));
-  if (argc < 2 || args[1] == nullptr) return std::nullopt;
-  const std::string_view first{args[1]};
+  std::vector<std::string> given(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
+  speak = AsksForSpeech(given);
+  // --speak may come before the demo's option; it stays among the game's
+  // arguments, so that a demo recorded keeps it.
+  const int at = argc > 1 && args[1] != nullptr && SpeakOption == args[1] ? 2 : 1;
+  if (argc < at + 1 || args[at] == nullptr) return std::nullopt;
+  const std::string_view first{args[at]};
   const bool record = first == "--record";
   if (!record && first != "--play") return std::nullopt;
-  if (argc < 3 || args[2] == nullptr || args[2][0] == '\0')
+  if (argc < at + 2 || args[at + 1] == nullptr || args[at + 1][0] == '\0')
     return UsageError(err, record ? "--record needs the name of the file to write"
                                   : "--play needs the name of a demo file");
-  name_ = args[2];
+  name_ = args[at + 1];
   // The game's arguments are those after the option and its file.
-  argv.erase(argv.begin() + 1, argv.begin() + 3);
+  argv.erase(argv.begin() + at, argv.begin() + at + 2);
   if (record) {
     if (const auto why = file_.Open(name_)) return FileError(err, name_, *why);
     run.record = &file_;
     return std::nullopt;
   }
-  if (argv.size() > 1) return UsageError(err, "--play takes no other argument: the demo has its own");
+  if (argv.size() > static_cast<std::size_t>(at))
+    return UsageError(err, "--play takes no other argument: the demo has its own");
   std::vector<std::uint8_t> bytes;
   if (const auto why = ReadWhole(name_, bytes)) return FileError(err, name_, *why);
   const JournalError result = ReadJournal(bytes, journal_);
@@ -118,6 +126,8 @@ std::optional<int> DemoFiles::Prepare(int argc, char** args, std::FILE* err) {
     return std::nullopt;
   }
   if (result != JournalError::None) return FileError(err, name_, JournalErrorText(result));
+  // A demo recorded with speech plays with speech.
+  speak = speak || AsksForSpeech(journal_.start.arguments);
   run.play = &journal_;
   run.pace = JournalPace::RealTime;
   run.watcher = this;

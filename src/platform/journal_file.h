@@ -42,12 +42,16 @@ class JournalFile : public JournalSink {
 };
 
 // What the desktop program starts a run with: --record FILE or --play FILE,
-// when one is the first argument, made ready before anything opens.
+// when one is the first argument (or the second, after --speak), made ready
+// before anything opens.
 class DemoFiles : public JournalWatcher {
  public:
   // The program's name and the game's arguments.
   std::vector<char*> argv;
   RunJournal run;
+  // The run's texts are to be spoken: --speak was given, or the demo to
+  // play was recorded with it.
+  bool speak = false;
 
   // Reads the command line: the demo to play is read and checked (or the
   // shared match's link the file holds, by the program's MatchReader), the

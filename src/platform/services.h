@@ -44,6 +44,14 @@ void ConsoleWrite(std::string_view text);
 void ConsoleWriteChar(std::uint8_t ch);  // 7 sounds the bell
 void ConsoleEndLine();
 
+// --- text channel ----------------------------------------------------------------
+// A text the player must know, as it shows on the screen, for the backends
+// that speak or announce it: trimmed of blanks at both ends, nothing when
+// that leaves none, and nothing while a journal is played at once. A refusal
+// answers a key or click the game refused.
+void SayText(std::string_view text);
+void SayRefusal(std::string_view text);
+
 // --- random numbers -------------------------------------------------------------
 void SeedRandom();                           // from the clock, or from the run's journal when it keeps one
 std::uint16_t RandomBelow(std::uint16_t n);  // n >= 1 -> 0..n-1, uniform

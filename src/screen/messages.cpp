@@ -31,16 +31,30 @@ void DrawBottomLine(std::string_view text) {
 }
 
 bool IsAnswerKey(std::uint8_t key) { return key == 'N' || key == 'Y' || key == 'n' || key == 'y'; }
+
+void ShowTimedText(std::string_view text, bool refusal);
 }  // namespace
 
-void ShowMessage(std::string_view text) {
+void ShowMessage(std::string_view text) { ShowTimedText(text, false); }
+
+void ShowRefusal(std::string_view text) { ShowTimedText(text, true); }
+
+namespace {
+
+void ShowTimedText(std::string_view text, bool refusal) {
   BottomLineStyle(GREEN);
   DrawBottomLine(text);
+  if (refusal) {
+    SayRefusal(text);
+  } else {
+    SayText(text);
+  }
   WaitMs(MessageMs);
   // Drawing the same text in colour 0 paints exactly its pixels back.
   setcolor(BLACK);
   DrawBottomLine(text);
 }
+}  // namespace
 
 bool AskYesNo(std::string_view prompt, std::uint8_t textColour, std::uint8_t backColour) {
   DiscardTypedAhead();
@@ -57,6 +71,7 @@ bool AskYesNo(std::string_view prompt, std::uint8_t textColour, std::uint8_t bac
   const int boxHalfWidth = textwidth("Yes");
   const int lineHeight = textheight("Y");
   rectangle(CenterX - boxHalfWidth, CenterY + lineHeight, CenterX + boxHalfWidth, CenterY + 3 * lineHeight);
+  SayText(prompt);
 
   std::uint8_t key = KeyBlank;
   do {
@@ -82,6 +97,7 @@ void WaitForKey(std::string_view prompt) {
   WaitForButtonsReleased();
   BottomLineStyle(GREEN);
   DrawBottomLine(prompt);
+  SayText(prompt);
 
   const std::uint8_t key = WaitForKeyOrClick();
   if (key == KeyEsc && AskQuit()) {

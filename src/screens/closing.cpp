@@ -2,6 +2,7 @@
 #include "screens/closing.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/graph.h"
@@ -37,6 +38,19 @@ constexpr std::string_view FarewellRows[] = {
 };
 constexpr std::size_t ThanksRow = 2;
 
+// The page told on the text channel: its rows with text, one a line, without
+// the address's indent.
+std::string FarewellTold() {
+  std::string told;
+  for (std::string_view text : FarewellRows) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    if (!told.empty()) told.push_back('\n');
+    told += text.substr(first);
+  }
+  return told;
+}
+
 }  // namespace
 
 void ClosingScreen() {
@@ -58,4 +72,5 @@ void ClosingScreen() {
     }
     ++row;
   }
+  SayText(FarewellTold());
 }

@@ -2,11 +2,13 @@
 // then a press-a-key line, then a wait for a fresh key or click.
 #include "screens/instructions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/state.h"
 #include "input/waiting.h"
 #include "platform/graphics/graph.h"
+#include "platform/services.h"
 
 const std::string_view InstructionsText =
     "INSTRUCTIONS\r\n"
@@ -137,6 +139,39 @@ void PlaceDelimiters() {
   }
 }
 
+std::string InstructionsTold() {
+  std::string told;
+  bool paragraphOpen = false;
+  std::size_t paragraphIndent = 0;
+  std::size_t at = 0;
+  while (at < InstructionsText.size() && InstructionsText[at] != static_cast<char>(EndMark)) {
+    std::size_t end = InstructionsText.find('\r', at);
+    if (end == std::string_view::npos) end = InstructionsText.size();
+    const std::string_view line = InstructionsText.substr(at, end - at);
+    at = end + 2;  // past CR LF
+    // An empty line ends a paragraph, and so does an indented line (the
+    // page breaks the row before it), unless it hangs deeper under an
+    // indented one: the rest of an item.
+    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    if (line.empty() || (indent > 0 && !(paragraphOpen && paragraphIndent > 0 && indent > paragraphIndent))) {
+      paragraphOpen = false;
+      paragraphIndent = indent;
+    }
+    bool blank = true;
+    for (const char ch : line) {
+      if (ch == ' ') {
+        blank = true;
+        continue;
+      }
+      if (blank && !told.empty()) told.push_back(paragraphOpen ? ' ' : '\n');
+      paragraphOpen = true;
+      blank = false;
+      told.push_back(ch);
+    }
+  }
+  return told;
+}
+
 void ShowInstructions() {
   SetUpInstructionsPage();
   do {
@@ -146,7 +181,9 @@ void ShowInstructions() {
 
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, BOTTOM_TEXT);
+  SayText(InstructionsTold());
   outtextxy(getmaxx() / 2, getmaxy() - textheight("A"), "Press a key to continue.");
+  SayText("Press a key to continue.");
 
   DiscardTypedAhead();
   WaitForButtonsReleased();

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The page's content: 24 lines, each ending in CR LF, then the end mark 26.
 extern const std::string_view InstructionsText;
 
 void ShowInstructions();
+
+// The page's text as it is told on the text channel: its paragraphs (and
+// the indented items, which the page breaks apart) one a line, each with
+// single blanks between its words.
+std::string InstructionsTold();
 
 // --- the text flow of the page -------------------------------------------------
 // The layout state, owned by ShowInstructions for the time of the call and

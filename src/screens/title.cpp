@@ -53,6 +53,7 @@ void TitleScreen() {
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(CenterX, CenterY - 3, "Kelmory");
+  SayText("Kelmory");
 
   if (SoundOn) {
     PlayNotes(TitleTune);

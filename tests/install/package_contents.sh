@@ -14,10 +14,11 @@ check Version "$version"
 check Architecture "$arch"
 check Section games
 check Maintainer "Kelmory developers <kelmory@example.org>"
-# Computed by dpkg-shlibdeps from the program: SDL2 and the C++ runtime.
+# Computed by dpkg-shlibdeps from the program: SDL2, libspeechd (--speak)
+# and the C++ runtime.
 depends=$(field Depends)
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for lib in libsdl2-2.0-0 libstdc++6 libc6; do
+for lib in libsdl2-2.0-0 libspeechd2 libstdc++6 libc6; do
   grep -qxF "$lib" <<<"$names" || { echo "FAIL: Depends lacks $lib: $depends"; fail=1; }
 done
 # The fonts are compiled in at build time: their packages are not needed to run.

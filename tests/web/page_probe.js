@@ -219,5 +219,20 @@
   }
 
   // The program's script takes this object over as its `Module`.
+  // The texts of the page's live regions (announce.js), as [text, refusal]
+  // in the order they came: one observer for both keeps that order.
+  probe.told = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const refused = document.getElementById('refused');
+    const observer = new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) probe.told.push([node.textContent, record.target === refused]);
+      }
+    });
+    for (const id of ['told', 'refused']) {
+      const region = document.getElementById(id);
+      if (region !== null) observer.observe(region, {childList: true});
+    }
+  });
   window.Module = {preRun: [instrument]};
 })();

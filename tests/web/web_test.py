@@ -29,6 +29,8 @@ the parts side by side):
   in the tree; a whole match at ?easy played an arrow at a time, the grid's
   25 names and its focus checked against the canvas after every arrow and
   every move; the grid gone with the farewell.
+- told: a whole match at ?easy by keys, its texts in the page's live
+  regions those of the table the headless scenario test plays (told_test.py).
 - site: the site as a web app (site_test.py): installable, played offline, a
   new build taking over.
 - review: the page's Review of the resume part's match: offered only once
@@ -59,6 +61,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
+import told_test  # noqa: E402
 from kelmory_browser import (Browser, Keys, Server, Story, tones, count, square_x,  # noqa: E402
                              square_y, square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE, PALETTE, CYAN)
@@ -1333,6 +1336,7 @@ PARTS = {
     "review": lambda site: play_in_browser(site, lambda b, server: ReviewSession(b, server, desktop_program(site))),
     "kept": lambda site: play_in_browser(site, KeptGameSession),
     "grid": lambda site: play_in_browser(site, GridSession),
+    "told": lambda site: play_in_browser(site, told_test.ToldSession),
     "site": site_test.run,
 }
 

@@ -164,3 +164,10 @@ void HeadlessBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void HeadlessBackend::ConsoleClearScreen() { ++clears_; }
+
+void HeadlessBackend::Say(std::string_view text, TextKind kind) {
+  texts_.push_back({nowUs_, std::string(text), kind});
+  if (OnSay) OnSay(text, kind);
+}
+
+const std::vector<HeadlessBackend::TextEvent>& HeadlessBackend::Texts() const { return texts_; }

@@ -43,6 +43,12 @@ class HeadlessBackend : public Backend {
     std::uint64_t atUs;
     std::uint32_t ms;
   };
+  struct TextEvent {
+    std::uint64_t atUs;
+    std::string text;
+    TextKind kind;
+    bool operator==(const TextEvent&) const = default;
+  };
   struct BoardEvent {
     std::uint64_t atUs;
     BoardFacts facts;
@@ -138,6 +144,12 @@ class HeadlessBackend : public Backend {
   void ConsoleClearScreen() override;
   std::uint32_t ConsoleClears() const;
 
+  // The text channel: every text told, in order; each also handed to
+  // OnSay, when set, as it comes (a test can pass it on to another device).
+  void Say(std::string_view text, TextKind kind) override;
+  std::function<void(std::string_view text, TextKind kind)> OnSay;
+  const std::vector<TextEvent>& Texts() const;
+
  private:
   // Delivers every step due at the virtual time `until`.
   void Deliver(std::uint64_t until);
@@ -157,4 +169,5 @@ class HeadlessBackend : public Backend {
   std::string console_;
   std::vector<ConsoleColourEvent> colours_;
   std::uint32_t clears_ = 0;
+  std::vector<TextEvent> texts_;
 };

@@ -282,3 +282,9 @@ void SdlBackend::PointerMoved(int windowX, int windowY) {
 void SdlBackend::ButtonPressed(std::uint16_t button) { ReportButtonDown(button); }
 
 void SdlBackend::ButtonReleased(std::uint16_t button) { ReportButtonUp(button); }
+
+// --- text channel ------------------------------------------------------------------
+
+void SdlBackend::Say(std::string_view text, TextKind kind) {
+  if (speech_ != nullptr) speech_->Say(text, kind);
+}

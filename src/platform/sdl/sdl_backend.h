@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_text_window.h"
+#include "platform/sdl/speech.h"
 #include "platform/text_screen.h"
 
 class SdlBackend : public Backend, private SdlEventSource::Listener {
@@ -72,6 +73,8 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
+  // Spoken when speech is on (SpeakWith), else nothing.
+  void Say(std::string_view text, TextKind kind) override;
 
   // --- the desktop program's own -------------------------------------------------
   // How HoldTextScreen ended.
@@ -81,6 +84,8 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   // screen is shown or a close was requested already. Keys typed and buttons
   // held before it do not end it.
   TextDismissal HoldTextScreen();
+  // The texts go to `speech` from now on (nullptr: nowhere; not owned).
+  void SpeakWith(Speech* speech) { speech_ = speech; }
   // Lets queued sound play out (up to `maxMs`) before the device is closed.
   void DrainAudio(std::uint32_t maxMs) { audio_.Drain(maxMs); }
 
@@ -127,4 +132,5 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   SdlAudio audio_;
   SdlEventSource events_;
   SdlTextWindow text_;
+  Speech* speech_ = nullptr;
 };

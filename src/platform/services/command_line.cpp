@@ -5,22 +5,36 @@
 #include <utility>
 
 #include "platform/services.h"
+#include "platform/speech_option.h"
 
 namespace {
 
 constexpr std::size_t MaxArgumentLength = 255;
 
-std::vector<std::string>& State() {
-  static std::vector<std::string> arguments;
+struct Arguments {
+  std::vector<std::string> run;      // as a journal keeps them
+  std::vector<std::string> program;  // what the program reads: without --speak
+};
+
+Arguments& State() {
+  static Arguments arguments;
   return arguments;
+}
+
+void Keep(std::vector<std::string> arguments) {
+  Arguments& state = State();
+  state.program.clear();
+  for (const std::string& argument : arguments)
+    if (argument != SpeakOption) state.program.push_back(argument);
+  state.run = std::move(arguments);
 }
 
 }  // namespace
 
-int ArgumentCount() { return static_cast<int>(State().size()); }
+int ArgumentCount() { return static_cast<int>(State().program.size()); }
 
 std::string ArgumentText(int i) {
-  const std::vector<std::string>& arguments = State();
+  const std::vector<std::string>& arguments = State().program;
   if (i < 1 || i > static_cast<int>(arguments.size())) return {};
   return arguments[static_cast<std::size_t>(i - 1)];
 }
@@ -39,11 +53,11 @@ void SetArguments(int argc, const char* const* argv) {
     if (text.size() > MaxArgumentLength) text.resize(MaxArgumentLength);
     arguments.push_back(std::move(text));
   }
-  State() = std::move(arguments);
+  Keep(std::move(arguments));
 }
 
-void SetArguments(std::vector<std::string> arguments) { State() = std::move(arguments); }
+void SetArguments(std::vector<std::string> arguments) { Keep(std::move(arguments)); }
 
-const std::vector<std::string>& Arguments() { return State(); }
+const std::vector<std::string>& Arguments() { return State().run; }
 
 }  // namespace services

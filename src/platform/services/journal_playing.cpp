@@ -147,6 +147,14 @@ bool PlayedPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   return j.catchingUp && CatchUpPoll(backend, kind, ms);
 }
 
+bool PlayingAtOnce() {
+  const PlayingState& j = State();
+  if (j.setup.pace != JournalPace::AtOnce || j.setup.play == nullptr) return false;
+  // The end of a run whose journal ended with it (its farewell) is still
+  // the run played.
+  return j.player || j.catchingUp || j.setup.play->finished;
+}
+
 bool KeepToneWhilePlayedAtOnce(std::uint16_t hz) {
   PlayingState& j = State();
   if (!((j.player || j.catchingUp) && j.setup.pace == JournalPace::AtOnce)) return false;

@@ -22,6 +22,10 @@ bool PlayedPoll(Backend& backend, PollKind kind, std::uint32_t ms);
 // Played at once, the program's tone is kept, not sounded (it sounds when
 // the run goes live): true then.
 bool KeepToneWhilePlayedAtOnce(std::uint16_t hz);
+// True while a journal is played at once (also on past its end, up to
+// where the run recorded had got, and to the end of a run that ended with
+// its journal): nothing is told.
+bool PlayingAtOnce();
 // The program read a key: keys typed ahead are input being taken, not
 // waited for.
 void KeyTaken();

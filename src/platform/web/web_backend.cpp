@@ -32,6 +32,8 @@ EM_JS(void, kelmory_page_toggle_full_screen, (), { KelmoryDisplay.toggleFullScre
 EM_JS(void, kelmory_page_board, (const std::uint8_t* squares, int col, int row),
       { KelmoryGrid.show(Array.from(HEAPU8.subarray(squares, squares + 25)), col, row); });
 EM_JS(void, kelmory_page_board_gone, (), { KelmoryGrid.hide(); });
+EM_JS(void, kelmory_page_say, (const char* text, int length, int refusal),
+      { KelmoryAnnounce.say(UTF8ToString(text, length), refusal != 0); });
 
 WebBackend* WebBackend::running_ = nullptr;
 
@@ -276,3 +278,9 @@ EMSCRIPTEN_KEEPALIVE void kelmory_pointer(int x, int y, int buttons) {
 }
 
 }  // extern "C"
+
+// --- text channel --------------------------------------------------------------------------
+
+void WebBackend::Say(std::string_view text, TextKind kind) {
+  kelmory_page_say(text.data(), static_cast<int>(text.size()), kind == TextKind::Refusal ? 1 : 0);
+}

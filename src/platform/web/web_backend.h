@@ -56,6 +56,8 @@ class WebBackend : public Backend {
   void ConsoleClearScreen() override;
   // The page's "Share" control (share.js).
   void OfferMatch(std::string_view text) override;
+  // The page's live regions (announce.js).
+  void Say(std::string_view text, TextKind kind) override;
 
  private:
   void PointerPlaced() override;
