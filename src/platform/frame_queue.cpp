@@ -1,5 +1,6 @@
 #include "platform/frame_queue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -27,14 +28,42 @@ void FrameQueue::Push(const Frame& frame, const PixelRect& changed, std::uint64_
   queued_.push_back(std::move(q));
 }
 
-std::uint64_t FrameQueue::NextUs() const {
+std::uint64_t FrameQueue::FrameUpUs() const {
   const std::uint64_t at = queued_.front().atUs;
   return shownAny_ && shownUpUs_ + refreshUs_ > at ? shownUpUs_ + refreshUs_ : at;
 }
 
+std::uint64_t FrameQueue::NextUs() const {
+  if (queued_.empty()) return beside_.front().atUs;
+  // Held by a frame: it goes out when that frame goes up.
+  if (beside_.empty() || BesideHeld()) return FrameUpUs();
+  return std::min(FrameUpUs(), beside_.front().atUs);
+}
+
+void FrameQueue::PushBeside(std::uint64_t atUs, std::function<void()> release) {
+  beside_.push_back({atUs, std::move(release)});
+}
+
+void FrameQueue::ReleaseBeside(std::uint64_t seenUs) {
+  while (!beside_.empty() && beside_.front().atUs <= seenUs && !BesideHeld()) {
+    // Taken off first: what it runs may tell more.
+    const std::function<void()> release = std::move(beside_.front().release);
+    beside_.pop_front();
+    release();
+  }
+}
+
+void FrameQueue::ReleaseAllBeside() {
+  while (!beside_.empty()) {
+    const std::function<void()> release = std::move(beside_.front().release);
+    beside_.pop_front();
+    release();
+  }
+}
+
 bool FrameQueue::TakeDue(std::uint64_t seenUs, Due& due) {
   if (queued_.empty()) return false;
-  const std::uint64_t up = NextUs();
+  const std::uint64_t up = FrameUpUs();
   if (up > seenUs) return false;
   Queued& next = queued_.front();
   if (shown_) spares_.push_back(std::move(shown_));

@@ -16,11 +16,17 @@
 // - one shown after its time (the backend woke late) holds the seen clock
 //   back to that time (ProgramClock::Late), so that what follows keeps its
 //   spacing as the player sees it.
+// What goes out beside the picture (a text read out, the board told to a
+// screen reader) keeps the same time: stamped like a frame, it is let out
+// once the seen clock reaches its stamp and every frame stamped no later has
+// gone up, so that the player hears of a move with its picture, never
+// before it, and in the order told.
 // A backend only shows the frames it is told to (ShowDueFrames).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,9 +44,21 @@ class FrameQueue {
   // that changed since the frame handed over before it.
   void Push(const Frame& frame, const PixelRect& changed, std::uint64_t atUs);
 
-  bool Empty() const { return queued_.empty(); }
-  // When the next frame is to go up, in program time (only when not Empty):
-  // its stamp, or a refresh after the frame before it went up.
+  // Something beside the picture, told at program time `atUs`: `release`
+  // lets it out (ReleaseBeside).
+  void PushBeside(std::uint64_t atUs, std::function<void()> release);
+  // Lets out, in order, what is due by `seenUs` (ShowDueFrames does, after
+  // the frames due).
+  void ReleaseBeside(std::uint64_t seenUs);
+  // Lets out all there is, due or not: the program has ended, and what it
+  // told last is told now.
+  void ReleaseAllBeside();
+
+  // Neither a frame nor anything beside it waiting.
+  bool Empty() const { return queued_.empty() && beside_.empty(); }
+  // When the next frame is to go up, or the next thing beside it to go out,
+  // in program time (only when not Empty): a frame's stamp, or a refresh
+  // after the frame before it went up.
   std::uint64_t NextUs() const;
 
   struct Due {
@@ -66,10 +84,18 @@ class FrameQueue {
     PixelRect changed;
     std::uint64_t atUs = 0;
   };
+  struct Beside {
+    std::uint64_t atUs = 0;
+    std::function<void()> release;
+  };
   std::unique_ptr<Frame> Spare();
+  std::uint64_t FrameUpUs() const;  // the next frame's (queued_ not empty)
+  // The next thing beside is held by a frame stamped no later than it.
+  bool BesideHeld() const { return !queued_.empty() && queued_.front().atUs <= beside_.front().atUs; }
 
   std::uint64_t refreshUs_;
   std::deque<Queued> queued_;
+  std::deque<Beside> beside_;
   std::unique_ptr<Frame> shown_;
   bool shownAny_ = false;
   std::uint64_t shownUpUs_ = 0;                 // when the frame shown last went up
@@ -77,7 +103,8 @@ class FrameQueue {
 };
 
 // Shows, oldest first, every queued frame whose time has come on `clock`'s
-// seen clock, holding the clock back to a frame shown after its time; `show`
+// seen clock, holding the clock back to a frame shown after its time, then
+// lets out what is due beside them; `show`
 // takes (const Frame&, const PixelRect& changed, std::uint64_t atUs) and
 // answers whether the frame went on the display. Returns how many were due.
 template <class Show>
@@ -89,11 +116,12 @@ int ShowDueFrames(FrameQueue& frames, ProgramClock& clock, Show&& show) {
     if (!show(*due.frame, due.changed, due.atUs)) frames.NotShown();
     ++shown;
   }
+  frames.ReleaseBeside(clock.SeenUs());
   return shown;
 }
 
-// Real microseconds until the next queued frame is due (0: now), or
-// UINT64_MAX when none is queued.
+// Real microseconds until the next queued frame (or thing beside it) is due
+// (0: now), or UINT64_MAX when none is queued.
 inline std::uint64_t RealUsUntilNextFrame(const FrameQueue& frames, const ProgramClock& clock) {
   return frames.Empty() ? UINT64_MAX : clock.RealUsUntil(frames.NextUs());
 }

@@ -221,6 +221,49 @@ TEST(FrameQueue, FramesDrawnWithoutTheProgramTimeMovingGoUpOnceARefresh) {
   EXPECT_TRUE(frames.Empty());
 }
 
+TEST(FrameQueue, WhatIsToldBesideGoesOutWithTheFrameStampedBeforeItAndInOrder) {
+  FrameQueue frames(16667);
+  FrameQueue::Due due;
+  std::vector<std::string> told;
+  auto tell = [&](const char* what) { return [&told, what] { told.emplace_back(what); }; };
+  const Frame a = Tagged(1), b = Tagged(2);
+  frames.Push(a, {0, 0, 1, 1}, 1000);
+  ASSERT_TRUE(frames.TakeDue(1000, due));
+  // b goes up a refresh after a; what is told with it waits for it.
+  frames.Push(b, {0, 0, 1, 1}, 2000);
+  frames.PushBeside(2000, tell("with b"));
+  frames.PushBeside(30000, tell("later"));
+  EXPECT_EQ(frames.NextUs(), 17667u);
+  frames.ReleaseBeside(17666);
+  EXPECT_TRUE(told.empty());
+  ASSERT_TRUE(frames.TakeDue(17667, due));
+  EXPECT_EQ(frames.NextUs(), 2000u);  // due already: out at the next look
+  frames.ReleaseBeside(17667);
+  EXPECT_EQ(told, (std::vector<std::string>{"with b"}));
+  // Nothing but what is told: out at its stamp, not before.
+  EXPECT_FALSE(frames.Empty());
+  EXPECT_EQ(frames.NextUs(), 30000u);
+  frames.ReleaseBeside(29999);
+  EXPECT_EQ(told.size(), 1u);
+  frames.ReleaseBeside(30000);
+  EXPECT_EQ(told, (std::vector<std::string>{"with b", "later"}));
+  EXPECT_TRUE(frames.Empty());
+  // Told just before the frame of the same moment (the board, then the
+  // picture of it): it waits for that frame too.
+  frames.PushBeside(40000, tell("before c"));
+  frames.Push(a, {0, 0, 1, 1}, 40000);
+  frames.PushBeside(40000, tell("with c"));
+  frames.ReleaseBeside(40000);
+  EXPECT_EQ(told.size(), 2u);
+  ASSERT_TRUE(frames.TakeDue(40000, due));
+  frames.ReleaseBeside(40000);
+  EXPECT_EQ(told.back(), "with c");
+  // The program ended: the rest is told at once, in order.
+  frames.PushBeside(900000, tell("farewell"));
+  frames.ReleaseAllBeside();
+  EXPECT_EQ(told, (std::vector<std::string>{"with b", "later", "before c", "with c", "farewell"}));
+}
+
 // --- a program, its clock, its frames and the speaker, on fake real time ------
 
 constexpr int Rate = 48000;
@@ -272,6 +315,10 @@ class SimulatedProgram {
 
   // The program draws: a frame tagged `tag`, handed over at its next call.
   void Draw(std::uint8_t tag) { frames_.Push(Tagged(tag), WholeScreen, clock_.NowUs()); }
+  // The program tells what it drew (a text for a screen reader).
+  void Tell(std::uint8_t tag) {
+    frames_.PushBeside(clock_.NowUs(), [this, tag] { told_.push_back({tag, realUs_}); });
+  }
   // The program takes events without waiting (a key typed ahead is there).
   void Pump() { ShowDue(); }
 
@@ -320,6 +367,12 @@ class SimulatedProgram {
       if (s.tag == tag) return s.realUs;
     return std::nullopt;
   }
+  // The real time the first text tagged `tag` went out.
+  std::optional<std::uint64_t> ToldAt(std::uint8_t tag) const {
+    for (const Shown& s : told_)
+      if (s.tag == tag) return s.realUs;
+    return std::nullopt;
+  }
   // The real time a sample was rendered at: the device's clock.
   std::uint64_t SampleRealUs(std::size_t sample) const {
     return renderedAtUs_[sample / BufferSamples] + (sample % BufferSamples) * 1000000 / Rate;
@@ -357,6 +410,7 @@ class SimulatedProgram {
   std::vector<std::int16_t> samples_;
   std::vector<std::uint64_t> renderedAtUs_;
   std::vector<Shown> shown_;
+  std::vector<Shown> told_;
   std::vector<std::uint64_t> inputs_;
 };
 
@@ -515,6 +569,7 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
     program.Wait(7);
     if (c.sound) program.Tone(0);
     program.Draw(static_cast<std::uint8_t>(10 + 3 * turn));  // the player's piece
+    program.Tell(static_cast<std::uint8_t>(10 + 3 * turn));  // "Blue C3"
     program.Pass(c.computingUs);
     program.WakeLate(c.wakeLateUs);
     program.Wait(500);
@@ -522,6 +577,7 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
     program.Draw(static_cast<std::uint8_t>(11 + 3 * turn));  // light red
     program.Wait(100);
     program.Draw(static_cast<std::uint8_t>(12 + 3 * turn));  // red
+    program.Tell(static_cast<std::uint8_t>(12 + 3 * turn));  // "Red B4"
     if (c.sound) program.Tone(350);
     program.Wait(10);
     if (c.sound) program.Tone(0);
@@ -549,6 +605,9 @@ TEST_P(ComputerTurn, TheAnswerFlashAndBeepComeAtTheirTimesAsThePlayerSeesThem) {
     EXPECT_GE(flash - piece, 500000u - refresh - c.wakeLateUs) << turn;
     // The flash: exactly its 100 ms on the screen, however late it began.
     EXPECT_EQ(red - flash, 100000u) << turn;
+    // Each move told as the player sees it, not as the program ran ahead.
+    EXPECT_EQ(program.ToldAt(static_cast<std::uint8_t>(10 + 3 * turn)), piece) << turn;
+    EXPECT_EQ(program.ToldAt(static_cast<std::uint8_t>(12 + 3 * turn)), red) << turn;
   }
   if (!c.sound) return;
   // The beeps: each heard exactly when its red frame was shown.

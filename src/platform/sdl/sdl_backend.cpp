@@ -285,6 +285,8 @@ void SdlBackend::ButtonReleased(std::uint16_t button) { ReportButtonUp(button); 
 
 // --- text channel ------------------------------------------------------------------
 
+// Spoken as it shows: with the frame that shows it.
 void SdlBackend::Say(std::string_view text, TextKind kind) {
-  if (speech_ != nullptr) speech_->Say(text, kind);
+  if (speech_ == nullptr) return;
+  frames_.PushBeside(clock_.NowUs(), [this, said = std::string(text), kind] { speech_->Say(said, kind); });
 }

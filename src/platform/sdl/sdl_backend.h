@@ -88,6 +88,8 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   void SpeakWith(Speech* speech) { speech_ = speech; }
   // Lets queued sound play out (up to `maxMs`) before the device is closed.
   void DrainAudio(std::uint32_t maxMs) { audio_.Drain(maxMs); }
+  // The program has ended: what it told last, not yet due, is told now.
+  void TellTheRest() { frames_.ReleaseAllBeside(); }
 
   // --- for tests and benchmarks ----------------------------------------------------
   // Takes one SDL event, as if it had come from SDL's queue.

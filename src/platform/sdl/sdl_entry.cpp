@@ -22,6 +22,7 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
   const int gameArgc = static_cast<int>(demo.argv.size());
   const int code = RunProgram(backend, gameArgc > 0 ? gameArgc - 1 : 0,
                               gameArgc > 0 ? demo.argv.data() + 1 : nullptr, program, demo.run);
+  backend.TellTheRest();
   // A last page on the text screen in the window stays until the user has
   // seen it (a key, a button or closing the window).
   backend.HoldTextScreen();

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/graphics/surface.h"
@@ -102,7 +103,7 @@ void WebBackend::CloseDisplay() {
   if (!displayOpen_) return;
   displayOpen_ = false;
   kelmory_page_close_display();
-  kelmory_page_board_gone();  // the board is no longer up
+  frames_.PushBeside(clock_.NowUs(), [] { kelmory_page_board_gone(); });  // the board is no longer up
 }
 
 // The page's canvas takes whole frames: what changed only tells that something did.
@@ -111,15 +112,17 @@ void WebBackend::PresentFrame(const Frame& frame, const PixelRect& changed) {
   frames_.Push(frame, changed, clock_.NowUs());
 }
 
-// Shown at once, not with the frame that shows it: what a screen reader
-// says of it follows input (a highlight moved), where the frame is due at
-// once too.
+// With the frame that shows it: a screen reader hears of a move as the
+// player would see it.
 void WebBackend::ShowBoard(const BoardFacts& facts) {
-  std::uint8_t squares[BoardFacts::Size * BoardFacts::Size];
+  std::array<std::uint8_t, BoardFacts::Size * BoardFacts::Size> squares{};
   for (int row = 1; row <= BoardFacts::Size; ++row)
     for (int col = 1; col <= BoardFacts::Size; ++col)
-      squares[(row - 1) * BoardFacts::Size + (col - 1)] = static_cast<std::uint8_t>(facts.At(col, row));
-  kelmory_page_board(squares, facts.highlightCol, facts.highlightRow);
+      squares[static_cast<std::size_t>((row - 1) * BoardFacts::Size + (col - 1))] =
+          static_cast<std::uint8_t>(facts.At(col, row));
+  frames_.PushBeside(clock_.NowUs(), [squares, col = facts.highlightCol, row = facts.highlightRow] {
+    kelmory_page_board(squares.data(), col, row);
+  });
 }
 
 void WebBackend::PresentDue() {
@@ -239,7 +242,9 @@ void WebBackend::ConsoleColours(std::uint8_t fg, std::uint8_t bg) {
 void WebBackend::ConsoleClearScreen() { kelmory_page_console_clear(consoleBg_); }
 
 void WebBackend::OfferMatch(std::string_view text) {
-  kelmory_page_offer_match(text.data(), static_cast<int>(text.size()));
+  frames_.PushBeside(clock_.NowUs(), [offered = std::string(text)] {
+    kelmory_page_offer_match(offered.data(), static_cast<int>(offered.size()));
+  });
 }
 
 // --- what the page calls -------------------------------------------------------------------------
@@ -282,5 +287,8 @@ EMSCRIPTEN_KEEPALIVE void kelmory_pointer(int x, int y, int buttons) {
 // --- text channel --------------------------------------------------------------------------
 
 void WebBackend::Say(std::string_view text, TextKind kind) {
-  kelmory_page_say(text.data(), static_cast<int>(text.size()), kind == TextKind::Refusal ? 1 : 0);
+  // Said as it shows: with the frame that shows it.
+  frames_.PushBeside(clock_.NowUs(), [said = std::string(text), refusal = kind == TextKind::Refusal ? 1 : 0] {
+    kelmory_page_say(said.data(), static_cast<int>(said.size()), refusal);
+  });
 }

@@ -54,6 +54,8 @@ class WebBackend : public Backend {
   void ConsoleText(std::string_view bytes) override;
   void ConsoleColours(std::uint8_t fg, std::uint8_t bg) override;
   void ConsoleClearScreen() override;
+  // The program has ended: what it told last, not yet due, is told now.
+  void TellTheRest() { frames_.ReleaseAllBeside(); }
   // The page's "Share" control (share.js).
   void OfferMatch(std::string_view text) override;
   // The page's live regions (announce.js).

@@ -130,6 +130,7 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
     run.watcher = &watcher;
     kelmory_share_playing();
     const int code = RunProgram(backend, 0, nullptr, program, run);
+    backend.TellTheRest();
     kelmory_page_ended(code);
     return code;
   }
@@ -151,7 +152,10 @@ int PlatformMain(int argc, char** argv, void (*program)()) {
       if (reached > 0) run.playToUs = static_cast<std::uint64_t>(reached);
     }
     code = RunProgram(backend, argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : nullptr, program, run);
-    if (!watcher.diverged) break;
+    if (!watcher.diverged) {
+      backend.TellTheRest();
+      break;
+    }
     // Played, the kept run went otherwise than it had: it is left aside and
     // a new run begins.
     kelmory_journal_left_aside("it did not play as it had gone");
