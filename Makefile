@@ -129,7 +129,7 @@ test-web: build-web
 	@scripts/deps.sh web-test
 	@$(MAKE) --no-print-directory run-web
 
-WEB_JS = $(addprefix src/platform/web/,page.js display.js sleep.js sound.js input.js version.js journal.js \
+WEB_JS = $(addprefix src/platform/web/,page.js display.js sleep.js sound.js input.js gamepad.js version.js journal.js \
 	grid.js share.js speaker.js sw.js announce.js) src/review/page_review.js \
 	tests/web/page_probe.js tests/web/recorder_worklet.js
 lint-web:

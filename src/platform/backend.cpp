@@ -120,8 +120,81 @@ void Backend::ReportCloseRequest() {
   if (listener_ != nullptr && !inputFromJournal_) Notify(Fact(InputFact::Kind::CloseRequest));
 }
 
+void Backend::ReportPadButton(int pad, PadButton button, bool down) {
+  if (inputFromJournal_) return;
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button));
+  PadHeld& held = pads_[pad];
+  held.buttons = static_cast<std::uint8_t>(down ? held.buttons | bit : held.buttons & ~bit);
+  PadsChanged();
+}
+
+void Backend::ReportPadStick(int pad, int x, int y) {
+  if (inputFromJournal_) return;
+  pads_[pad].stick = StickDirection(x, y);
+  PadsChanged();
+}
+
+void Backend::ReportPadRemoved(int pad) {
+  if (inputFromJournal_ || pads_.erase(pad) == 0) return;
+  PadsChanged();
+}
+
+void Backend::PadsChanged() {
+  PadHeld now;
+  for (const auto& [id, held] : pads_) {
+    now.buttons |= held.buttons;
+    if (now.stick == PadDirection::None) now.stick = held.stick;
+  }
+  // Releases before presses, the stick last: a control moved from one pad to
+  // another between two reports stays held.
+  for (const bool down : {false, true}) {
+    for (int b = 0; b < PadButtonCount; ++b) {
+      const bool was = (padsHeld_.buttons >> b & 1) != 0, is = (now.buttons >> b & 1) != 0;
+      if (was == is || is != down) continue;
+      InputFact fact = Fact(down ? InputFact::Kind::PadButtonDown : InputFact::Kind::PadButtonUp);
+      fact.pad = static_cast<std::uint8_t>(b);
+      ApplyPadFact(fact);
+      if (listener_ != nullptr) Notify(fact);
+    }
+  }
+  if (now.stick != padsHeld_.stick) {
+    InputFact fact = Fact(InputFact::Kind::PadStick);
+    fact.pad = static_cast<std::uint8_t>(now.stick);
+    ApplyPadFact(fact);
+    if (listener_ != nullptr) Notify(fact);
+  }
+}
+
+void Backend::ApplyPadFact(const InputFact& fact) {
+  std::string keys;
+  switch (fact.kind) {
+    case InputFact::Kind::PadButtonDown:
+      padsHeld_.buttons = static_cast<std::uint8_t>(padsHeld_.buttons | 1u << fact.pad);
+      padMapping_.Press(static_cast<PadButton>(fact.pad), keys);
+      break;
+    case InputFact::Kind::PadButtonUp:
+      padsHeld_.buttons = static_cast<std::uint8_t>(padsHeld_.buttons & ~(1u << fact.pad));
+      padMapping_.Release(static_cast<PadButton>(fact.pad));
+      break;
+    case InputFact::Kind::PadStick:
+      padsHeld_.stick = static_cast<PadDirection>(fact.pad);
+      padMapping_.Stick(padsHeld_.stick, keys);
+      break;
+    default: return;
+  }
+  QueueKeyCodes(keys);
+}
+
+void Backend::TickPads(std::uint64_t nowUs) {
+  std::string keys;
+  padMapping_.Tick(nowUs, keys);
+  QueueKeyCodes(keys);
+}
+
 // --- the journal -----------------------------------------------------------------------
 
+// The pads stay as the journal left them: the first report after it tells
+// the change from there, so that the journal kept from then on plays again.
 void Backend::TakeInputFromJournal(bool fromJournal) { inputFromJournal_ = fromJournal; }
 
 void Backend::ApplyJournalFact(const InputFact& fact) {
@@ -134,6 +207,9 @@ void Backend::ApplyJournalFact(const InputFact& fact) {
     case InputFact::Kind::ButtonDown: PressButtons(fact.buttons); break;
     case InputFact::Kind::ButtonUp: ReleaseButtons(fact.buttons); break;
     case InputFact::Kind::CloseRequest: closeRequested_ = true; break;
+    case InputFact::Kind::PadButtonDown:
+    case InputFact::Kind::PadButtonUp:
+    case InputFact::Kind::PadStick: ApplyPadFact(fact); break;
   }
 }
 

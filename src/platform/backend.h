@@ -15,11 +15,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/board_facts.h"
 #include "platform/graphics/surface.h"
+#include "platform/pad_mapping.h"
 
 // What adapter detection finds. The display backend answers it; tests can make
 // it answer anything to reach every start-up outcome.
@@ -38,11 +41,23 @@ struct MouseSample {
 
 // One fact of input as a backend reports it, and as a run's journal keeps it.
 struct InputFact {
-  enum class Kind : std::uint8_t { KeyCodes, Pointer, ButtonDown, ButtonUp, CloseRequest };
+  enum class Kind : std::uint8_t {
+    KeyCodes,
+    Pointer,
+    ButtonDown,
+    ButtonUp,
+    CloseRequest,
+    PadButtonDown,
+    PadButtonUp,
+    PadStick
+  };
   Kind kind = Kind::KeyCodes;
   std::string codes;          // KeyCodes: bytes of the key-code stream
   int x = 0, y = 0;           // Pointer: where it is now, on the screen
   std::uint16_t buttons = 0;  // ButtonDown, ButtonUp: MouseSample::Buttons bits
+  // PadButtonDown, PadButtonUp: a PadButton, held on any pad or on none;
+  // PadStick: the PadDirection of the pads' sticks.
+  std::uint8_t pad = 0;
 };
 
 // Told each fact of input as it is taken (a run's journal).
@@ -122,6 +137,13 @@ class Backend {
   // The program places the pointer (kept on the screen, as input is).
   void WarpPointer(int x, int y);
 
+  // --- gamepads (platform/pad_mapping.h: what they give the game) ------------
+  // A poll has returned at program time `nowUs`: a held direction repeats.
+  void TickPads(std::uint64_t nowUs);
+  // When a held direction repeats next (program time): a backend whose
+  // program waits for input wakes by then.
+  std::optional<std::uint64_t> PadRepeatDueUs() const { return padMapping_.RepeatDueUs(); }
+
   // --- speaker ---------------------------------------------------------------
   // The speaker sounds `hz` (0: silent) from time `atUs` (NowUs clock) on.
   virtual void SetTone(std::uint16_t hz, std::uint64_t atUs) = 0;
@@ -180,6 +202,14 @@ class Backend {
   void ReportButtonDown(std::uint16_t button);  // MouseSample::Buttons bits
   void ReportButtonUp(std::uint16_t button);
   void ReportCloseRequest();
+  // A pad's control went down or up; `pad` is any number the backend keeps
+  // for that pad while it is there. A control counts as held while it is
+  // held on any pad.
+  void ReportPadButton(int pad, PadButton button, bool down);
+  // Where its left stick is: each axis -32768..32767, y growing downwards.
+  void ReportPadStick(int pad, int x, int y);
+  // The pad is gone: what it held is let go.
+  void ReportPadRemoved(int pad);
   // The program placed the pointer at MouseHeld(): a backend that shows the
   // system's pointer moves it there.
   virtual void PointerPlaced() {}
@@ -197,6 +227,14 @@ class Backend {
   void MovePointer(int x, int y);
   void PressButtons(std::uint16_t buttons);
   void ReleaseButtons(std::uint16_t buttons);
+  // The pads' controls as a whole changed: the facts, told and taken.
+  void PadsChanged();
+  void ApplyPadFact(const InputFact& fact);
+
+  struct PadHeld {
+    std::uint8_t buttons = 0;  // bit n: PadButton n
+    PadDirection stick = PadDirection::None;
+  };
 
   std::deque<std::uint8_t> keyCodes_;
   bool mouseAvailable_ = true;
@@ -206,6 +244,9 @@ class Backend {
   bool closeRequested_ = false;
   InputListener* listener_ = nullptr;
   bool inputFromJournal_ = false;
+  std::map<int, PadHeld> pads_;
+  PadHeld padsHeld_;  // all pads together, as last told
+  PadMapping padMapping_;
 };
 
 // The backend in use. Installed once at start-up (or by a test) before any

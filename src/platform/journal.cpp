@@ -49,6 +49,17 @@ bool ReadPoll(Reader& in, int& pointerX, int& pointerY, std::uint64_t& quietBefo
         if (small == 0 || small > 7) return false;
         break;
       case TagCloseRequest: fact.kind = InputFact::Kind::CloseRequest; break;
+      case TagPad:
+        if (small == PadStick) {
+          fact.kind = InputFact::Kind::PadStick;
+          fact.pad = in.Byte();
+          if (fact.pad >= PadDirectionCount) return false;
+        } else {
+          fact.kind = small < PadUp ? InputFact::Kind::PadButtonDown : InputFact::Kind::PadButtonUp;
+          fact.pad = small & 7;
+          if (fact.pad >= PadButtonCount) return false;
+        }
+        break;
       default: return false;
     }
     if (!in.Ok()) return false;

@@ -40,7 +40,11 @@ enum Tag : std::uint8_t {
   TagButtonDown = 3,   // bits 4-7: the buttons
   TagButtonUp = 4,
   TagCloseRequest = 5,
+  // Bits 4-7: a PadButton that went down (0-6) or, plus 8, up; 15: the
+  // pads' stick, its PadDirection in the byte that follows.
+  TagPad = 6,
 };
+constexpr std::uint8_t PadUp = 8, PadStick = 15;
 constexpr std::uint8_t TagLast = 8;
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);

@@ -70,6 +70,16 @@ void JournalRecorder::Encode(const InputFact& fact, bool last) {
     case InputFact::Kind::CloseRequest:
       bytes_.push_back(static_cast<std::uint8_t>(TagCloseRequest | lastBit));
       break;
+    case InputFact::Kind::PadButtonDown:
+    case InputFact::Kind::PadButtonUp: {
+      const std::uint8_t up = fact.kind == InputFact::Kind::PadButtonUp ? PadUp : 0;
+      bytes_.push_back(static_cast<std::uint8_t>(TagPad | lastBit | ((fact.pad & 7) | up) << 4));
+      break;
+    }
+    case InputFact::Kind::PadStick:
+      bytes_.push_back(static_cast<std::uint8_t>(TagPad | lastBit | PadStick << 4));
+      bytes_.push_back(fact.pad);
+      break;
   }
 }
 

@@ -122,6 +122,7 @@ TEST(BackendRules, TheListenerHearsEveryFactThatChangesTheInput) {
         case InputFact::Kind::ButtonDown: facts.push_back("down " + std::to_string(f.buttons)); break;
         case InputFact::Kind::ButtonUp: facts.push_back("up " + std::to_string(f.buttons)); break;
         case InputFact::Kind::CloseRequest: facts.push_back("close"); break;
+        default: break;
       }
     }
   } heard;

@@ -305,3 +305,62 @@ TEST(Journal, EveryErrorHasItsLine) {
 }
 
 }  // namespace
+
+// Gamepads' facts: every control down and up, every stick direction, as
+// written and read back.
+TEST(Journal, PadFactsReadBackAsWritten) {
+  std::vector<InputFact> facts;
+  for (const auto kind : {InputFact::Kind::PadButtonDown, InputFact::Kind::PadButtonUp}) {
+    for (int b = 0; b < PadButtonCount; ++b) {
+      InputFact f;
+      f.kind = kind;
+      f.pad = static_cast<std::uint8_t>(b);
+      facts.push_back(f);
+    }
+  }
+  for (int d = PadDirectionCount - 1; d >= 0; --d) {
+    InputFact f;
+    f.kind = InputFact::Kind::PadStick;
+    f.pad = static_cast<std::uint8_t>(d);
+    facts.push_back(f);
+  }
+  JournalRecorder recorder(SampleStart());
+  recorder.EndPoll(PollKind::Pump, 0, 0);
+  for (const InputFact& f : facts) recorder.Fact(f);
+  recorder.EndPoll(PollKind::Idle, 0, 2500);
+  Journal journal;
+  ASSERT_EQ(ReadJournal(recorder.Bytes(true), journal), JournalError::None);
+  JournalPlayer player(journal);
+  ASSERT_TRUE(player.Next(PollKind::Pump, 0).has_value());
+  const auto poll = player.Next(PollKind::Idle, 0);
+  ASSERT_TRUE(poll.has_value());
+  EXPECT_EQ(poll->extraUs, 2500);
+  ASSERT_EQ(poll->facts.size(), facts.size());
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    EXPECT_EQ(poll->facts[i].kind, facts[i].kind) << i;
+    EXPECT_EQ(poll->facts[i].pad, facts[i].pad) << i;
+  }
+  EXPECT_TRUE(player.Done());
+  EXPECT_TRUE(player.WentAsRecorded());
+}
+
+// A pad fact that names no control or direction is damage.
+TEST(Journal, PadFactsOfNoControlAreDamage) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> body;
+    JournalError error;
+  };
+  const Case cases[] = {
+      {"South down, as written", {0x02, 0x0E}, JournalError::None},
+      {"Right up, as written", {0x02, 0xEE}, JournalError::None},
+      {"the stick left, as written", {0x02, 0xFE, 0x03}, JournalError::None},
+      {"a control down past the last", {0x02, 0x7E}, JournalError::Damaged},
+      {"the stick past the last direction", {0x02, 0xFE, 0x05}, JournalError::Damaged},
+      {"a stick with no direction byte", {0x02, 0xFE}, JournalError::Damaged},
+  };
+  for (const Case& c : cases) {
+    Journal journal;
+    EXPECT_EQ(ReadJournal(WithPolls(c.body, 1), journal), c.error) << c.what;
+  }
+}

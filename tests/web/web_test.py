@@ -43,6 +43,11 @@ the parts side by side):
   there a match played to its end is shared, and its link, opened in a
   fresh profile on a copy of the site of another build id, plays it again
   to the same final screen, pixel for pixel.
+- pad: a whole match at ?easy by a gamepad alone (a scripted
+  navigator.getGamepads in place of a pad), from the sound question to the
+  farewell, each battle's moves worked ahead at once, the quit question
+  asked with Start and turned down; the page polls no pad before one
+  connects.
 
 Prints one line a case and "N passed, N failed"; the exit status is 1 when a
 case failed.
@@ -1307,6 +1312,127 @@ class ShareSession(Session):
     CASES = ("damaged_link", "match_shared", "link_on_another_build")
 
 
+# A gamepad as the Gamepad API gives one, with the standard mapping, in
+# place of navigator.getGamepads before the page's scripts run. Each call
+# (each of the page's polls) takes the next state pushed, if any: the
+# indices of the buttons pressed and the left stick's axes.
+FAKE_PAD = """
+(() => {
+  const released = () => Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: 'scripted pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+               buttons: released(), axes: [0, 0, 0, 0]};
+  const states = [];
+  window.kelmoryPad = {
+    polls: 0, connected: false,
+    push(more) { states.push(...more); },
+    left() { return states.length; },
+    plug(connected) {
+      this.connected = connected;
+      pad.connected = connected;
+      window.dispatchEvent(new Event(connected ? 'gamepadconnected' : 'gamepaddisconnected'));
+    },
+  };
+  Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: () => {
+    ++window.kelmoryPad.polls;
+    if (states.length > 0) {
+      const [pressed, x, y] = states.shift();
+      pad.buttons = released();
+      for (const i of pressed) pad.buttons[i] = {pressed: true, touched: true, value: 1};
+      pad.axes = [x, y, 0, 0];
+      ++pad.timestamp;
+    }
+    return [window.kelmoryPad.connected ? pad : null, null, null, null];
+  }});
+})();
+"""
+PAD_SOUTH, PAD_EAST, PAD_START, PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT = 0, 1, 9, 12, 13, 14, 15
+
+
+class PadSession(ResumeSession):
+    """The resumed match's two battles, played at ?easy by pad alone."""
+
+    def tap(self, *buttons):
+        """Each button pressed for one of the page's polls, then let go for one."""
+        states = []
+        for button in buttons:
+            states += [[[button], 0, 0], [[], 0, 0]]
+        self.b.js("kelmoryPad.push(arguments[0])", states)
+
+    def moves(self, start, squares):
+        """The d-pad across and the stick up and down from `start` to each square, each placed with South."""
+        states, (col, row) = [], start
+        for c, r in squares:
+            for _ in range(abs(c - col)):
+                states += [[[PAD_RIGHT if c > col else PAD_LEFT], 0, 0], [[], 0, 0]]
+            for _ in range(abs(r - row)):
+                states += [[[], 0.1, 1 if r > row else -1], [[], -0.2, 0.05]]
+            states += [[[PAD_SOUTH], 0, 0], [[], 0, 0]]
+            col, row = c, r
+        self.b.js("kelmoryPad.push(arguments[0])", states)
+
+    def battle(self, start, line, what, final=False):
+        self.moves(start, line[0])
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} > 50", 30, f"the end of {what}")
+        self.b.wait(AT_FINAL_PROMPT if final else AT_PROMPT, 10, f"the prompt after {what}")
+        self.check_battle(line, what)
+
+    def case_no_pad_no_polling(self):
+        """With no pad connected the page never polls for one."""
+        self.b.driver.get(self.address)
+        self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        self.b.wait_idle_after(0, 3)
+        self.check(self.b.js("return kelmoryPad.polls") == 0, "the page polled for a pad with none connected")
+
+    def case_questions_by_pad(self):
+        """A pad connects: East answers No to the sound question, South passes the instructions and answers Yes to the first move."""
+        self.b.js("kelmoryPad.plug(true)")
+        self.tap(PAD_EAST)
+        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.tap(PAD_SOUTH)
+        self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 5)
+        self.tap(PAD_SOUTH)
+        self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the highlighted centre square")
+
+    def case_battle_by_pad(self):
+        """The tied first battle, its moves worked ahead at once on the d-pad and the stick, ends at its prompt."""
+        self.battle((3, 3), TIE_LINE, "battle 1")
+
+    def case_quit_question_by_pad(self):
+        """Start at the prompt asks whether to quit; East turns it down, which ends the prompt: battle 2 begins."""
+        self.settle("the next battle's prompt waiting")
+        self.tap(PAD_START)
+        self.b.wait_colour(5, 5, BROWN, 5, "the quit question")
+        self.settle("the quit question waiting")
+        self.tap(PAD_EAST)
+        self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
+
+    def case_match_to_farewell_by_pad(self):
+        """Battle 2 by pad to the final screen; South passes it, East answers No to playing again: the farewell; the pad gone, the page polls no more."""
+        self.battle(TIE_LINE[0][-1], BATTLE_2, "battle 2", final=True)
+        self.settle("the final screen waiting")
+        self.tap(PAD_SOUTH)
+        self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
+        self.settle("the play-again question waiting")
+        self.tap(PAD_EAST)
+        self.b.wait("kelmoryProbe.ended", 10, "the farewell")
+        self.check(self.b.js("return document.getElementById('console').textContent").count("Thank you for playing") == 1,
+                   "no farewell shown")
+        polls = self.b.js("kelmoryPad.plug(false); return kelmoryPad.polls")
+        self.b.wait(f"kelmoryPad.polls > {polls}", 3, "a poll that finds no pad")
+        seen = self.b.js("return kelmoryPad.polls")
+        time.sleep(0.3)
+        self.check(self.b.js("return kelmoryPad.polls") == seen, "the page polls on with no pad connected")
+
+    CASES = ("no_pad_no_polling", "questions_by_pad", "battle_by_pad", "quit_question_by_pad",
+             "match_to_farewell_by_pad")
+
+    def run(self):
+        self.b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+        super().run()
+
+
 def play_in_browser(site, kind):
     """One browser plays a story of `kind` on the site served from here."""
     server = Server(site)
@@ -1338,6 +1464,7 @@ PARTS = {
     "grid": lambda site: play_in_browser(site, GridSession),
     "told": lambda site: play_in_browser(site, told_test.ToldSession),
     "site": site_test.run,
+    "pad": lambda site: play_in_browser(site, PadSession),
 }
 
 

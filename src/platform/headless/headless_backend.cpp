@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
@@ -51,6 +52,34 @@ void HeadlessBackend::MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, in
   Push(std::move(step));
 }
 
+void HeadlessBackend::PadAt(std::uint64_t ms, int pad, ::PadButton button, bool down) {
+  Step step;
+  step.kind = Step::PadButton;
+  step.pad = pad;
+  step.button = button;
+  step.down = down;
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
+void HeadlessBackend::StickAt(std::uint64_t ms, int pad, int x, int y) {
+  Step step;
+  step.kind = Step::PadStick;
+  step.pad = pad;
+  step.x = x;
+  step.y = y;
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
+void HeadlessBackend::PadRemovedAt(std::uint64_t ms, int pad) {
+  Step step;
+  step.kind = Step::PadRemoved;
+  step.pad = pad;
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
 std::size_t HeadlessBackend::PendingSteps() const { return script_.size(); }
 
 void HeadlessBackend::Deliver(std::uint64_t until) {
@@ -68,6 +97,9 @@ void HeadlessBackend::Deliver(std::uint64_t until) {
         break;
       }
       case Step::Close: ReportCloseRequest(); break;
+      case Step::PadButton: ReportPadButton(step.pad, step.button, step.down); break;
+      case Step::PadStick: ReportPadStick(step.pad, step.x, step.y); break;
+      case Step::PadRemoved: ReportPadRemoved(step.pad); break;
     }
     idlePolls_ = 0;
   }
@@ -134,9 +166,13 @@ void HeadlessBackend::Pump() {
 
 void HeadlessBackend::Idle() {
   if (OnPoll) OnPoll(*this);
-  if (!script_.empty()) {
-    // Nothing happens until the next scripted step: skip straight to it.
-    nowUs_ = std::max(nowUs_, script_.front().atUs);
+  const std::optional<std::uint64_t> repeatUs = PadRepeatDueUs();
+  if (!script_.empty() || repeatUs) {
+    // Nothing happens until the next scripted step or repeat: skip straight
+    // to it.
+    std::uint64_t nextUs = script_.empty() ? *repeatUs : script_.front().atUs;
+    if (repeatUs) nextUs = std::min(nextUs, *repeatUs);
+    nowUs_ = std::max(nowUs_, nextUs);
     return;
   }
   if (OnIdle) {

@@ -28,9 +28,15 @@ class HeadlessBackend : public Backend {
   // One scripted input. Delivered when the program next polls (takes events)
   // at or after `atUs` on the virtual clock.
   struct Step {
-    enum Kind { KeyCodes, MouseState, Close } kind = KeyCodes;
+    enum Kind { KeyCodes, MouseState, Close, PadButton, PadStick, PadRemoved } kind = KeyCodes;
     std::string codes;  // KeyCodes: raw DOS key-code bytes, in order
     MouseSample mouse;  // MouseState: the new buttons and position
+    // PadButton, PadStick, PadRemoved: which pad; its button and whether it
+    // went down, or its stick's axes.
+    int pad = 0;
+    ::PadButton button = ::PadButton::South;
+    bool down = false;
+    int x = 0, y = 0;
     std::uint64_t atUs = 0;
   };
 
@@ -81,6 +87,10 @@ class HeadlessBackend : public Backend {
   void CloseAt(std::uint64_t ms);
   void KeysAt(std::uint64_t ms, std::string_view codes);
   void MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y);
+  // A gamepad: a control down or up, its left stick's axes, the pad gone.
+  void PadAt(std::uint64_t ms, int pad, ::PadButton button, bool down);
+  void StickAt(std::uint64_t ms, int pad, int x, int y);
+  void PadRemovedAt(std::uint64_t ms, int pad);
   std::size_t PendingSteps() const;
 
   // Called whenever the program polls and nothing is left in the script (with
@@ -95,7 +105,8 @@ class HeadlessBackend : public Backend {
   std::function<void(HeadlessBackend&)> OnPoll;
 
   // --- each device, and what happened on it ----------------------------------------
-  // The virtual clock: waits advance it, idle polls skip to the next step.
+  // The virtual clock: waits advance it, idle polls skip to the next step
+  // (or to a held pad direction's next repeat, when that comes first).
   std::uint64_t NowUs() override;
   void Wait(std::uint32_t ms) override;
   const std::vector<WaitEvent>& Waits() const;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/sdl/close_signals.h"
@@ -75,6 +76,7 @@ SdlBackend::~SdlBackend() {
   audio_.Close();
   text_.Hide();
   display_.Close();
+  events_.Stop();
   SDL_Quit();
   RemoveCloseSignals();
   console_.Finish();
@@ -220,6 +222,11 @@ void SdlBackend::Idle() {
     ms = ms < 0 ? untilFrame : std::min(ms, untilFrame);
   }
   if (!audio_.HoldIfSilent()) ms = ms < 0 ? SoundCheckMs : std::min(ms, SoundCheckMs);
+  if (const std::optional<std::uint64_t> repeatUs = PadRepeatDueUs()) {
+    // A direction held on a pad repeats then.
+    const auto untilRepeat = static_cast<int>((clock_.RealUsUntil(*repeatUs) + 999) / 1000);
+    ms = ms < 0 ? untilRepeat : std::min(ms, untilRepeat);
+  }
   events_.Block(ms);
   clock_.WaitForInput();
   audio_.Reach(clock_.NowUs());
@@ -282,6 +289,14 @@ void SdlBackend::PointerMoved(int windowX, int windowY) {
 void SdlBackend::ButtonPressed(std::uint16_t button) { ReportButtonDown(button); }
 
 void SdlBackend::ButtonReleased(std::uint16_t button) { ReportButtonUp(button); }
+
+void SdlBackend::PadButtonChanged(int pad, PadButton button, bool down) {
+  ReportPadButton(pad, button, down);
+}
+
+void SdlBackend::PadStickMoved(int pad, int x, int y) { ReportPadStick(pad, x, y); }
+
+void SdlBackend::PadRemoved(int pad) { ReportPadRemoved(pad); }
 
 // --- text channel ------------------------------------------------------------------
 

@@ -100,6 +100,7 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   SDL_Window* Window() const { return display_.Window(); }
   std::uint64_t Presents() const { return display_.Presents(); }
   bool AudioOpen() const { return audio_.IsOpen(); }
+  std::size_t PadsOpen() const { return events_.PadsOpen(); }
 
  private:
   // --- Backend -----------------------------------------------------------------
@@ -113,6 +114,9 @@ class SdlBackend : public Backend, private SdlEventSource::Listener {
   void PointerMoved(int windowX, int windowY) override;
   void ButtonPressed(std::uint16_t button) override;
   void ButtonReleased(std::uint16_t button) override;
+  void PadButtonChanged(int pad, PadButton button, bool down) override;
+  void PadStickMoved(int pad, int x, int y) override;
+  void PadRemoved(int pad) override;
 
   // Shows what is due (SdlDisplay::PresentDue), and has the next take pump
   // if that presented.

@@ -10,14 +10,21 @@
 //   read some into its queue (ConnectionUsed), or now and then anyway.
 // - A close request (the window closed, Ctrl+C, a signal) is told once each
 //   time and stays set: the program is ending.
+// - Gamepads (SDL's game controllers: any pad SDL has a mapping for) are
+//   opened as they come, before or during the run, and told as facts. A pad
+//   plugged in wakes a sleep (the input devices' folder is watched); while
+//   one is open, a sleep wakes every PadPollMs to let SDL read it, as SDL
+//   offers nothing to wait on. With no pad nothing of this wakes anything.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string_view>
 
+#include "platform/pad_mapping.h"
 #include "platform/sdl/keymap.h"
 
 class SdlEventSource {
@@ -34,6 +41,11 @@ class SdlEventSource {
     virtual void PointerMoved(int windowX, int windowY) = 0;  // window pixels
     virtual void ButtonPressed(std::uint16_t button) = 0;     // MouseSample::Buttons bits
     virtual void ButtonReleased(std::uint16_t button) = 0;
+    // A pad's control, its left stick (axes -32768..32767), the pad gone;
+    // `pad` is SDL's instance id of the pad.
+    virtual void PadButtonChanged(int pad, PadButton button, bool down) = 0;
+    virtual void PadStickMoved(int pad, int x, int y) = 0;
+    virtual void PadRemoved(int pad) = 0;
 
    protected:
     ~Listener() = default;
@@ -66,10 +78,24 @@ class SdlEventSource {
   bool CloseRequested() const { return closeRequested_; }
   // How many SDL events were taken: something happened.
   std::uint64_t Handled() const { return handled_; }
+  // Pads open now.
+  std::size_t PadsOpen() const { return pads_.size(); }
+  // Closes the pads, before SDL goes.
+  void Stop();
 
  private:
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    int x = 0, y = 0;  // the left stick
+  };
+
   void Pump();
   void RequestClose();
+  void OpenPad(int deviceIndex);
+  void ClosePad(SDL_JoystickID id);
+  // Takes what the watch on the input devices' folder saw: SDL is pumped
+  // next, so that it finds a pad plugged in.
+  void TakeDeviceNews();
 
   Listener& listener_;
   const RealClock realUs_;
@@ -80,4 +106,7 @@ class SdlEventSource {
   std::uint64_t handled_ = 0;
   KeyTranslator keys_;
   bool closeRequested_ = false;
+  bool padsStarted_ = false;
+  std::map<SDL_JoystickID, Pad> pads_;
+  int devicesWatchFd_ = -1;  // inotify on the input devices' folder, or -1
 };

@@ -32,6 +32,8 @@ void Poll(Backend& backend, PollKind kind, std::uint32_t ms) {
     EndRecordedPoll(kind, ms, backend.NowUs() - before);
     SaveAfterInput();
   }
+  // Played or live, at the same program time: the same repeats.
+  backend.TickPads(backend.NowUs());
   CheckCloseRequest(backend);
 }
 

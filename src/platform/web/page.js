@@ -1,10 +1,10 @@
 // The page's side of the browser backend, as plain scripts run before the
 // program (emcc's --pre-js), each one object with one job: the display
-// (display.js), input (input.js), the sound (sound.js, with the worklet
-// speaker.js), the program's sleep (sleep.js), a new version and the service
-// worker (version.js), the kept run (journal.js), the board for screen
-// readers (grid.js), the game's texts for them (announce.js) and the match
-// shared as a link (share.js). This one
+// (display.js), input (input.js), gamepads (gamepad.js), the sound
+// (sound.js, with the worklet speaker.js), the program's sleep (sleep.js), a
+// new version and the service worker (version.js), the kept run
+// (journal.js), the board for screen readers (grid.js), the game's texts for
+// them (announce.js) and the match shared as a link (share.js). This one
 // gives the program its command line. The backend's calls land in those
 // objects (web_backend.cpp, web_entry.cpp).
 /* global Module */

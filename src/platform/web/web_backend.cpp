@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/surface.h"
@@ -196,6 +197,11 @@ void WebBackend::Idle() {
   // still to go up wakes it: the page sets no timer at all meanwhile.
   idle_.Poll(activity_);
   std::int64_t ms = idle_.WaitingForInput() ? UntilInput : std::int64_t{1} << (idle_.Streak() - 1);
+  if (const std::optional<std::uint64_t> repeatUs = PadRepeatDueUs()) {
+    // A direction held on a pad repeats then.
+    const auto untilRepeat = static_cast<std::int64_t>((clock_.RealUsUntil(*repeatUs) + 999) / 1000);
+    ms = ms == UntilInput ? untilRepeat : std::min(ms, untilRepeat);
+  }
   if (!frames_.Empty()) {
     // A frame that goes up a refresh after the one before it.
     const auto untilFrame = static_cast<std::int64_t>((RealUsUntilNextFrame(frames_, clock_) + 999) / 1000);
@@ -210,6 +216,21 @@ void WebBackend::Idle() {
 // --- keyboard and mouse ---------------------------------------------------------------------
 
 void WebBackend::SetPointerVisible(bool visible) { kelmory_page_pointer_visible(visible ? 1 : 0); }
+
+void WebBackend::PadButtonChanged(int pad, PadButton button, bool down) {
+  ++activity_;
+  ReportPadButton(pad, button, down);
+}
+
+void WebBackend::PadStickMoved(int pad, int x, int y) {
+  ++activity_;
+  ReportPadStick(pad, x, y);
+}
+
+void WebBackend::PadGone(int pad) {
+  ++activity_;
+  ReportPadRemoved(pad);
+}
 
 // A page cannot move the system pointer: only the logical position moves,
 // which counts as input for the idle streak.
@@ -274,6 +295,19 @@ EMSCRIPTEN_KEEPALIVE int kelmory_key_down(int modifiers) {
   press.meta = (modifiers & 8) != 0;
   press.repeat = (modifiers & 16) != 0;
   return WebBackend::Running()->KeyDown(press).browserKeeps ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kelmory_pad_button(int pad, int button, int down) {
+  if (WebBackend::Running() == nullptr || button < 0 || button >= PadButtonCount) return;
+  WebBackend::Running()->PadButtonChanged(pad, static_cast<PadButton>(button), down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelmory_pad_stick(int pad, int x, int y) {
+  if (WebBackend::Running() != nullptr) WebBackend::Running()->PadStickMoved(pad, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelmory_pad_removed(int pad) {
+  if (WebBackend::Running() != nullptr) WebBackend::Running()->PadGone(pad);
 }
 
 EMSCRIPTEN_KEEPALIVE void kelmory_pointer(int x, int y, int buttons) {

@@ -32,6 +32,11 @@ class WebBackend : public Backend {
   // The buttons held now (MouseSample bits); the change is reported as presses
   // and releases.
   void ButtonsChanged(std::uint16_t held);
+  // A pad's control went down or up, its left stick moved, the pad went
+  // (`pad`: the Gamepad API's index).
+  void PadButtonChanged(int pad, PadButton button, bool down);
+  void PadStickMoved(int pad, int x, int y);
+  void PadGone(int pad);
   void SetPointerVisible(bool visible) override;
 
   // --- the canvas ----------------------------------------------------------------
