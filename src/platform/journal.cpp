@@ -133,6 +133,9 @@ JournalError ReadJournal(std::span<const std::uint8_t> bytes, Journal& journal) 
     if (polls > journal.polls) return JournalError::Damaged;
   }
   if (journal.polls - polls > JournalMaxQuietPolls) return JournalError::Damaged;
+  // No polls have the fingerprint of none: there is no run to find going
+  // otherwise, before the program has even started.
+  if (journal.polls == 0 && journal.fingerprint != FingerprintStart) return JournalError::Damaged;
   return JournalError::None;
 }
 

@@ -255,7 +255,8 @@ std::uint32_t Crc(const std::vector<std::uint8_t>& bytes, std::size_t n) {
   return ~crc;
 }
 
-std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_t polls) {
+std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_t polls,
+                                    std::uint32_t fingerprint = FingerprintStart) {
   JournalRecorder recorder(JournalStart{});
   std::vector<std::uint8_t> bytes = recorder.Bytes(false);
   bytes.resize(bytes.size() - TrailerSize);
@@ -264,7 +265,7 @@ std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_
   bytes.insert(bytes.end(), mark, mark + 4);
   bytes.push_back(0);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(polls >> (8 * i)));
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(FingerprintStart >> (8 * i)));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(fingerprint >> (8 * i)));
   const std::uint32_t crc = Crc(bytes, bytes.size());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return bytes;
@@ -324,6 +325,16 @@ TEST(Journal, PollsThatDoNotReadAsPollsAreDamageEvenWithTheRightChecksum) {
     Journal journal;
     EXPECT_EQ(ReadJournal(WithPolls(c.body, c.polls), journal), c.error) << c.what;
   }
+}
+
+// A journal of no polls has the fingerprint of none: with another one it
+// would go otherwise than recorded before the program had started.
+TEST(Journal, NoPollsWithAnotherFingerprintIsDamage) {
+  Journal journal;
+  EXPECT_EQ(ReadJournal(WithPolls({}, 0), journal), JournalError::None);
+  EXPECT_EQ(ReadJournal(WithPolls({}, 0, FingerprintStart + 1), journal), JournalError::Damaged);
+  // With polls, a fingerprint is only known once they are played.
+  EXPECT_EQ(ReadJournal(WithPolls({0x02, 0x18, 'y'}, 1, FingerprintStart + 1), journal), JournalError::None);
 }
 
 // Played, a poll that says program time moved back (more than the poll's
