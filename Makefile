@@ -19,7 +19,7 @@ DESTDIR ?=
 
 .PHONY: run test build-run build-test build-sanitize test-release test-sanitize \
 	run-release run-sanitize run-web clean install uninstall package web build-web test-web \
-	web-dist lint-web lint-cpp tree-test tree-sanitize tree-web
+	web-dist lint-web lint-cpp tree-test tree-sanitize tree-web tree-fuzz
 
 run: build-run
 	./build/release/kelmory $(ARGS)
@@ -39,8 +39,8 @@ build-run:
 # a pause), which the other tests fill. It ends with a table of its parts.
 test:
 	@started=$$(date +%s.%N) && scripts/deps.sh test web web-test && \
-	$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web && \
-	KELMORY_SUITE_STARTED=$$started $(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite
+	$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target tree-test tree-sanitize tree-web tree-fuzz && \
+	KELMORY_SUITE_STARTED=$$started $(SANITIZER_ENV) tests/suite.sh $(JOBS) build/test build/sanitize build/web build/suite build/fuzz
 
 # One part on its own.
 test-release: build-test
@@ -77,6 +77,13 @@ tree-sanitize:
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORY_WERROR=ON \
 	  -DKELMORY_SANITIZE=ON -DKELMORY_BENCH=OFF
 	+cmake --build build/sanitize
+
+# The fuzz targets (tests/fuzz): clang's libFuzzer with its sanitizers.
+tree-fuzz:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORY_WERROR=ON \
+	  -DKELMORY_FUZZ=ON -DKELMORY_TESTS=OFF -DKELMORY_BENCH=OFF -DKELMORY_BACKENDS=headless \
+	  -DKELMORY_PROGRAM_BACKEND=
+	+cmake --build build/fuzz
 
 # Installing asks for sudo only when the target folder is not writable.
 SUDO_UNLESS_WRITABLE = d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \

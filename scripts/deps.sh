@@ -15,6 +15,8 @@ for kind in "${@:-run}"; do
     package | test) need+=(dpkg-dev file) ;;&
     test)
       need+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick valgrind openbox time)
+      # The fuzz targets: clang's libFuzzer and its sanitizers.
+      need+=(clang-14 libclang-rt-14-dev)
       # The end-to-end tests' driver types and clicks through XTEST.
       need+=(libxtst-dev)
       # Keeps what was compiled across the test builds and fresh clones.

@@ -9,19 +9,22 @@
 # first run), the short ones fill the cores around them. It ends with a table
 # of the suite's parts and their times.
 #
-# Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR
+# Usage: tests/suite.sh JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR [FUZZ-BUILD]
 # The suite's folder gets a CTestTestfile.cmake naming the two builds and the
 # browser parts; its Testing/ keeps the timings for the next run. With
 # KELMORY_SUITE_STARTED (seconds since the epoch) the table also says how long
 # the steps before the tests took.
 set -euo pipefail
-[ $# = 5 ] || { echo "usage: $0 JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR" >&2; exit 2; }
+[ $# = 5 ] || [ $# = 6 ] || { echo "usage: $0 JOBS RELEASE-BUILD SANITIZER-BUILD WEB-SITE SUITE-DIR [FUZZ-BUILD]" >&2; exit 2; }
 started=$(date +%s.%N)
 jobs=$1
 release=$(realpath "$2")
 sanitize=$(realpath "$3")
 site=$(realpath "$4")
 source_dir=$(realpath "$(dirname "$0")/..")
+# The fuzz targets' build (clang's libFuzzer), when given: its short runs.
+fuzz=""
+[ $# = 6 ] && fuzz=$(realpath "$6")
 mkdir -p "$5"
 cd "$5"
 
@@ -38,6 +41,7 @@ set_tests_properties(lint.cpp lint.web PROPERTIES LABELS "lint")
 # is cut off only when it hangs. The desktop program of the release build
 # reviews the page's runs (part review).
 EOT
+if [ -n "$fuzz" ]; then echo "subdirs(\"$fuzz\")" >>CTestTestfile.cmake; fi
 # web_test.py names its parts, the longest first: started first on a first run.
 mapfile -t parts < <(/usr/bin/python3 "$source_dir/tests/web/web_test.py" --list-parts)
 [ ${#parts[@]} -gt 0 ] || { echo "web_test.py lists no parts" >&2; exit 1; }

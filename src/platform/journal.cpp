@@ -20,6 +20,7 @@ bool ReadPoll(Reader& in, int& pointerX, int& pointerY, std::uint64_t& quietBefo
   if (!in.Ok() || (head & 3) == 0) return false;
   quietBefore = head >> 2;
   poll.extraUs = (head & 1) != 0 ? UnZigZag(in.Varint()) : 0;
+  if (poll.extraUs > JournalMaxPollMoveUs || poll.extraUs < -JournalMaxPollMoveUs) return false;
   poll.facts.clear();
   if ((head & 2) == 0) return in.Ok();
   for (;;) {
@@ -138,9 +139,14 @@ JournalError ReadJournal(std::span<const std::uint8_t> bytes, Journal& journal) 
   while (!in.AtEnd()) {
     std::uint64_t quiet = 0;
     if (!ReadPoll(in, x, y, quiet, poll)) return JournalError::Damaged;
+    if (quiet > JournalMaxQuietPolls) return JournalError::Damaged;
     polls += quiet + 1;
     if (polls > journal.polls) return JournalError::Damaged;
   }
+  if (journal.polls - polls > JournalMaxQuietPolls) return JournalError::Damaged;
+  // No polls have the fingerprint of none: there is no run to find going
+  // otherwise, before the program has even started.
+  if (journal.polls == 0 && journal.fingerprint != FingerprintStart) return JournalError::Damaged;
   return JournalError::None;
 }
 

@@ -26,6 +26,18 @@
 // Every journal ends with a trailer of this many bytes.
 constexpr std::size_t JournalTrailerSize = 17;
 
+// The most polls in a row with nothing to tell (no input, program time
+// moving only by the polls' own lengths) that a journal may hold: a run
+// makes a few hundred in a row at most, and playing the polls a few bytes
+// could otherwise claim (billions) would keep a review or a resumed page
+// busy for hours.
+constexpr std::uint32_t JournalMaxQuietPolls = 4096;
+
+// The most a poll may move program time beyond its own length, either way
+// (2^44 us, half a year): a recording has nothing near it, and the sums the
+// player makes stay in range.
+constexpr std::int64_t JournalMaxPollMoveUs = std::int64_t{1} << 44;
+
 // Which service call the program made into the backend.
 enum class PollKind : std::uint8_t { Pump, Idle, Wait };
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/program.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/services.h"
+
 namespace {
 
 InputFact Keys(std::string codes) {
@@ -251,7 +255,8 @@ std::uint32_t Crc(const std::vector<std::uint8_t>& bytes, std::size_t n) {
   return ~crc;
 }
 
-std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_t polls) {
+std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_t polls,
+                                    std::uint32_t fingerprint = FingerprintStart) {
   JournalRecorder recorder(JournalStart{});
   std::vector<std::uint8_t> bytes = recorder.Bytes(false);
   bytes.resize(bytes.size() - TrailerSize);
@@ -260,7 +265,7 @@ std::vector<std::uint8_t> WithPolls(std::vector<std::uint8_t> body, std::uint32_
   bytes.insert(bytes.end(), mark, mark + 4);
   bytes.push_back(0);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(polls >> (8 * i)));
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(FingerprintStart >> (8 * i)));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(fingerprint >> (8 * i)));
   const std::uint32_t crc = Crc(bytes, bytes.size());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return bytes;
@@ -283,6 +288,34 @@ TEST(Journal, PollsThatDoNotReadAsPollsAreDamageEvenWithTheRightChecksum) {
       {"a button of no mouse", {0x02, 0x8B}, 1, JournalError::Damaged},
       {"the pointer off the screen", {0x02, 0x09, 0x01, 0x00}, 1, JournalError::Damaged},
       {"a fact without its last mark", {0x02, 0x05}, 1, JournalError::Damaged},
+      // Quiet polls, at most JournalMaxQuietPolls (4096) in a row: after
+      // the last poll written, before one, or with none written at all.
+      {"4096 quiet polls after the last", {0x02, 0x18, 'y'}, 1 + 4096, JournalError::None},
+      {"4097 quiet polls after the last", {0x02, 0x18, 'y'}, 1 + 4097, JournalError::Damaged},
+      {"4096 quiet polls before a key", {0x82, 0x80, 0x01, 0x18, 'y'}, 4097, JournalError::None},
+      {"4097 quiet polls before a key", {0x86, 0x80, 0x01, 0x18, 'y'}, 4098, JournalError::Damaged},
+      {"billions of quiet polls before a key",
+       {0xFA, 0xFF, 0xFF, 0xFF, 0x3F, 0x18, 'y'},
+       0xFFFFFFFF,
+       JournalError::Damaged},
+      {"4096 quiet polls and nothing written", {}, 4096, JournalError::None},
+      {"4097 quiet polls and nothing written", {}, 4097, JournalError::Damaged},
+      // A poll moves program time by at most JournalMaxPollMoveUs (2^44 us)
+      // beyond its own length, either way.
+      {"time moved by 2^44 us", {0x01, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08}, 1, JournalError::None},
+      {"time moved by 2^44 + 1 us",
+       {0x01, 0x82, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08},
+       1,
+       JournalError::Damaged},
+      {"time moved back by 2^44 us", {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 1, JournalError::None},
+      {"time moved back by 2^44 + 1 us",
+       {0x01, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08},
+       1,
+       JournalError::Damaged},
+      {"time moved by the most a number holds",
+       {0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+       1,
+       JournalError::Damaged},
       {"a number that never ends",
        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
        1,
@@ -292,6 +325,30 @@ TEST(Journal, PollsThatDoNotReadAsPollsAreDamageEvenWithTheRightChecksum) {
     Journal journal;
     EXPECT_EQ(ReadJournal(WithPolls(c.body, c.polls), journal), c.error) << c.what;
   }
+}
+
+// A journal of no polls has the fingerprint of none: with another one it
+// would go otherwise than recorded before the program had started.
+TEST(Journal, NoPollsWithAnotherFingerprintIsDamage) {
+  Journal journal;
+  EXPECT_EQ(ReadJournal(WithPolls({}, 0), journal), JournalError::None);
+  EXPECT_EQ(ReadJournal(WithPolls({}, 0, FingerprintStart + 1), journal), JournalError::Damaged);
+  // With polls, a fingerprint is only known once they are played.
+  EXPECT_EQ(ReadJournal(WithPolls({0x02, 0x18, 'y'}, 1, FingerprintStart + 1), journal), JournalError::None);
+}
+
+// Played, a poll that says program time moved back (more than the poll's
+// own length) leaves it where it was: a journal cannot turn the clock back.
+TEST(Journal, APollCannotTurnProgramTimeBack) {
+  Journal journal;
+  // One poll, time moved by -64 us (zigzag 127); the run starts at 0.
+  ASSERT_EQ(ReadJournal(WithPolls({0x01, 0x7F}, 1), journal), JournalError::None);
+  HeadlessBackend io;
+  RunJournal run;
+  run.play = &journal;
+  run.pace = JournalPace::AtOnce;
+  RunProgram(io, 0, nullptr, ProgramSequence, run);
+  EXPECT_LT(io.NowUs(), 1000000u);
 }
 
 TEST(Journal, EveryErrorHasItsLine) {

@@ -20,7 +20,8 @@ from a temporary folder, which the story changes as a host would:
 service worker written anew by the build's own generator; the page shows
 which build each file it runs came from.
 
-And the site's files: none of the tests' code in them; and the archive for
+And the site's files: none of the tests' code in them; 100 KiB at most,
+each compressed by gzip -9; and the archive for
 web hosts (scripts/web_dist.sh): every file of the site, each with a gzip and
 a brotli copy that unpack to it, and nothing else.
 """
@@ -134,6 +135,10 @@ def make_build_b(site, folder):
 
 # How long a page waiting for input is watched for anything it does.
 QuietSeconds = 10
+
+# The most the site's files may come to, each compressed by gzip -9: what a
+# first visit fetches.
+MaxSiteBytes = 100 * 1024
 
 # Starts after which a new build that waits must have taken over.
 MaxStartsForNewBuild = 6
@@ -396,6 +401,14 @@ class SiteFiles(Story):
                          b"window.kelmory="):
                 self.check(mark not in content, f"{name} has {mark.decode()}")
 
+    def case_site_size(self):
+        """Every file of the site (the service worker fetches them all), each compressed by gzip -9, comes to 100 KiB at most."""
+        sizes = {name: len(gzip.compress(file_bytes(self.site, name), compresslevel=9, mtime=0))
+                 for name in sorted(os.listdir(self.site))}
+        total = sum(sizes.values())
+        print(f"     the site: {total} bytes compressed ({total / 1024:.1f} KiB)", flush=True)
+        self.check(total <= MaxSiteBytes, f"{total} bytes compressed, over {MaxSiteBytes}: {sizes}")
+
     def case_web_dist_archive(self):
         """The archive for hosts: one folder, each site file with a gzip and a brotli copy of it, nothing else."""
         work = tempfile.mkdtemp(prefix="kelmory-dist-")
@@ -422,7 +435,7 @@ class SiteFiles(Story):
             shutil.rmtree(work, ignore_errors=True)
 
     def run(self):
-        super().run(["no_test_code", "web_dist_archive"])
+        super().run(["no_test_code", "site_size", "web_dist_archive"])
 
 
 def run(site):

@@ -1,5 +1,6 @@
 #include "platform/services/journal_playing.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/backend.h"
@@ -108,7 +109,9 @@ bool PlayPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   }
   const std::uint64_t before = backend.NowUs();
   const std::int64_t ownUs = kind == PollKind::Wait ? std::int64_t{ms} * 1000 : 0;
-  const std::uint64_t target = before + static_cast<std::uint64_t>(ownUs + poll->extraUs);
+  // Program time never goes back, whatever a journal says.
+  const std::uint64_t target =
+      before + static_cast<std::uint64_t>(std::max<std::int64_t>(0, ownUs + poll->extraUs));
   if (j.setup.pace == JournalPace::RealTime) {
     // The backend shows and sounds what the program did, for as long as the
     // poll took when recorded.
