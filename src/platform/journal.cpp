@@ -33,11 +33,18 @@ bool ReadPoll(Reader& in, int& pointerX, int& pointerY, std::uint64_t& quietBefo
         fact.codes = in.Bytes(small != 0 ? small : in.Varint());
         if (fact.codes.empty()) return false;
         break;
-      case TagPointer:
+      case TagPointer: {
         fact.kind = InputFact::Kind::Pointer;
-        pointerX += static_cast<int>(UnZigZag(in.Varint()));
-        pointerY += static_cast<int>(UnZigZag(in.Varint()));
+        // A step is no longer than the screen: one longer cannot end on it,
+        // and added it could overflow.
+        const std::int64_t dx = UnZigZag(in.Varint());
+        const std::int64_t dy = UnZigZag(in.Varint());
+        if (dx <= -ScreenWidth || dx >= ScreenWidth || dy <= -ScreenHeight || dy >= ScreenHeight)
+          return false;
+        pointerX += static_cast<int>(dx);
+        pointerY += static_cast<int>(dy);
         break;
+      }
       case TagPointerNear:
         fact.kind = InputFact::Kind::Pointer;
         pointerX += small - 8;

@@ -287,6 +287,15 @@ TEST(Journal, PollsThatDoNotReadAsPollsAreDamageEvenWithTheRightChecksum) {
       {"no key at all", {0x02, 0x08, 0x00}, 1, JournalError::Damaged},
       {"a button of no mouse", {0x02, 0x8B}, 1, JournalError::Damaged},
       {"the pointer off the screen", {0x02, 0x09, 0x01, 0x00}, 1, JournalError::Damaged},
+      // To x = 10, then a step of 2^31 - 4: added, it would overflow.
+      {"a pointer step past any screen",
+       {0x02, 0x01, 0x14, 0x00, 0x09, 0xF8, 0xFF, 0xFF, 0xFF, 0x0F, 0x00},
+       1,
+       JournalError::Damaged},
+      {"a pointer step of the most a varint holds",
+       {0x02, 0x09, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00},
+       1,
+       JournalError::Damaged},
       {"a fact without its last mark", {0x02, 0x05}, 1, JournalError::Damaged},
       // Quiet polls, at most JournalMaxQuietPolls (4096) in a row: after
       // the last poll written, before one, or with none written at all.
