@@ -24,8 +24,9 @@ the parts side by side):
   after the sound question, with sound on (its tones exact after a click
   starts it) and in a battle; "New game"; kept games damaged, of another
   version and cut short.
-- site: the site as a web app (site_test.py): installable, played offline, a
-  new build taking over.
+- site: the site as a web app (site_test.py): installable, played offline,
+  waiting without timers.
+- site-update: a new build taking over, and the site's files.
 
 Prints one line a case and "N passed, N failed"; the exit status is 1 when a
 case failed.
@@ -836,7 +837,8 @@ PARTS = {
     "resume": lambda site: play_in_browser(site, ResumeSession),
     "play": lambda site: play_in_browser(site, Session),
     "kept": lambda site: play_in_browser(site, KeptGameSession),
-    "site": site_test.run,
+    "site": lambda site: site_test.run(site, site_test.INSTALLED),
+    "site-update": lambda site: site_test.run(site, site_test.UPDATES),
 }
 
 
