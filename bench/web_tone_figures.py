@@ -96,7 +96,7 @@ def play(server, row, sounds, stalls):
     t0 = time.monotonic()
     c0 = cpu_jiffies()
     if row == "busy":
-        busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2 * os.cpu_count())]
+        busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2 * cores())]
     b = Browser()
     try:
         b.driver.get(server.url())
@@ -164,11 +164,16 @@ def play(server, row, sounds, stalls):
     return result
 
 
+def cores():
+    """The cores this script may run on (taskset), as nproc counts them."""
+    return len(os.sched_getaffinity(0))
+
+
 def describe(row, r):
     if row == "quiet":
         return "quiet"
     if row == "busy":
-        return f"{2 * os.cpu_count()} busy loops"
+        return f"{2 * cores()} busy loops"
     n, lo, hi = r["stalls"]
     return f"main thread held up {row.split('-')[1]} ms at {n} random moments ({lo:.0f}-{hi:.0f} ms)"
 
@@ -200,7 +205,7 @@ def main():
         server.close()
     rate = next(iter(results.values()))["rate"]
     print(f"\nTone lengths of the browser edition ({folder}) in headless Chromium, recorded at {rate} Hz, "
-          f"{os.cpu_count()} cores;\neach run: the title tune and a game with at least {sounds} clicks and beeps.\n")
+          f"{cores()} cores;\neach run: the title tune and a game with at least {sounds} clicks and beeps.\n")
     print("| Run | machine CPU busy | load avg | tones | off by >= 1 sample | worst (samples) | tune rests off "
           "| sounds asked / not heard | asked lengths off | long tasks during a sound | seconds |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
