@@ -32,7 +32,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
 sys.path.insert(0, here)
-from kelmory_browser import Browser, Keys, Server, BLUE, BROWN, MAGENTA  # noqa: E402
+from kelmory_browser import Browser, Keys, Server, at, BLUE, BROWN, MAGENTA  # noqa: E402
 import tone_lengths  # noqa: E402
 
 ROWS = ("quiet", "busy", "stall-60", "stall-150")
@@ -117,16 +117,21 @@ def play(server, row, sounds, stalls):
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{row}: not {sounds} clicks and beeps in time")
             attempt(b)
+        # Esc asks to quit; at the play-again question it answers no and
+        # the program ends by itself.
         for _ in range(5):
+            if b.js("return kelmoryProbe.ended"):
+                break
             b.keys(Keys.ESCAPE)
             try:
-                b.wait_colour(5, 5, BROWN, 5, "the quit question")
+                b.wait(f"kelmoryProbe.ended || {at(5, 5, BROWN)}", 5, "the quit question")
+                if not b.js("return kelmoryProbe.ended"):
+                    b.keys("y")
                 break
             except TimeoutError:
                 pass
         else:
-            raise TimeoutError(f"{row}: Esc did not bring the quit question")
-        b.keys("y")
+            raise TimeoutError(f"{row}: Esc did not bring the quit question (pixel 5,5: {b.js('return kelmoryProbe.rgbAt(5, 5)')})")
         b.wait("kelmoryProbe.ended", 10, "the program's end")
         asked = b.js("return kelmoryBench.tones")
         want = len(tone_lengths.asked_sounds([(us, hz) for us, hz, _ in asked]))
