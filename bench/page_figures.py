@@ -6,13 +6,17 @@ bench/journal_web_figures.py).
   browser's own UI pages among them, which can use far more CPU than the
   page), so the page's is found by a short busy loop run in it, as the
   renderer whose CPU time grows by about the loop's length.
-- Its CPU share and wake-ups (context switches of all its threads) over a
-  window in which nothing is asked of the page.
+- Its CPU share and wake-ups (the time slices of all its threads, from
+  schedstat) over a window in which nothing is asked of the page, with the
+  threads that woke by name.
 - The reference: a static page of the same size, a 640x480 canvas whose
   picture one inline script puts up, served from a server of its own on
   127.0.0.1 (the same site as the game's for the browser: the port does
   not count), so that a figure of the game's page stands beside the same
   figure of a page that does nothing, taken in the same browser and run.
+  On a key it puts the whole picture up again with a square moved, at once
+  in the key's handler (the least a page does to answer a key with a new
+  frame), and keeps the time from the key event's stamp to that frame.
 """
 import os
 import shutil
@@ -32,8 +36,25 @@ body { display: flex; align-items: center; justify-content: center; }</style></h
 <script>
   const pixels = new Uint8ClampedArray(640 * 480 * 4);
   for (let i = 0; i < pixels.length; i += 4) pixels.set([0x00, 0xaa, 0x00, 0xff], i);
-  document.getElementById('screen').getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, 640, 480), 0, 0);
+  const context = document.getElementById('screen').getContext('2d', {alpha: false});
+  context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
   window.staticFrameMs = performance.now();
+  // A key moves a white square one step and the whole picture goes up again.
+  window.staticKeyToFrameMs = [];
+  let at = 0;
+  const square = (x, rgba) => {
+    for (let y = 200; y < 262; ++y) {
+      for (let i = (y * 640 + x) * 4, end = i + 62 * 4; i < end; i += 4) pixels.set(rgba, i);
+    }
+  };
+  window.addEventListener('keydown', (event) => {
+    square(186 + 62 * at, [0x00, 0xaa, 0x00, 0xff]);
+    at = (at + 1) % 5;
+    square(186 + 62 * at, [0xff, 0xff, 0xff, 0xff]);
+    context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+    window.staticKeyToFrameMs.push(performance.now() - event.timeStamp);
+    event.preventDefault();
+  });
 </script></body></html>
 """
 
@@ -95,29 +116,39 @@ def cpu_ticks(pid):
         return 0
 
 
-def wake_ups(pid):
-    """Context switches of each of a process's threads so far (by thread
-    id): each is a thread going to sleep or being put off the core, about
-    one a wake-up."""
-    counts = {}
+def threads(pid):
+    """Each thread of a process now (by thread id): its name, the
+    nanoseconds it has run and its time slices so far (schedstat: a slice
+    begins each time the thread is put on a core, about one a wake-up)."""
+    found = {}
     try:
         tasks = os.listdir(f"/proc/{pid}/task")
     except OSError:
-        return counts
+        return found
     for tid in tasks:
         try:
-            with open(f"/proc/{pid}/task/{tid}/status") as f:
-                counts[tid] = sum(int(line.split()[1]) for line in f
-                                  if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
-        except OSError:
-            pass
-    return counts
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                ran_ns, _, slices = map(int, f.read().split())
+        except (OSError, ValueError):
+            continue
+        found[tid] = (name, ran_ns, slices)
+    return found
 
 
-def wake_ups_since(pid, before):
-    """Context switches since `before` (wake_ups) of the threads there now;
-    those of a thread that ended meanwhile are not counted."""
-    return sum(n - before.get(tid, 0) for tid, n in wake_ups(pid).items())
+def threads_since(pid, before):
+    """CPU nanoseconds and wake-ups since `before` (threads) of the threads
+    there now, in all and by thread name; a thread that ended meanwhile is
+    not counted."""
+    ran, woke, by_name = 0, 0, {}
+    for tid, (name, ran_ns, slices) in threads(pid).items():
+        _, ran0, slices0 = before.get(tid, (name, 0, 0))
+        ran += ran_ns - ran0
+        woke += slices - slices0
+        if slices > slices0:
+            by_name[name] = by_name.get(name, 0) + slices - slices0
+    return ran, woke, by_name
 
 
 BUSY_MS = 400
@@ -137,31 +168,37 @@ def page_renderer(b):
     return pid
 
 
-def quiet_share(b, seconds, slice_seconds=5, probe=True):
+def quiet_share(b, seconds, slice_seconds=5, probe=True, pid=None):
     """The page's own renderer over `seconds` in which nothing is asked of
     it (after a second for the busy loop that finds it to be over): CPU in
     % of one core in all and in the median slice of `slice_seconds` (a burst
-    of the browser's own work stands out against it), wake-ups a second,
-    and, with the game's probe, the timers the page set and the times the
-    program woke meanwhile."""
-    pid = page_renderer(b)
-    time.sleep(1)  # the busy loop's last work, off the window
+    of the browser's own work stands out against it), wake-ups a second and
+    which threads woke, and, with the game's probe, the timers the page set
+    and the times the program woke meanwhile. CPU and wake-ups are every
+    thread's schedstat, to the nanosecond. With `pid` (the renderer found
+    before) no busy loop is run."""
+    if pid is None:
+        pid = page_renderer(b)
+        time.sleep(1)  # the busy loop's last work, off the window
     look = "return [kelmoryProbe.timersSet, kelmoryProbe.idleCount]"
     marks = b.js(look) if probe else None
-    ticks, woke, started = cpu_ticks(pid), wake_ups(pid), time.monotonic()
-    slices, last = [], ticks
+    before, started = threads(pid), time.monotonic()
+    slices, last = [], 0
     slice_seconds = min(slice_seconds, seconds)
     for _ in range(int(seconds / slice_seconds)):
         time.sleep(slice_seconds)  # the measurement's window, not a wait for the page
-        now = cpu_ticks(pid)
+        now = threads_since(pid, before)[0]
         slices.append(now - last)
         last = now
     span = time.monotonic() - started
+    ran, woke, by_name = threads_since(pid, before)
     figures = {
-        "cpu": 100 * (cpu_ticks(pid) - ticks) / (span * TICKS),
-        "median_slice": 100 * statistics.median(slices) / (slice_seconds * TICKS),
-        "largest_slice_ms": max(slices) * 1000 // TICKS,
-        "wake_ups": wake_ups_since(pid, woke) / span,
+        "pid": pid,
+        "cpu": 100 * ran / (span * 1e9),
+        "median_slice": 100 * statistics.median(slices) / (slice_seconds * 1e9),
+        "largest_slice_ms": max(slices) / 1e6,
+        "wake_ups": woke / span,
+        "threads": sorted(by_name.items(), key=lambda item: -item[1]),
         "seconds": seconds,
     }
     if probe:
@@ -172,9 +209,10 @@ def quiet_share(b, seconds, slice_seconds=5, probe=True):
 
 
 def describe(figures):
-    text = (f"page's renderer {figures['cpu']:.2f}% of one core, median {min(5, figures['seconds'])} s slice "
-            f"{figures['median_slice']:.2f}%, largest slice {figures['largest_slice_ms']} ms of CPU, "
-            f"{figures['wake_ups']:.1f} wake-ups/s")
+    text = (f"page's renderer {figures['cpu']:.3f}% of one core, median {min(5, figures['seconds'])} s slice "
+            f"{figures['median_slice']:.3f}%, largest slice {figures['largest_slice_ms']:.1f} ms of CPU, "
+            f"{figures['wake_ups']:.2f} wake-ups/s (" +
+            ", ".join(f"{name} {n}" for name, n in figures["threads"][:6]) + ")")
     if "timers" in figures:
         text += f"; the page set {figures['timers']} timers, the program woke {figures['program_woke']} times"
     return text

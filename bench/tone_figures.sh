@@ -108,7 +108,8 @@ attempt() {
   local clicks until
   clicks=$(game_sounds 524)
   timeout 20 xdotool key --delay 40 "$(shuf -n 1 -e Up Down Left Right)" Return >/dev/null 2>&1
-  until=$(awk -v a="$(kel_now)" 'BEGIN { printf "%.3f", a + 3 }')
+  # 3 s on the clock kel_before reads (microseconds), not made longer for a slow machine.
+  until=$((${EPOCHREALTIME/[.,]/} + 3000000))
   while [ "$(game_sounds 524)" = "$clicks" ]; do
     kel_before "$until" || { timeout 20 xdotool key --delay 40 space y >/dev/null 2>&1; return; }
     sleep 0.05

@@ -11,13 +11,17 @@ script: bench/page_figures.py) taken in the same run:
      profile: the first visit, then a reload (from the service worker's
      copy); the static page's first visit and reload in the same browser;
   3. key press to changed frame inside the page (the keydown's time stamp to
-     the next putImageData), arrow keys in the human's turn;
+     the next putImageData), arrow keys in the human's turn, and whether
+     that frame goes up in the key event's own task; beside it the same of
+     the static page, which puts its whole picture up again in its key
+     handler;
   4. the CPU share and wake-ups of the page's own renderer process (found by
      a busy loop in the page, not the browser's own UI renderers) while the
-     game waits for input: 10 s at the sound question, 60 s in the human's
-     turn from 5 s after it began (in all, and the median 5 s slice), with
-     the timers the page set and the program's wake-ups meanwhile; then the
-     static page in the same browser for 60 s;
+     game waits for input: 10 s at the sound question, in the human's turn
+     the minute from 5 s after it began and the minute after (in all, and
+     the median 5 s slice, and which threads woke), with the timers the
+     page set and the program's wake-ups meanwhile; then the static page in
+     the same browser the same way;
   5. the tone lengths in samples, taken from the audio graph: the title tune,
      the click of Enter and the computer's move beep.
 
@@ -33,7 +37,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from kelmory_browser import (Browser, Keys, Server, tones, square_y, square_edge_x,  # noqa: E402
                              BLUE, GREEN, RED, MAGENTA, WHITE)
-from page_figures import StaticPage, describe, load_and_cores, quiet_share  # noqa: E402
+from page_figures import StaticPage, describe, load_and_cores, page_renderer, quiet_share  # noqa: E402
 
 
 def site_size(folder):
@@ -99,6 +103,14 @@ def to_human_turn(b, sound, at_question=None):
     b.wait("kelmoryProbe.idle", 5)
 
 
+# Arrow keys a person presses, at most ten a second: the page shows a frame a
+# refresh (1/60 s) after the one before at the soonest, so a key pressed
+# sooner than that after a frame is answered with the next refresh.
+PRESS_GAP_S = 0.1
+
+MINUTES = ("the first minute from 5 s in", "the minute after it")
+
+
 def waiting_and_latency(server, static, presses):
     b = Browser()
     try:
@@ -113,27 +125,70 @@ def waiting_and_latency(server, static, presses):
         # second of silence.
         b.wait("kelmoryProbe.audio === null || kelmoryProbe.audio.context.state === 'suspended'", 5)
         b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
-        # Steady waiting: the browser's own work after the page's start and
-        # the audio's suspension is over first.
-        time.sleep(5)
-        seconds = 60
-        print(f"waiting in the human's turn ({seconds} s): {describe(quiet_share(b, seconds))}")
+        # From 5 s into the wait, two minutes one after the other: the
+        # browser's own work after the page's activity (the script engine's
+        # collections, its allocator's purges) falls in the first.
+        pid = page_renderer(b)
+        time.sleep(4)
+        for minute in MINUTES:
+            print(f"waiting in the human's turn, {minute}: {describe(quiet_share(b, 60, pid=pid))}")
         b.js("kelmoryProbe.keyToFrameMs = []")
+        b.js(SAME_TASK)
         for i in range(presses):
             n = b.js("return kelmoryProbe.keyToFrameMs.length")
+            time.sleep(PRESS_GAP_S)  # the player's pace, not a wait for the page
             b.keys(Keys.ARROW_RIGHT if i % 2 == 0 else Keys.ARROW_LEFT)
             b.wait(lambda: b.js("return kelmoryProbe.keyToFrameMs.length") > n, 3, "the changed frame")
             b.wait("kelmoryProbe.idle", 3)
-        lat = sorted(b.js("return kelmoryProbe.keyToFrameMs"))
-        p90 = lat[int(0.9 * (len(lat) - 1))]
-        print(f"arrow key -> changed frame in the page: median {statistics.median(lat):.2f} ms, "
-              f"p90 {p90:.2f} ms, max {lat[-1]:.2f} ms ({len(lat)} presses)")
+        game = b.js("return kelmoryProbe.keyToFrameMs")
+        same, later = b.js("return [kelmoryKeyTask.same, kelmoryKeyTask.later]")
+        print(f"arrow key -> changed frame in the page: {latency(game)}; the frame put up in the key's own "
+              f"task {same} times, in a later task {later} times")
         b.driver.get(static.url())
         b.wait("window.staticFrameMs", 5, "the static page")
-        time.sleep(5)  # as for the game's page
-        print(f"the static page in the same browser ({seconds} s): {describe(quiet_share(b, seconds))}")
+        pid = page_renderer(b)
+        time.sleep(4)  # as for the game's page
+        for minute in MINUTES:
+            print(f"the static page in the same browser, {minute}: "
+                  f"{describe(quiet_share(b, 60, probe=False, pid=pid))}")
+        for i in range(presses):
+            time.sleep(PRESS_GAP_S)
+            b.keys(Keys.ARROW_RIGHT)
+            b.wait(f"window.staticKeyToFrameMs.length > {i}", 3, "the static page's new frame")
+        reference = b.js("return window.staticKeyToFrameMs")
+        print(f"  key -> new frame on the static page (its handler puts the picture up): {latency(reference)}; "
+              f"the page's median {statistics.median(game) / statistics.median(reference):.2f} times the static page's")
     finally:
         b.close()
+
+
+def latency(times):
+    times = sorted(times)
+    p90 = times[int(0.9 * (len(times) - 1))]
+    return (f"median {statistics.median(times):.2f} ms, p90 {p90:.2f} ms, max {times[-1]:.2f} ms "
+            f"({len(times)} presses)")
+
+
+# Whether the frame that answers a key is put up in the key event's own task
+# (in the handler, or in the microtasks after it, where the program resumes)
+# or in a later one: a message posted in the key's handler is the next task.
+SAME_TASK = """
+    window.kelmoryKeyTask = {open: false, waiting: false, same: 0, later: 0};
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => { kelmoryKeyTask.open = false; };
+    window.addEventListener('keydown', () => {
+      kelmoryKeyTask.open = kelmoryKeyTask.waiting = true;
+      channel.port2.postMessage(0);
+    }, true);
+    const present = KelmoryDisplay.present;
+    KelmoryDisplay.present = function (...args) {
+      const result = present.apply(this, args);
+      if (kelmoryKeyTask.waiting) {
+        kelmoryKeyTask.waiting = false;
+        ++kelmoryKeyTask[kelmoryKeyTask.open ? 'same' : 'later'];
+      }
+      return result;
+    };"""
 
 
 def tone_lengths(server):

@@ -32,7 +32,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
 sys.path.insert(0, here)
-from kelmory_browser import Browser, Keys, Server, BLUE, BROWN, MAGENTA  # noqa: E402
+from kelmory_browser import Browser, Keys, Server, at, BLUE, BROWN, MAGENTA  # noqa: E402
 import tone_lengths  # noqa: E402
 
 ROWS = ("quiet", "busy", "stall-60", "stall-150")
@@ -96,7 +96,7 @@ def play(server, row, sounds, stalls):
     t0 = time.monotonic()
     c0 = cpu_jiffies()
     if row == "busy":
-        busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2 * os.cpu_count())]
+        busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2 * cores())]
     b = Browser()
     try:
         b.driver.get(server.url())
@@ -117,16 +117,21 @@ def play(server, row, sounds, stalls):
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{row}: not {sounds} clicks and beeps in time")
             attempt(b)
+        # Esc asks to quit; at the play-again question it answers no and
+        # the program ends by itself.
         for _ in range(5):
+            if b.js("return kelmoryProbe.ended"):
+                break
             b.keys(Keys.ESCAPE)
             try:
-                b.wait_colour(5, 5, BROWN, 5, "the quit question")
+                b.wait(f"kelmoryProbe.ended || {at(5, 5, BROWN)}", 5, "the quit question")
+                if not b.js("return kelmoryProbe.ended"):
+                    b.keys("y")
                 break
             except TimeoutError:
                 pass
         else:
-            raise TimeoutError(f"{row}: Esc did not bring the quit question")
-        b.keys("y")
+            raise TimeoutError(f"{row}: Esc did not bring the quit question (pixel 5,5: {b.js('return kelmoryProbe.rgbAt(5, 5)')})")
         b.wait("kelmoryProbe.ended", 10, "the program's end")
         asked = b.js("return kelmoryBench.tones")
         want = len(tone_lengths.asked_sounds([(us, hz) for us, hz, _ in asked]))
@@ -164,11 +169,16 @@ def play(server, row, sounds, stalls):
     return result
 
 
+def cores():
+    """The cores this script may run on (taskset), as nproc counts them."""
+    return len(os.sched_getaffinity(0))
+
+
 def describe(row, r):
     if row == "quiet":
         return "quiet"
     if row == "busy":
-        return f"{2 * os.cpu_count()} busy loops"
+        return f"{2 * cores()} busy loops"
     n, lo, hi = r["stalls"]
     return f"main thread held up {row.split('-')[1]} ms at {n} random moments ({lo:.0f}-{hi:.0f} ms)"
 
@@ -200,7 +210,7 @@ def main():
         server.close()
     rate = next(iter(results.values()))["rate"]
     print(f"\nTone lengths of the browser edition ({folder}) in headless Chromium, recorded at {rate} Hz, "
-          f"{os.cpu_count()} cores;\neach run: the title tune and a game with at least {sounds} clicks and beeps.\n")
+          f"{cores()} cores;\neach run: the title tune and a game with at least {sounds} clicks and beeps.\n")
     print("| Run | machine CPU busy | load avg | tones | off by >= 1 sample | worst (samples) | tune rests off "
           "| sounds asked / not heard | asked lengths off | long tasks during a sound | seconds |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")

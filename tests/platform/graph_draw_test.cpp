@@ -326,6 +326,27 @@ TEST_F(DrawTest, ConvertsToCanvasBytesTooWithTheBackgroundForIndexZero) {
   EXPECT_EQ(bytes(639, 479), (std::array<std::uint8_t, 4>{0x00, 0x00, 0xAA, 0xFF}));
 }
 
+TEST_F(DrawTest, ConvertsOnlyTheRectangleAskedForHeldToTheScreen) {
+  setfillstyle(1, 4);
+  bar(0, 0, 639, 479);
+  std::vector<std::uint32_t> pixels(ScreenWidth * ScreenHeight, 7u);
+  // A rectangle over the right edge: only its part on the screen is written.
+  ConvertFrameRect(CurrentFrame(), PixelRect{630, 10, 20, 2}, pixels.data());
+  for (int y = 9; y <= 12; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const bool inside = x >= 630 && y >= 10 && y < 12;
+      EXPECT_EQ(pixels[static_cast<std::size_t>(y * ScreenWidth + x)], inside ? 0xFFAA0000u : 7u)
+          << x << "," << y;
+    }
+  }
+  std::vector<std::uint32_t> whole(ScreenWidth * ScreenHeight);
+  ConvertFrame(CurrentFrame(), whole.data());
+  ConvertFrameRect(CurrentFrame(), WholeScreen, pixels.data());
+  EXPECT_EQ(pixels, whole);
+  ConvertFrameRect(CurrentFrame(), PixelRect{}, pixels.data());
+  EXPECT_EQ(pixels, whole) << "an empty rectangle writes nothing";
+}
+
 TEST(PaletteTest, IsTheStandardSixteenColours) {
   const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,

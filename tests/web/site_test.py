@@ -6,7 +6,7 @@ from a temporary folder, which the story changes as a host would:
 - the installed app: a first visit asks the server for each file once, the
   page waiting at the sound question sets no timer, Chromium finds the page installable, and after one visit
   the page starts and plays to the first battle with the server gone and the
-  network cut;
+  network cut, where the page waiting in the human's turn sets no timer either;
 - a new build: put up over the one a browser keeps, it is refused while the
   host has only part of it, is fetched (only the files it changed), waits
   while a page runs the old one (a second page
@@ -206,14 +206,18 @@ class InstalledApp(SiteStory):
         twice = {name: n for name, n in counts.items() if n != 1}
         self.check(not twice, f"asked for more than once: {twice}: {self.server.requests_for(twice)}")
 
-    def case_waits_without_timers(self):
-        """At the sound question with no input for 10 s, the page sets no timer and the program never wakes."""
+    def stays_asleep(self):
+        """With no input for QuietSeconds, the page sets no timer and the program never wakes."""
         self.b.wait("kelmoryProbe.idle && kelmoryProbe.untilInput", 5, "the program asleep until input")
         look = "return [kelmoryProbe.timersSet, kelmoryProbe.idleCount, kelmoryProbe.frames, kelmoryProbe.untilInput]"
         before = self.b.js(look)
         time.sleep(QuietSeconds)  # nothing may happen: no condition to wait on
         after = self.b.js(look)
         self.check(after == before, f"[timers set, sleeps, frames, asleep until input] went from {before} to {after}")
+
+    def case_waits_without_timers(self):
+        """At the sound question with no input for 10 s, the page sets no timer and the program never wakes."""
+        self.stays_asleep()
 
     def case_installable(self):
         """Chromium finds the page installable: a full manifest, with icons as named, and a service worker."""
@@ -265,8 +269,15 @@ class InstalledApp(SiteStory):
         self.b.wait(f"{count(200, 0, 240, 45, GREY)} > 100", 5, 'the heading "Battle #1"')
         self.b.wait_colour(square_edge_x(3), square_y(3), WHITE, 5, "the cursor on the centre square")
 
+    def case_human_turn_waits_without_timers(self):
+        """In the human's turn, its audio stopped in the silence, with no input for 10 s: no timer, the program never wakes."""
+        # The audio's own rest is the last timer the page sets.
+        self.b.wait("kelmoryProbe.audio.context.state === 'suspended'", 3, "the audio stopped in the silence")
+        self.stays_asleep()
+
     def run(self):
-        super().run(["first_visit_downloads_once", "waits_without_timers", "installable", "offline_start", "offline_plays_to_battle_one"])
+        super().run(["first_visit_downloads_once", "waits_without_timers", "installable", "offline_start",
+                     "offline_plays_to_battle_one", "human_turn_waits_without_timers"])
 
 
 class NewBuild(SiteStory):
@@ -438,10 +449,15 @@ class SiteFiles(Story):
         super().run(["no_test_code", "site_size", "web_dist_archive"])
 
 
-def run(site):
+# The stories of each browser part (web_test.py): each part stays short.
+INSTALLED = (InstalledApp,)
+UPDATES = (NewBuild, SiteFiles)
+
+
+def run(site, stories=INSTALLED + UPDATES):
     """Runs the stories on a copy of the site folder; returns their results."""
     results = []
-    for story_type in (InstalledApp, NewBuild, SiteFiles):
+    for story_type in stories:
         story = story_type(site)
         try:
             story.run()

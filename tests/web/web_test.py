@@ -31,8 +31,9 @@ the parts side by side):
   every move; the grid gone with the farewell.
 - told: a whole match at ?easy by keys, its texts in the page's live
   regions those of the table the headless scenario test plays (told_test.py).
-- site: the site as a web app (site_test.py): installable, played offline, a
-  new build taking over.
+- site: the site as a web app (site_test.py): installable, played offline,
+  waiting without timers.
+- site-update: a new build taking over, and the site's files.
 - review: the page's Review of the resume part's match: offered only once
   the match is decided, its tables word for word the desktop's
   kelmory --review of the run the page kept (KELMORY_DESKTOP, else the
@@ -1463,7 +1464,8 @@ PARTS = {
     "kept": lambda site: play_in_browser(site, KeptGameSession),
     "grid": lambda site: play_in_browser(site, GridSession),
     "told": lambda site: play_in_browser(site, told_test.ToldSession),
-    "site": site_test.run,
+    "site": lambda site: site_test.run(site, site_test.INSTALLED),
+    "site-update": lambda site: site_test.run(site, site_test.UPDATES),
     "pad": lambda site: play_in_browser(site, PadSession),
 }
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 const std::uint32_t EgaPalette[16] = {
@@ -28,11 +29,19 @@ std::uint32_t Pixel(std::uint32_t rgb, PixelLayout layout) {
 }  // namespace
 
 void ConvertFrame(const Frame& frame, std::uint32_t* out, PixelLayout layout) {
+  ConvertFrameRect(frame, WholeScreen, out, layout);
+}
+
+void ConvertFrameRect(const Frame& frame, const PixelRect& rect, std::uint32_t* out, PixelLayout layout) {
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = Pixel(EgaPalette[i], layout);
   colours[0] = Pixel(EgaPalette[frame.Background & 15], layout);
-  const std::uint8_t* in = &frame.Pixels[0][0];
-  constexpr int count = ScreenWidth * ScreenHeight;
-  // Indices above 15 never occur; the mask keeps a damaged frame in bounds.
-  for (int i = 0; i < count; ++i) out[i] = colours[in[i] & 15];
+  const int left = std::max(rect.X, 0), top = std::max(rect.Y, 0);
+  const int right = std::min(rect.X + rect.W, ScreenWidth), bottom = std::min(rect.Y + rect.H, ScreenHeight);
+  for (int y = top; y < bottom; ++y) {
+    const std::uint8_t* in = &frame.Pixels[y][0];
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * ScreenWidth;
+    // Indices above 15 never occur; the mask keeps a damaged frame in bounds.
+    for (int x = left; x < right; ++x) row[x] = colours[in[x] & 15];
+  }
 }

@@ -44,6 +44,10 @@ enum class PixelLayout {
 
 // Writes 640*480 opaque pixels, row by row; index 0 shows as Background.
 void ConvertFrame(const Frame& frame, std::uint32_t* out, PixelLayout layout = PixelLayout::Argb);
+// The same for the pixels of `rect` (held to the screen) only, each at its
+// place in the 640*480 `out`; the rest of `out` is left as it was.
+void ConvertFrameRect(const Frame& frame, const PixelRect& rect, std::uint32_t* out,
+                      PixelLayout layout = PixelLayout::Argb);
 
 // Writes the frame as a 640x480 RGB PNG (index 0 as Background); false on an
 // I/O error.

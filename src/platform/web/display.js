@@ -16,6 +16,8 @@ const KelmoryDisplay = (() => {
       this.context2d = null;
       this.consoleBox = null;
       this.ended = false;
+      this.image = null;  // ImageData over the program's picture
+      this.imageAt = 0;
       window.addEventListener('resize', () => this.fit());
       document.addEventListener('fullscreenchange', () => this.fit());
     }
@@ -67,9 +69,16 @@ const KelmoryDisplay = (() => {
       this.canvas.hidden = true;
     }
 
-    present(rgba) {
-      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-      this.context2d.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+    // The whole picture is at `rgba`; only the rectangle (x, y, w, h) of it
+    // changed since the last.
+    present(rgba, x, y, w, h) {
+      // The picture over the program's memory, made again only when that
+      // memory has grown (a new buffer) or the picture moved.
+      if (this.image === null || this.image.data.buffer !== HEAPU8.buffer || this.imageAt !== rgba) {
+        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+        this.imageAt = rgba;
+      }
+      this.context2d.putImageData(this.image, 0, 0, x, y, w, h);
     }
 
     pointerVisible(visible) {

@@ -53,6 +53,7 @@ const KelmoryJournal = (() => {
       this.loaded = null;
       this.saveFailed = false;
       this.keptTag = null;  // journalTag of the journal kept now, once read or saved
+      this.pending = null;  // a journal to keep once the program has gone on (save)
       this.newGameControl();
       // A page left (closed, reloaded, or hidden, which on a phone may be
       // the last it hears before it is thrown away) notes how far it got.
@@ -113,10 +114,20 @@ const KelmoryJournal = (() => {
       this.loaded = null;
     }
 
+    // Kept once the program has gone as far as it goes on the input (a copy
+    // now, the storage in a microtask, still before anything else the page
+    // does): the frame that answers a key is not held up by it.
     save(bytes, size) {
+      const scheduled = this.pending !== null;
+      this.pending = HEAPU8.slice(bytes, bytes + size);
+      if (!scheduled) queueMicrotask(() => this.keepPending());
+    }
+
+    keepPending() {
+      const journal = this.pending;
+      this.pending = null;
       const store = storage();
-      if (store === null) return;
-      const journal = HEAPU8.subarray(bytes, bytes + size);
+      if (journal === null || store === null) return;
       try {
         store.setItem(StorageKey, toBase64(journal));
         this.keptTag = journalTag(journal);
@@ -133,6 +144,7 @@ const KelmoryJournal = (() => {
 
     clear() {
       const store = storage();
+      this.pending = null;
       this.keptTag = null;
       if (store === null) return;
       store.removeItem(StorageKey);

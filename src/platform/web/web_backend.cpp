@@ -15,7 +15,8 @@
 EM_JS(double, kelmory_page_now_ms, (), { return performance.now(); });
 EM_JS(void, kelmory_page_open_display, (), { KelmoryDisplay.openDisplay(); });
 EM_JS(void, kelmory_page_close_display, (), { KelmoryDisplay.closeDisplay(); });
-EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba), { KelmoryDisplay.present(rgba); });
+EM_JS(void, kelmory_page_present, (const std::uint8_t* rgba, int x, int y, int w, int h),
+      { KelmoryDisplay.present(rgba, x, y, w, h); });
 // A sleep of -1 ms has no end of its own: input ends it.
 EM_ASYNC_JS(void, kelmory_page_sleep, (double ms, int wakeOnInput),
             { await KelmorySleep.sleep(ms, wakeOnInput != 0); });
@@ -96,6 +97,7 @@ bool WebBackend::OpenDisplay() {
   kelmory_page_open_display();
   displayOpen_ = true;
   mustPresent_ = true;
+  rgbaWhole_ = false;
   PresentDue();
   return true;
 }
@@ -128,18 +130,27 @@ void WebBackend::ShowBoard(const BoardFacts& facts) {
 
 void WebBackend::PresentDue() {
   const int shown =
-      ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect&, std::uint64_t) {
-        if (!displayOpen_) return false;
-        Present(frame);
+      ShowDueFrames(frames_, clock_, [this](const Frame& frame, const PixelRect& changed, std::uint64_t) {
+        if (!displayOpen_) {
+          rgbaWhole_ = false;  // the canvas's picture now lags the frames by more than the next one's changes
+          return false;
+        }
+        Present(frame, rgbaWhole_ ? changed : WholeScreen);
         return true;
       });
-  if (shown == 0 && mustPresent_ && displayOpen_ && frames_.Shown() != nullptr) Present(*frames_.Shown());
+  if (shown == 0 && mustPresent_ && displayOpen_ && frames_.Shown() != nullptr)
+    Present(*frames_.Shown(), WholeScreen);
 }
 
-void WebBackend::Present(const Frame& frame) {
-  // The canvas takes R, G, B, A bytes.
-  ConvertFrame(frame, rgba_.data(), PixelLayout::RgbaBytes);
-  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+// Only what changed since the frame shown before is converted and put on the
+// canvas (two squares for an arrow key): a frame answers a key as soon as a
+// page that draws in its key handler would.
+void WebBackend::Present(const Frame& frame, const PixelRect& changed) {
+  // The canvas takes R, G, B, A bytes; rgba_ holds the whole picture shown.
+  ConvertFrameRect(frame, changed, rgba_.data(), PixelLayout::RgbaBytes);
+  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), changed.X, changed.Y, changed.W,
+                       changed.H);
+  rgbaWhole_ = true;
   mustPresent_ = false;
   ++activity_;
 }

@@ -75,7 +75,7 @@ class WebBackend : public Backend {
   // Shows the frames whose time has come (and the first one once the
   // canvas is there).
   void PresentDue();
-  void Present(const Frame& frame);
+  void Present(const Frame& frame, const PixelRect& changed);
   // Sleeps until real time reaches `us` from now, at most (waking on input
   // when `wakeOnInput`).
   void SleepUs(std::uint64_t us, bool wakeOnInput);
@@ -92,6 +92,7 @@ class WebBackend : public Backend {
   std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
   FrameQueue frames_;                // each frame handed over, shown at its time
   bool mustPresent_ = false;         // the canvas is new: show the last frame
+  bool rgbaWhole_ = false;           // rgba_ and the canvas hold the frame shown last
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
