@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "game/board.h"
 #include "game/state.h"
@@ -53,14 +53,18 @@ void BattleFollower::LookAtGame() {
 
 namespace {
 
-void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& text, const char* format, ...) {
-  char line[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  text += line;
+// A number put right-aligned in `width` columns, with a '+' before one not
+// negative when `sign` asks (as printf's %+4d would put it). Written by hand
+// so that the browser's program links none of the C library's printf.
+void AppendNumber(std::string& text, int value, int width = 0, bool sign = false) {
+  char digits[16];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  const std::string_view number(digits, static_cast<std::size_t>(written.ptr - digits));
+  const bool plus = sign && value >= 0;
+  const int length = static_cast<int>(number.size()) + (plus ? 1 : 0);
+  if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
+  if (plus) text += '+';
+  text += number;
 }
 
 struct MatchTotal {
@@ -71,9 +75,17 @@ struct MatchTotal {
 };
 
 void AppendMatchTotal(std::string& text, int match, const MatchTotal& total) {
-  Append(text, "Match %d: points scored: you %d, computer %d; points given away: %d in %d %s\n\n", match,
-         total.human, total.computer, total.givenAway, total.battles,
-         total.battles == 1 ? "battle" : "battles");
+  text += "Match ";
+  AppendNumber(text, match);
+  text += ": points scored: you ";
+  AppendNumber(text, total.human);
+  text += ", computer ";
+  AppendNumber(text, total.computer);
+  text += "; points given away: ";
+  AppendNumber(text, total.givenAway);
+  text += " in ";
+  AppendNumber(text, total.battles);
+  text += total.battles == 1 ? " battle\n\n" : " battles\n\n";
 }
 
 }  // namespace
@@ -87,8 +99,11 @@ std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& s
   MatchTotal total;
   for (std::size_t i = 0; i < battles.size(); ++i) {
     const PlayedBattle& battle = battles[i];
-    Append(text, "Match %d, battle %d (%s first)\n", battle.Match, battle.Number,
-           battle.Start.HumanToMove ? "you moved" : "the computer moved");
+    text += "Match ";
+    AppendNumber(text, battle.Match);
+    text += ", battle ";
+    AppendNumber(text, battle.Number);
+    text += battle.Start.HumanToMove ? " (you moved first)\n" : " (the computer moved first)\n";
     BattlePosition position = battle.Start;
     bool followed = battle.Followed;
     int givenAway = 0;
@@ -126,8 +141,19 @@ std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& s
         if (moves != nullptr) moves->push_back({position, move.Square, best, played, bestSquares});
         ++humanMoves;
         givenAway += best - played;
-        Append(text, "  %4d  %4d,%d  %+4d  %+6d  %10d\n", humanMoves, ColOf(move.Square), RowOf(move.Square),
-               best, played, best - played);
+        text += "  ";
+        AppendNumber(text, humanMoves, 4);
+        text += "  ";
+        AppendNumber(text, ColOf(move.Square), 4);
+        text += ',';
+        AppendNumber(text, RowOf(move.Square));
+        text += "  ";
+        AppendNumber(text, best, 4, true);
+        text += "  ";
+        AppendNumber(text, played, 6, true);
+        text += "  ";
+        AppendNumber(text, best - played, 10);
+        text += '\n';
       }
       position = AfterMove(position, move.Square);
     }
@@ -138,13 +164,25 @@ std::string ReviewText(const std::vector<PlayedBattle>& battles, BattleSolver& s
       const int humanPieces = std::popcount(position.HumanSquares);
       const int computerPieces = std::popcount(position.ComputerSquares);
       if (BattleOver(position)) {
-        Append(text, "  Result: you %d, computer %d (%+d); points given away: %d\n", humanPieces,
-               computerPieces, result, givenAway);
+        text += "  Result: you ";
+        AppendNumber(text, humanPieces);
+        text += ", computer ";
+        AppendNumber(text, computerPieces);
+        text += " (";
+        AppendNumber(text, result, 0, true);
+        text += "); points given away: ";
+        AppendNumber(text, givenAway);
+        text += '\n';
         if (result > 0) total.human += result;
         if (result < 0) total.computer -= result;
       } else {
-        Append(text, "  Not finished: you %d, computer %d; points given away: %d\n", humanPieces,
-               computerPieces, givenAway);
+        text += "  Not finished: you ";
+        AppendNumber(text, humanPieces);
+        text += ", computer ";
+        AppendNumber(text, computerPieces);
+        text += "; points given away: ";
+        AppendNumber(text, givenAway);
+        text += '\n';
       }
       total.givenAway += givenAway;
     }

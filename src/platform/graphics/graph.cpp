@@ -1,10 +1,10 @@
 // Start-up, result codes and the screen-wide state of the graphics library.
 #include "platform/graphics/graph.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/graphics/graph_data.h"
 #include "platform/graphics/graph_display.h"
@@ -133,8 +133,11 @@ void initgraph(int& driver, int& mode, std::string_view path) {
     std::string file(path);
     if (!file.empty() && file.back() != '/' && file.back() != '\\') file += '/';
     file += Drivers[d].file;
-    std::error_code error;
-    const bool present = std::filesystem::exists(file, error);
+    // Whether anything is there under that name (what stat(2) cannot reach
+    // counts as absent). Not std::filesystem: its error texts would bring the
+    // C library's printf into the browser's program, which has no files.
+    struct stat found;
+    const bool present = stat(file.c_str(), &found) == 0;
     library.errorFile = Drivers[d].file;
     Fail(present ? grInvalidDriver : grFileNotFound, driver);
     return;

@@ -1,6 +1,6 @@
 #include "platform/services/random.h"
 
-#include <chrono>
+#include <ctime>
 
 #include "platform/random_stream.h"
 #include "platform/services.h"
@@ -35,9 +35,18 @@ std::uint64_t RandomDrawn() { return State().stream.Drawn(); }
 
 namespace services {
 
+// The clocks are read with clock_gettime itself: std::chrono's clocks throw
+// std::system_error when it fails, which brings the error texts and the C
+// library's printf into the browser's program. A clock that cannot be read
+// leaves its part of the seed at 0.
 std::uint64_t SeedFromClock() {
-  const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  const auto mono = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto nanoseconds = [](clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0) return std::uint64_t{0};
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+  };
+  const std::uint64_t wall = nanoseconds(CLOCK_REALTIME);
+  const std::uint64_t mono = nanoseconds(CLOCK_MONOTONIC);
   return wall * 0x9E3779B97F4A7C15u ^ mono;
 }
 
