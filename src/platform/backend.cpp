@@ -32,9 +32,12 @@ Backend* InstalledBackend() { return installed; }
 // --- the key queue, the press latch and the close request, for every backend -------
 
 bool Backend::PopKeyCode(std::uint8_t& code) {
-  if (keyCodes_.empty()) return false;
-  code = keyCodes_.front();
-  keyCodes_.pop_front();
+  if (keyCodesRead_ == keyCodes_.size()) return false;
+  code = static_cast<std::uint8_t>(keyCodes_[keyCodesRead_++]);
+  if (keyCodesRead_ == keyCodes_.size()) {
+    keyCodes_.clear();
+    keyCodesRead_ = 0;
+  }
   return true;
 }
 
@@ -218,7 +221,13 @@ void Backend::Notify(const InputFact& fact) { listener_->Fact(fact); }
 // --- the key queue, the pointer and the press latch, for every backend ------------------
 
 void Backend::QueueKeyCodes(std::string_view codes) {
-  for (const char c : codes) keyCodes_.push_back(static_cast<std::uint8_t>(c));
+  // What was read goes once it is half the queue: a queue never emptied
+  // does not grow for ever.
+  if (keyCodesRead_ > 0 && keyCodesRead_ >= keyCodes_.size() / 2) {
+    keyCodes_.erase(0, keyCodesRead_);
+    keyCodesRead_ = 0;
+  }
+  keyCodes_ += codes;
 }
 
 void Backend::MovePointer(int x, int y) {

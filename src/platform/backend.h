@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -219,7 +218,7 @@ class Backend {
   std::uint16_t PressedSinceStatus() const { return pressedSinceStatus_; }
   bool CloseRequestPending() const { return closeRequested_; }
   // Key-code bytes reported and not yet popped.
-  std::size_t KeyCodesWaiting() const { return keyCodes_.size(); }
+  std::size_t KeyCodesWaiting() const { return keyCodes_.size() - keyCodesRead_; }
 
  private:
   void Notify(const InputFact& fact);
@@ -236,7 +235,10 @@ class Backend {
     PadDirection stick = PadDirection::None;
   };
 
-  std::deque<std::uint8_t> keyCodes_;
+  // The key queue: codes from keyCodesRead_ on wait. A string read from the
+  // front, not a deque, whose code is kilobytes of the browser's download.
+  std::string keyCodes_;
+  std::size_t keyCodesRead_ = 0;
   bool mouseAvailable_ = true;
   MouseSample mouse_;
   std::uint16_t pressedSinceStatus_ = 0;  // a press is seen by one status at least

@@ -48,7 +48,7 @@ void FrameQueue::ReleaseBeside(std::uint64_t seenUs) {
   while (!beside_.empty() && beside_.front().atUs <= seenUs && !BesideHeld()) {
     // Taken off first: what it runs may tell more.
     const std::function<void()> release = std::move(beside_.front().release);
-    beside_.pop_front();
+    beside_.erase(beside_.begin());
     release();
   }
 }
@@ -56,7 +56,7 @@ void FrameQueue::ReleaseBeside(std::uint64_t seenUs) {
 void FrameQueue::ReleaseAllBeside() {
   while (!beside_.empty()) {
     const std::function<void()> release = std::move(beside_.front().release);
-    beside_.pop_front();
+    beside_.erase(beside_.begin());
     release();
   }
 }
@@ -74,6 +74,6 @@ bool FrameQueue::TakeDue(std::uint64_t seenUs, Due& due) {
   due.upUs = up;
   shownAny_ = true;
   shownUpUs_ = up;
-  queued_.pop_front();
+  queued_.erase(queued_.begin());
   return true;
 }

@@ -25,7 +25,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,8 +93,10 @@ class FrameQueue {
   bool BesideHeld() const { return !queued_.empty() && queued_.front().atUs <= beside_.front().atUs; }
 
   std::uint64_t refreshUs_;
-  std::deque<Queued> queued_;
-  std::deque<Beside> beside_;
+  // Vectors, not deques: they hold a few entries, each frame a 300 KB copy,
+  // and a deque's code is kilobytes of the browser's download.
+  std::vector<Queued> queued_;
+  std::vector<Beside> beside_;
   std::unique_ptr<Frame> shown_;
   bool shownAny_ = false;
   std::uint64_t shownUpUs_ = 0;                 // when the frame shown last went up
