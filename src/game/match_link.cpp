@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "platform/crc32.h"
 #include "platform/key_codes.h"
 #include "platform/random_stream.h"
 
@@ -24,13 +25,9 @@ int ValueOf(char ch) {
   return -1;
 }
 
+// The low 24 bits of the CRC-32 of the text's characters.
 std::uint32_t Crc24(std::string_view text) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char ch : text) {
-    crc ^= static_cast<std::uint8_t>(ch);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc & 0xFFFFFFu;
+  return Crc32({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) & 0xFFFFFFu;
 }
 
 class BitWriter {

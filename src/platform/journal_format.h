@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
+
 // The bytes of a journal:
 //   header   "KELMORYJ", format (1 byte), build id (8), seed (8), flags (1:
 //            bit 0 a mouse), program time at the start (varint), the
@@ -47,7 +49,7 @@ enum Tag : std::uint8_t {
 constexpr std::uint8_t PadUp = 8, PadStick = 15;
 constexpr std::uint8_t TagLast = 8;
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
+using ::Crc32;
 
 inline void PutFixed(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));

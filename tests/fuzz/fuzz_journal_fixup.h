@@ -3,6 +3,7 @@
 // applies it to some of its inputs, the seed maker to the demos it records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,22 @@ inline void WriteTrailerCheck(std::vector<std::uint8_t>& bytes) {
     bytes[trailer + i] = static_cast<std::uint8_t>(TrailerMagic[i]);
   const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(bytes).first(bytes.size() - 4));
   for (std::size_t i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+// The harness's input: its first byte steers (bit 0 writes this build's id,
+// bit 1 the trailer's check), the rest is the file. True when it reads as a
+// journal, and then every poll the journal says it has has been read by a
+// player, as the program's player would.
+inline bool ReadSteered(const std::uint8_t* data, std::size_t size, Journal& journal) {
+  if (size == 0) return false;
+  std::vector<std::uint8_t> bytes(data + 1, data + size);
+  if ((data[0] & 1) != 0) WriteBuildId(bytes);
+  if ((data[0] & 2) != 0) WriteTrailerCheck(bytes);
+  if (ReadJournal(bytes, journal) != JournalError::None) return false;
+  JournalPlayer player(journal);
+  for (std::uint32_t i = 0; i < 4096 && player.Next(PollKind::Pump, 0); ++i) {
+  }
+  return true;
 }
 
 }  // namespace fuzz_journal

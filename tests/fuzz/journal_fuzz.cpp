@@ -51,18 +51,9 @@ void PlayAtOnce(const Journal& journal) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::uint8_t steer = data[0];
-  std::vector<std::uint8_t> bytes(data + 1, data + size);
-  if ((steer & 1) != 0) fuzz_journal::WriteBuildId(bytes);
-  if ((steer & 2) != 0) fuzz_journal::WriteTrailerCheck(bytes);
   Journal journal;
-  if (ReadJournal(bytes, journal) != JournalError::None) return 0;
-  // A player reads every poll the journal says it has.
-  JournalPlayer player(journal);
-  for (std::uint32_t i = 0; i < 4096 && player.Next(PollKind::Pump, 0); ++i) {
-  }
-  if ((steer & 4) != 0) {
+  if (!fuzz_journal::ReadSteered(data, size, journal)) return 0;
+  if ((data[0] & 4) != 0) {
     PlayAtOnce(journal);
   } else {
     std::string why;

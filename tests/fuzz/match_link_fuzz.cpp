@@ -16,8 +16,8 @@
 #include "game/match_link.h"
 #include "game/program.h"
 #include "game/shared_match.h"
+#include "platform/crc32.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/journal_format.h"
 #include "platform/services.h"
 
 namespace {
@@ -29,7 +29,7 @@ void WriteChecksum(std::string& text) {
   if (text.size() <= ChecksumChars) return;
   const std::size_t body = text.size() - ChecksumChars;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::uint32_t crc = journal_format::Crc32(std::span<const std::uint8_t>(bytes, body)) & 0xFFFFFFu;
+  const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(bytes, body)) & 0xFFFFFFu;
   for (std::size_t i = 0; i < ChecksumChars; ++i)
     text[body + i] = Alphabet[(crc >> (6 * (ChecksumChars - 1 - i))) & 63u];
 }

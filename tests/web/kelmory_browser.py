@@ -57,6 +57,17 @@ def square_y(row): return 93 + 62 * (row - 1) + 16
 def square_edge_x(col): return 186 + 62 * (col - 1)
 
 
+def arrows(start, squares):
+    """The keys that take the highlight from `start` to each square in turn, each placed with Enter."""
+    keys, (col, row) = [], start
+    for c, r in squares:
+        keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
+        keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
+        keys.append(Keys.ENTER)
+        col, row = c, r
+    return keys
+
+
 # The body of a wait polled in the page: CHECK is the condition, a function.
 IN_PAGE_WAIT = """
     const [timeoutMs, args] = arguments;

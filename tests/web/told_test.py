@@ -7,7 +7,7 @@ themselves: each question, prompt and battle is answered once it is told
 and the program waits for input."""
 import os
 
-from kelmory_browser import Keys, Story
+from kelmory_browser import Keys, Story, arrows
 
 TABLE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data",
                      "easy_match_texts.txt")
@@ -24,17 +24,6 @@ def read_table():
             kind, text = line.split(": ", 1)
             table.append([text.replace("\\n", "\n"), kind == "refusal"])
     return table
-
-
-def arrows(start, squares):
-    """The keys that take the highlight from `start` to each square in turn, each placed with Enter."""
-    keys, (col, row) = [], start
-    for c, r in squares:
-        keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
-        keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
-        keys.append(Keys.ENTER)
-        col, row = c, r
-    return keys
 
 
 def answers(table):

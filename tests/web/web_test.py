@@ -68,7 +68,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import site_test  # noqa: E402
 import told_test  # noqa: E402
-from kelmory_browser import (Browser, Keys, Server, Story, tones, count, square_x,  # noqa: E402
+from kelmory_browser import (Browser, Keys, Server, Story, arrows, tones, count, square_x,  # noqa: E402
                              square_y, square_edge_x, BLACK, BLUE, GREEN, RED, MAGENTA, BROWN,
                              DARK_GREY, LIGHT_RED, WHITE, PALETTE, CYAN)
 from play_match import legal_moves  # noqa: E402
@@ -161,17 +161,6 @@ class Session(Story):
         got = self.squares()
         self.check(got == want, f"not the planned {what}: " +
                    ", ".join(f"{sq} {got[sq]} for {want[sq]}" for sq in sorted(want) if got[sq] != want[sq]))
-
-    @staticmethod
-    def arrows(start, squares):
-        """The keys that take the highlight from `start` to each square in turn, each placed with Enter."""
-        keys, (col, row) = [], start
-        for c, r in squares:
-            keys += [Keys.ARROW_RIGHT if c > col else Keys.ARROW_LEFT] * abs(c - col)
-            keys += [Keys.ARROW_DOWN if r > row else Keys.ARROW_UP] * abs(r - row)
-            keys.append(Keys.ENTER)
-            col, row = c, r
-        return keys
 
     # --- the cases, in the order a user meets them --------------------------------
     def case_easy_address(self):
@@ -484,6 +473,20 @@ class ResumeSession(Session):
             }
             return counts;""")
 
+    def key_on_silent(self, colour, question):
+        """With sound on, in a page opened again: a key starts the sound and
+        brings `question` (its corner `colour`), and no tone is heard. The
+        speaker is tapped from its start, which the key makes: a tune made
+        again after the page was opened would sound on then."""
+        self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
+        self.b.start_recording()
+        self.b.keys(" ")
+        self.b.wait_colour(5, 5, colour, 5, question)
+        self.settle(f"{question} waiting")
+        rec = self.b.wait(lambda: self.b.recording(), 5, "the speaker tapped")
+        found = tones(rec, include_sounding=True)
+        self.check(found == [], f"tones heard after the page was opened again: {found}")
+
     def reopened_here(self, where, go_on):
         """Closes the tab where the program now waits for input, opens the
         page again, checks that the kept game resumed shows the very same
@@ -532,7 +535,7 @@ class ResumeSession(Session):
         `placed`), the highlight at `start`, and waits for the battle's end:
         its prompt, or with `final` the final screen's; the board then holds
         the planned pieces."""
-        self.b.keys(*self.arrows(start, line[0][placed:]))
+        self.b.keys(*arrows(start, line[0][placed:]))
         self.b.wait(f"{count(*RESULT_LINE, WHITE)} > 50", 30, f"the end of {what}")
         if final:
             # The final screen draws the board afresh, with the last battle's pieces.
@@ -617,16 +620,7 @@ class ResumeSession(Session):
         # The highlight is where battle 1 left it.
         self.battle_typed_ahead(TIE_LINE[0][-1], BATTLE_2, "battle 2", final=True)
 
-        def key_on():
-            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
-            self.b.start_recording()
-            self.b.keys(" ")
-            self.b.wait_colour(5, 5, CYAN, 5, "the play-again question")
-            self.settle("the play-again question waiting")
-            rec = self.b.wait(lambda: self.b.recording(), 5, "the speaker tapped")
-            found = tones(rec, include_sounding=True)
-            self.check(found == [], f"tones heard after the page was opened again: {found}")
-        self.reopened_here("at the final screen's prompt", key_on)
+        self.reopened_here("at the final screen's prompt", lambda: self.key_on_silent(CYAN, "the play-again question"))
 
     def case_speaker_first_clock_stale(self):
         """The site's speaker, its first render's clock stale (as a new worklet's may be), plays what it was sent before: a 7 ms click, exact."""
@@ -707,18 +701,7 @@ class KeptGameSession(ResumeSession):
         self.b.keys("y")
         self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
 
-        def key_on():
-            self.check(self.b.js("return kelmoryProbe.audio === null"), "sound started without a key or click")
-            # The speaker is tapped from its start, which the key makes: a
-            # tune made again after the page was opened would sound on then.
-            self.b.start_recording()
-            self.b.keys(" ")
-            self.b.wait_colour(5, 5, MAGENTA, 5, "the first-move question")
-            self.settle("the first-move question waiting")
-            rec = self.b.wait(lambda: self.b.recording(), 5, "the speaker tapped")
-            found = tones(rec, include_sounding=True)
-            self.check(found == [], f"tones heard after the page was opened again: {found}")
-        self.reopened_here("at the instructions", key_on)
+        self.reopened_here("at the instructions", lambda: self.key_on_silent(MAGENTA, "the first-move question"))
         # A new game for the cases after this one.
         self.b.driver.find_element("id", "new-game").click()
         self.b.wait("KelmoryJournal.resumedRun === null && window.kelmoryProbe && kelmoryProbe.idleCount > 0", 10,
@@ -767,7 +750,7 @@ class KeptGameSession(ResumeSession):
         def key_on():  # a piece placed by keys, and the computer's reply
             col, row = legal_moves(self.squares(), False)[0]
             red = self.b.count_colour(*BOARD, RED)
-            self.b.keys(*self.arrows((1, 2), [(col, row)]))
+            self.b.keys(*arrows((1, 2), [(col, row)]))
             self.b.wait_colour(square_x(col), square_y(row), BLUE, 3, f"the piece on ({col}, {row})")
             self.computer_replies(red)
         self.reopened_here("in the human's turn", key_on)
@@ -1261,7 +1244,7 @@ class ShareSession(Session):
         self.b.wait_idle_after(self.b.idle_count() - 1, 5)
         self.b.keys("n")
         self.b.wait(f"{count(*BOARD, RED)} >= 500", 5, "the computer's first piece")
-        self.b.keys(*self.arrows((3, 3), self.LINE))
+        self.b.keys(*arrows((3, 3), self.LINE))
         self.b.wait(AT_FINAL_PROMPT, 30, "the final screen")
         self.settle("the final screen waiting")
         self.final = self.b.canvas_png()

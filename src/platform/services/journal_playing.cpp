@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/services.h"
 #include "platform/services/journal_recording.h"
+#include "platform/services/looks_for_input.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct PlayingState {
   std::uint16_t silentHz = 0;  // the tone the program set while played at once
   // Played out, the run goes on at once to where the run recorded had got.
   bool catchingUp = false;
-  int idlesSinceWait = 0;  // while catching up: looks for input since a timed wait or a key read
+  services::LooksForInput looks;  // while catching up
   bool diverged = false;
 };
 
@@ -82,14 +83,10 @@ bool CatchUpPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   PlayingState& j = State();
   const std::uint64_t now = backend.NowUs();
   const std::uint64_t ownUs = kind == PollKind::Wait ? std::uint64_t{ms} * 1000 : 0;
-  // A look for input that finds none is often followed by more of the
-  // program (the mouse's status read after a key, the look for keys typed
-  // ahead and for a button held before a prompt is drawn); the third since
-  // a timed wait or a key read is a wait for input, its screen drawn.
-  j.idlesSinceWait = kind == PollKind::Wait ? 0 : j.idlesSinceWait + (kind == PollKind::Idle ? 1 : 0);
-  // A wait that would end past that point is waited live, in full: the run
-  // is never ahead of where the run recorded had got.
-  if (j.idlesSinceWait >= 3 || now >= j.setup.playToUs || j.setup.playToUs - now < ownUs) {
+  // Live at a wait for input; a wait that would end past that point is
+  // waited live, in full: the run is never ahead of where the run recorded
+  // had got.
+  if (j.looks.Waiting(kind) || now >= j.setup.playToUs || j.setup.playToUs - now < ownUs) {
     GoLive(backend);
     return false;
   }
@@ -165,7 +162,7 @@ bool KeepToneWhilePlayedAtOnce(std::uint16_t hz) {
   return true;
 }
 
-void KeyTaken() { State().idlesSinceWait = 0; }
+void KeyTaken() { State().looks.InputTaken(); }
 
 bool PlayedRunDiverged() {
   PlayingState& j = State();

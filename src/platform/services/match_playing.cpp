@@ -5,21 +5,15 @@
 #include "platform/backend.h"
 #include "platform/services.h"
 #include "platform/services/close_request.h"
+#include "platform/services/looks_for_input.h"
 
 namespace {
-
-// Looks for input that find none, in a row: a prompt about to take input
-// first throws away keys typed ahead and waits for buttons to be let go,
-// each a look or two; the third look since a timed wait or the last input
-// given is the program waiting for input, its screen drawn (as a journal
-// played at once tells it too).
-constexpr int WaitingLooks = 3;
 
 struct MatchPlayingState {
   const RunPlayback* playback = nullptr;
   JournalWatcher* watcher = nullptr;
   std::size_t next = 0;  // the next input to give
-  int looks = 0;
+  services::LooksForInput looks;
 };
 
 MatchPlayingState& State() {
@@ -48,17 +42,15 @@ bool MatchPlayedPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   // The program's orderly end after Esc or a close is not played either.
   if (m.next >= m.playback->inputs.size() || ClosingDown()) return false;
   HandOverFrame();
+  const bool waiting = m.looks.Waiting(kind);
   switch (kind) {
     case PollKind::Pump: backend.Pump(); return true;
-    case PollKind::Wait:
-      m.looks = 0;
-      backend.Wait(ms);
-      return true;
+    case PollKind::Wait: backend.Wait(ms); return true;
     case PollKind::Idle: break;
   }
   // Not the backend's Idle: a desktop's sleeps until input comes, and none
   // that it would take comes.
-  if (++m.looks < WaitingLooks) {
+  if (!waiting) {
     backend.Pump();
     return true;
   }
@@ -69,7 +61,7 @@ bool MatchPlayedPoll(Backend& backend, PollKind kind, std::uint32_t ms) {
   fact.kind = InputFact::Kind::KeyCodes;
   fact.codes = input.codes;
   backend.ApplyJournalFact(fact);
-  m.looks = 0;
+  m.looks.InputTaken();
   if (++m.next == m.playback->inputs.size() && m.watcher != nullptr) m.watcher->PlayedOut();
   return true;
 }

@@ -1,8 +1,6 @@
-#include "platform/journal_format.h"
+#include "platform/crc32.h"
 
 #include <array>
-
-namespace journal_format {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -18,5 +16,3 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
-
-}  // namespace journal_format
