@@ -79,6 +79,8 @@ cat >resources.json <<EOT
 EOT
 
 status=0
+# resources.json is CTest's file of the machine's resources (the option
+# takes CTest's own name): at most $displays tests with a display at once.
 ctest --output-on-failure -j $((2 * jobs)) --resource-spec-file resources.json \
   --output-junit "$PWD/Testing/suite.xml" || status=$?
 ended=$(date +%s.%N)
