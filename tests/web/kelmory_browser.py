@@ -15,6 +15,7 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import socketserver
 import tempfile
 import threading
@@ -114,10 +115,15 @@ class Server:
     keeps the requests for each file (the folder itself is index.html) since
     it started or since the last reset_requests."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, types=None):
+        """`types`: content types by file ending, in place of the usual ones."""
         self.lock = threading.Lock()
         self.requests = []  # (file, what the browser said it is for, its Cache-Control)
-        handler = functools.partial(QuietHandler, directory=folder, seen=self.seen)
+        handler_type = QuietHandler
+        if types:
+            handler_type = type("TypedHandler", (QuietHandler,), {"extensions_map": {**QuietHandler.extensions_map,
+                                                                                        **types}})
+        handler = functools.partial(handler_type, directory=folder, seen=self.seen)
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
@@ -162,11 +168,31 @@ def probe_source():
     return f"const KelmoryRecorderSource = {json.dumps(recorder)};\n{probe}"
 
 
+def child_pids(pid):
+    with open(f"/proc/{pid}/task/{pid}/children") as f:
+        return [int(child) for child in f.read().split()]
+
+
+def command_line(pid):
+    with open(f"/proc/{pid}/cmdline", "rb") as f:
+        return f.read().replace(b"\0", b" ").decode(errors="replace")
+
+
+def process_running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 class Browser:
     """One headless Chromium with a fresh profile."""
 
-    def __init__(self, width=1280, height=960):
+    def __init__(self, width=1280, height=960, keep_open=False):
+        """With `keep_open`, the browser may go on without the driver (let_go)."""
         self.profile = tempfile.mkdtemp(prefix="kelmory-chromium-")
+        self.browser_pid = None  # once let go
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         # Chromium's sandbox refuses to run as root.
@@ -193,6 +219,8 @@ class Browser:
                                                   "session.startup_urls": ["about:blank"]})
         # The page's console lines, for get_log("browser").
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        if keep_open:
+            options.add_experimental_option("detach", True)
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         # A wait polled in the page is one script call: its own deadline ends
         # it, this only bounds a page that stops running scripts at all.
@@ -208,9 +236,29 @@ class Browser:
         self.driver.switch_to.new_window("tab")
         self.add_probe()
 
+    def let_go(self):
+        """Ends the driver and leaves the browser running, with no DevTools
+        session on any of its pages or workers (a session keeps a service
+        worker from ever being stopped): as a person has it. Only close()
+        may follow."""
+        driver = self.driver.service.process.pid
+        self.browser_pid = next(pid for pid in child_pids(driver) if "--type=" not in command_line(pid))
+        self.driver.service.process.kill()
+        self.driver.service.process.wait()
+
     def close(self):
         try:
-            self.driver.quit()
+            if self.browser_pid is None:
+                self.driver.quit()
+            else:
+                os.kill(self.browser_pid, signal.SIGTERM)
+                # Its own shutdown, over when its process is gone (or a zombie:
+                # no longer the driver's child, it is not ours to reap).
+                deadline = time.monotonic() + 10
+                while process_running(self.browser_pid) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                if process_running(self.browser_pid):
+                    os.kill(self.browser_pid, signal.SIGKILL)
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 

@@ -127,11 +127,12 @@
   }
 
   // The compiled program, whichever way it is instantiated.
-  for (const name of ['instantiate', 'instantiateStreaming']) {
+  for (const name of ['instantiate', 'instantiateStreaming', 'compile', 'compileStreaming']) {
     const instantiate = WebAssembly[name];
     if (typeof instantiate !== 'function') continue;
     WebAssembly[name] = (...args) => instantiate.apply(WebAssembly, args).then((result) => {
-      if (result.module instanceof WebAssembly.Module) probe.wasmModule = result.module;
+      const module = result instanceof WebAssembly.Module ? result : result.module;
+      if (module instanceof WebAssembly.Module) probe.wasmModule = module;
       return result;
     });
   }
@@ -218,11 +219,10 @@
     });
   }
 
-  // The program's script takes this object over as its `Module`.
   // The texts of the page's live regions (announce.js), as [text, refusal]
   // in the order they came: one observer for both keeps that order.
   probe.told = [];
-  document.addEventListener('DOMContentLoaded', () => {
+  function observeTold() {
     const refused = document.getElementById('refused');
     const observer = new MutationObserver((records) => {
       for (const record of records) {
@@ -233,6 +233,9 @@
       const region = document.getElementById(id);
       if (region !== null) observer.observe(region, {childList: true});
     }
-  });
-  window.Module = {preRun: [instrument]};
+  }
+  // The program's script takes this object over as its `Module`. Its
+  // preRun comes before the program's main: the page's elements are in by
+  // then (its script comes last), and main may run before DOMContentLoaded.
+  window.Module = {preRun: [observeTold, instrument]};
 })();

@@ -251,6 +251,18 @@ class InstalledApp(SiteStory):
         self.check(self.b.js("return navigator.onLine") is False, "the browser is not offline")
         self.check(self.workers()["controlled"], "the page is not served by the service worker")
 
+    def case_first_frame_first(self):
+        """Opened from the copy, the program's code is fetched once, by the page's head; the sound's files only after the first frame."""
+        entries = self.b.js("return performance.getEntriesByType('resource').map("
+                            "(e) => [e.name.split('/').pop(), e.initiatorType, e.startTime])")
+        code = [entry for entry in entries if entry[0] == "kelmory.wasm"]
+        self.check([initiator for _, initiator, _ in code] == ["link"],
+                   f"the program's code fetched as {code}, not once from the page's head")
+        first = self.b.js("return kelmoryProbe.firstFrameMs")
+        sound = [entry for entry in entries if entry[0] in ("speaker.js", "speaker.wasm")]
+        self.check(len(sound) == 2 and all(start >= first for _, _, start in sound),
+                   f"the sound's files {sound}, the first frame at {first} ms")
+
     def case_offline_plays_to_battle_one(self):
         """Offline, with sound (its worklet from the copy too): title, instructions, and the first battle."""
         n = self.b.idle_count()
@@ -277,7 +289,7 @@ class InstalledApp(SiteStory):
 
     def run(self):
         super().run(["first_visit_downloads_once", "waits_without_timers", "installable", "offline_start",
-                     "offline_plays_to_battle_one", "human_turn_waits_without_timers"])
+                     "first_frame_first", "offline_plays_to_battle_one", "human_turn_waits_without_timers"])
 
 
 class NewBuild(SiteStory):
@@ -398,6 +410,28 @@ class NewBuild(SiteStory):
                      "next_start_runs_new_build"])
 
 
+class PlainHost(SiteStory):
+    """A host that does not say its WebAssembly is such."""
+
+    def __init__(self, site):
+        super().__init__(site)
+        self.stop_server()
+        self.server = Server(self.folder, types={".wasm": "application/octet-stream"})
+
+    def case_program_without_streaming(self):
+        """With the program's code served as plain bytes, the page compiles it once fetched and plays: Y to the sound question brings the title."""
+        self.b = Browser()
+        self.b.driver.get(self.server.url())
+        self.sound_question()
+        self.answer_sound_yes()
+        self.b.wait_colour(319, 100, RED, 5, "the title")
+        cannot = [line for line in self.b.console_lines() if "cannot start" in line]
+        self.check(not cannot, f"console: {cannot}")
+
+    def run(self):
+        super().run(["program_without_streaming"])
+
+
 class SiteFiles(Story):
     def __init__(self, site):
         super().__init__()
@@ -451,7 +485,7 @@ class SiteFiles(Story):
 
 # The stories of each browser part (web_test.py): each part stays short.
 INSTALLED = (InstalledApp,)
-UPDATES = (NewBuild, SiteFiles)
+UPDATES = (NewBuild, PlainHost, SiteFiles)
 
 
 def run(site, stories=INSTALLED + UPDATES):

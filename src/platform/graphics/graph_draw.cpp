@@ -1,5 +1,7 @@
 // Lines, rectangles, bars and the current position.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/graphics/graph.h"
@@ -12,10 +14,22 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 // num / den to the nearest whole number, halves toward zero; den != 0.
+// Division of 128-bit numbers is a library call on every target; numbers
+// that fit in 64 bits (any line with an end near the screen) divide as such.
 std::int64_t RoundTowardZeroOnTies(Wide num, Wide den) {
   if (den < 0) {
     num = -num;
     den = -den;
+  }
+  constexpr Wide Low = std::numeric_limits<std::int64_t>::min();
+  constexpr Wide High = std::numeric_limits<std::int64_t>::max();
+  if (num >= Low && num <= High && den <= High) {
+    const auto n = static_cast<std::int64_t>(num);
+    const auto d = static_cast<std::int64_t>(den);
+    const std::int64_t q = n / d;
+    const std::int64_t r = n % d;
+    const std::int64_t away = r < 0 ? -r : r;
+    return away > d - away ? q + (n < 0 ? -1 : 1) : q;
   }
   Wide q = num / den;
   const Wide r = num % den;

@@ -18,6 +18,12 @@ const KelmoryDisplay = (() => {
       this.ended = false;
       this.image = null;  // ImageData over the program's picture
       this.imageAt = 0;
+      // Resolves once the program has shown something: its first frame, or
+      // text on the console.
+      this.markShown = null;
+      this.shown = new Promise((resolve) => {
+        this.markShown = resolve;
+      });
       window.addEventListener('resize', () => this.fit());
       document.addEventListener('fullscreenchange', () => this.fit());
     }
@@ -79,6 +85,7 @@ const KelmoryDisplay = (() => {
         this.imageAt = rgba;
       }
       this.context2d.putImageData(this.image, 0, 0, x, y, w, h);
+      this.markShown();
     }
 
     pointerVisible(visible) {
@@ -109,6 +116,7 @@ const KelmoryDisplay = (() => {
       span.style.color = Palette[fg];
       span.style.background = Palette[bg];
       this.consoleBox.appendChild(span);
+      this.markShown();
     }
 
     programEnded() {
@@ -116,6 +124,7 @@ const KelmoryDisplay = (() => {
       this.ended = true;
       this.canvas.remove();
       this.consoleBox.style.display = 'block';
+      this.markShown();
     }
   }
 

@@ -5,6 +5,7 @@
 // moves the game's highlight, and the grid's focus follows the highlight the
 // program reports, never the other way round. One tab stop: the highlighted
 // cell (a roving tabindex). Nothing here runs but when the program reports.
+/* global KelmoryDisplay */
 /* exported KelmoryGrid */
 
 const KelmoryGrid = (() => {
@@ -33,8 +34,9 @@ const KelmoryGrid = (() => {
       // Where a match's highlight starts, until the program says otherwise.
       this.stop = this.cells[2 * Size + 2];
       this.stop.tabIndex = 0;
-      // The game has the keys from the start, without a click first.
-      this.region.focus({preventScroll: true});
+      // The game has the keys from its first screen on, without a click
+      // first (focusing lays the page out: not before that screen).
+      KelmoryDisplay.shown.then(() => this.region.focus({preventScroll: true}));
     }
 
     // The 25 squares row by row from the top left, each a number of Holds;

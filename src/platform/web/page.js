@@ -21,3 +21,18 @@ Module.arguments = ((search) => {
     }
   });
 })(window.location.search);
+
+// The program's code, compiled while the page's script loaded (begun in
+// index.html); else fetched and compiled now, as streaming compilation
+// needs the server to say the file is WebAssembly, which not every static
+// host does.
+Module.instantiateWasm = (imports, receiveInstance) => {
+  const compiledNow = () => fetch('kelmory.wasm', {credentials: 'same-origin'})
+    .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(`HTTP ${response.status}`))))
+    .then((bytes) => WebAssembly.compile(bytes));
+  (window.kelmoryProgramCode || Promise.reject(new Error('no streaming compilation')))
+    .catch(compiledNow)
+    .then((code) => WebAssembly.instantiate(code, imports).then((instance) => receiveInstance(instance, code)))
+    .catch((error) => console.error(`Kelmory: the program cannot start: ${error}`));
+  return {};
+};

@@ -4,6 +4,7 @@
 // program's clock. Where each one sounds is the renderer's rule. Here: when
 // the audio may start (at the user's first key or click), its rest in
 // silence, and how far the program may run ahead while sound plays.
+/* global KelmoryDisplay */
 /* exported KelmorySound */
 
 const KelmorySound = (() => {
@@ -25,14 +26,27 @@ const KelmorySound = (() => {
   class Sound {
     constructor() {
       this.audio = null;  // {context, speaker, queued, sounding, suspendTimer, ready} once started
-      // The worklet's module and its renderer are fetched with the page's
-      // other files, not at the first key: a page never fetches its
-      // program's files from a newer version that took over since it
-      // started. The worklet's module as a local address (its own address
-      // if it cannot be fetched now); the renderer's bytes, or null.
-      this.worklet = fetched('speaker.js', 'blob').then((blob) => URL.createObjectURL(blob)).catch(() => 'speaker.js');
-      this.renderer = fetched('speaker.wasm', 'arrayBuffer').catch(() => null);
-      this.filesIn = Promise.all([this.worklet, this.renderer]);
+      // The worklet's module and its renderer are fetched once the program's
+      // first screen is up (nothing that can wait stands before it), or
+      // sooner when asked for, and never at the first key: a page never
+      // fetches its program's files from a newer version that took over
+      // since it started. Resolves to the worklet's module as a local
+      // address (its own address if it cannot be fetched now) and the
+      // renderer's bytes, or null.
+      this.filesWanted = null;
+      this.filesIn = new Promise((resolve) => {
+        this.filesWanted = resolve;
+      }).then(() => Promise.all([
+        fetched('speaker.js', 'blob').then((blob) => URL.createObjectURL(blob)).catch(() => 'speaker.js'),
+        fetched('speaker.wasm', 'arrayBuffer').catch(() => null),
+      ]));
+      KelmoryDisplay.shown.then(() => this.filesWanted());
+    }
+
+    // The sound's files, fetched now if not yet.
+    files() {
+      this.filesWanted();
+      return this.filesIn;
     }
 
     // The audio context may only start at the user's first key or click.
@@ -57,10 +71,9 @@ const KelmorySound = (() => {
         }
       }
       this.audio = audio;
-      const renderer = this.renderer.then((bytes) => bytes || fetched('speaker.wasm', 'arrayBuffer'));
-      audio.ready = this.worklet
-        .then((module) => audio.context.audioWorklet.addModule(module))
-        .then(() => renderer)
+      audio.ready = this.files()
+        .then(([module, bytes]) => audio.context.audioWorklet.addModule(module)
+          .then(() => bytes || fetched('speaker.wasm', 'arrayBuffer')))
         .then((bytes) => this.speakerReady(audio, bytes))
         .catch(() => {
           audio.queued = [];

@@ -14,13 +14,15 @@ const KelmoryVersion = (() => {
 
   class Version {
     constructor() {
+      // Asked at once, so that the answer is in before the program starts.
+      this.registration = 'serviceWorker' in navigator ? navigator.serviceWorker.getRegistration() : null;
       Module.preRun = [].concat(Module.preRun || [], () => this.beforeProgram());
     }
 
     beforeProgram() {
       if (!('serviceWorker' in navigator)) return;  // plain HTTP: no offline copy
       addRunDependency('kelmory-version');
-      Version.newVersionTakesOver()
+      this.newVersionTakesOver()
         .catch(() => false)
         .then((reloading) => {
           if (reloading) {
@@ -39,11 +41,11 @@ const KelmoryVersion = (() => {
     // True when a waiting new version takes over. It declines while another
     // page of the site is open; the browser may also put it off, and then
     // this start goes on with the version it has.
-    static async newVersionTakesOver() {
-      const registration = await navigator.serviceWorker.getRegistration();
+    async newVersionTakesOver() {
+      const registration = await this.registration;
       const waiting = registration ? registration.waiting : null;
       if (waiting === null) return false;
-      await KelmorySound.filesIn;  // all of this page's files are in
+      await KelmorySound.files();  // all of this page's files are in
       return new Promise((resolve) => {
         const answer = new MessageChannel();
         answer.port1.onmessage = () => resolve(false);

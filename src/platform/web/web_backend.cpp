@@ -93,7 +93,8 @@ Adapter WebBackend::DetectAdapter() { return Adapter::Vga; }
 
 bool WebBackend::OpenDisplay() {
   if (displayOpen_) return true;
-  rgba_.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+  // Not zeroed: the first frame shown is converted whole.
+  if (rgba_ == nullptr) rgba_.reset(new std::uint32_t[static_cast<std::size_t>(ScreenWidth) * ScreenHeight]);
   kelmory_page_open_display();
   displayOpen_ = true;
   mustPresent_ = true;
@@ -147,8 +148,8 @@ void WebBackend::PresentDue() {
 // page that draws in its key handler would.
 void WebBackend::Present(const Frame& frame, const PixelRect& changed) {
   // The canvas takes R, G, B, A bytes; rgba_ holds the whole picture shown.
-  ConvertFrameRect(frame, changed, rgba_.data(), PixelLayout::RgbaBytes);
-  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), changed.X, changed.Y, changed.W,
+  ConvertFrameRect(frame, changed, rgba_.get(), PixelLayout::RgbaBytes);
+  kelmory_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.get()), changed.X, changed.Y, changed.W,
                        changed.H);
   rgbaWhole_ = true;
   mustPresent_ = false;

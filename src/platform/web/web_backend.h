@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/frame_queue.h"
@@ -89,10 +89,12 @@ class WebBackend : public Backend {
   IdleStreak idle_;
 
   bool displayOpen_ = false;
-  std::vector<std::uint32_t> rgba_;  // the canvas's R, G, B, A bytes
-  FrameQueue frames_;                // each frame handed over, shown at its time
-  bool mustPresent_ = false;         // the canvas is new: show the last frame
-  bool rgbaWhole_ = false;           // rgba_ and the canvas hold the frame shown last
+  // The canvas's R, G, B, A bytes, from the first frame shown on (that one
+  // is converted whole).
+  std::unique_ptr<std::uint32_t[]> rgba_;
+  FrameQueue frames_;         // each frame handed over, shown at its time
+  bool mustPresent_ = false;  // the canvas is new: show the last frame
+  bool rgbaWhole_ = false;    // rgba_ and the canvas hold the frame shown last
 
   std::uint8_t consoleFg_ = 7, consoleBg_ = 0;
 };
