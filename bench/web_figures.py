@@ -17,11 +17,14 @@ script: bench/page_figures.py) taken in the same run:
      handler;
   4. the CPU share and wake-ups of the page's own renderer process (found by
      a busy loop in the page, not the browser's own UI renderers) while the
-     game waits for input: 10 s at the sound question, in the human's turn
+     game waits for input, with the driver let go first (no DevTools
+     session, as a person has the page: a session keeps the service worker
+     running for good): 10 s at the sound question, and in the human's turn
      the minute from 5 s after it began and the minute after (in all, and
-     the median 5 s slice, and which threads woke), with the timers the
-     page set and the program's wake-ups meanwhile; then the static page in
-     the same browser the same way;
+     the median 5 s slice, and which threads woke), each in a browser of its
+     own; then the static page in a browser of its own the same way; also,
+     with the driver attached, the timers the page set and the program's
+     wake-ups in 10 s at the sound question;
   5. the tone lengths in samples, taken from the audio graph: the title tune,
      the click of Enter and the computer's move beep.
 
@@ -119,19 +122,9 @@ def waiting_and_latency(server, static, presses):
         def at_question():
             b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
             b.wait_worker_active()
-            print(f"waiting at the sound question (10 s): {describe(quiet_share(b, 10))}")
+            print(f"waiting at the sound question (10 s, the driver attached): {describe(quiet_share(b, 10))}")
         to_human_turn(b, sound=False, at_question=at_question)
-        # The answer's key started the audio context; it is suspended after a
-        # second of silence.
-        b.wait("kelmoryProbe.audio === null || kelmoryProbe.audio.context.state === 'suspended'", 5)
         b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
-        # From 5 s into the wait, two minutes one after the other: the
-        # browser's own work after the page's activity (the script engine's
-        # collections, its allocator's purges) falls in the first.
-        pid = page_renderer(b)
-        time.sleep(4)
-        for minute in MINUTES:
-            print(f"waiting in the human's turn, {minute}: {describe(quiet_share(b, 60, pid=pid))}")
         b.js("kelmoryProbe.keyToFrameMs = []")
         b.js(SAME_TASK)
         for i in range(presses):
@@ -146,11 +139,6 @@ def waiting_and_latency(server, static, presses):
               f"task {same} times, in a later task {later} times")
         b.driver.get(static.url())
         b.wait("window.staticFrameMs", 5, "the static page")
-        pid = page_renderer(b)
-        time.sleep(4)  # as for the game's page
-        for minute in MINUTES:
-            print(f"the static page in the same browser, {minute}: "
-                  f"{describe(quiet_share(b, 60, probe=False, pid=pid))}")
         for i in range(presses):
             time.sleep(PRESS_GAP_S)
             b.keys(Keys.ARROW_RIGHT)
@@ -160,6 +148,59 @@ def waiting_and_latency(server, static, presses):
               f"the page's median {statistics.median(game) / statistics.median(reference):.2f} times the static page's")
     finally:
         b.close()
+
+
+def unwatched(b, name, windows):
+    """The page's renderer with the driver let go (no DevTools session,
+    which keeps a service worker running for good), from 5 s after the
+    page came to wait: `windows` of (what, seconds) one after the other."""
+    pid = page_renderer(b)
+    b.let_go()
+    time.sleep(4)  # with the busy loop's second: 5 s
+    shares = []
+    for what, seconds in windows:
+        shares.append(quiet_share(b, seconds, probe=False, pid=pid))
+        print(f"{name}, {what}: {describe(shares[-1])}")
+    return shares
+
+
+def waiting_unwatched(server, static):
+    """The renderer's CPU and wake-ups while the page waits for input, each
+    in a browser of its own that the driver has let go: the game at the
+    sound question and in the human's turn, then the static page."""
+    b = Browser(keep_open=True)
+    try:
+        b.driver.get(server.url())
+        b.wait_colour(5, 5, GREEN, 5, "the sound question")
+        b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
+        question = unwatched(b, "waiting at the sound question", [("10 s", 10)])[0]
+    finally:
+        b.close()
+    b = Browser(keep_open=True)
+    try:
+        b.driver.get(server.url())
+        to_human_turn(b, sound=False)
+        # The answer's key started the audio context; it is suspended after a
+        # second of silence.
+        b.wait("kelmoryProbe.audio === null || kelmoryProbe.audio.context.state === 'suspended'", 5)
+        b.wait("kelmoryProbe.untilInput", 5, "the program asleep until input")
+        turn = unwatched(b, "waiting in the human's turn", [(minute, 60) for minute in MINUTES])
+    finally:
+        b.close()
+    b = Browser(keep_open=True)
+    try:
+        b.driver.get(static.url())
+        b.wait("window.staticFrameMs", 5, "the static page")
+        reference = unwatched(b, "the static page", [("its first 10 s from 5 s in", 10)] +
+                              [(minute, 60) for minute in MINUTES])
+    finally:
+        b.close()
+    for what, game, ref in (("at the sound question, 10 s", question, reference[0]),
+                            (f"in the human's turn, {MINUTES[0]}", turn[0], reference[1]),
+                            (f"in the human's turn, {MINUTES[1]}", turn[1], reference[2])):
+        print(f"  {what}: the page's renderer {game['cpu']:.4f}% against the static page's {ref['cpu']:.4f}% "
+              f"({game['cpu'] / ref['cpu']:.2f} times), wake-ups {game['wake_ups']:.2f}/s against "
+              f"{ref['wake_ups']:.2f}/s")
 
 
 def latency(times):
@@ -233,6 +274,7 @@ def main():
     try:
         first_frames(server, static, launches)
         waiting_and_latency(server, static, presses)
+        waiting_unwatched(server, static)
         tone_lengths(server)
     finally:
         static.close()

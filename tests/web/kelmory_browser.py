@@ -168,14 +168,16 @@ def probe_source():
     return f"const KelmoryRecorderSource = {json.dumps(recorder)};\n{probe}"
 
 
-def child_pids(pid):
-    with open(f"/proc/{pid}/task/{pid}/children") as f:
-        return [int(child) for child in f.read().split()]
+def all_pids():
+    return [int(name) for name in os.listdir("/proc") if name.isdigit()]
 
 
 def command_line(pid):
-    with open(f"/proc/{pid}/cmdline", "rb") as f:
-        return f.read().replace(b"\0", b" ").decode(errors="replace")
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return ""  # gone meanwhile
 
 
 def process_running(pid):
@@ -241,8 +243,11 @@ class Browser:
         session on any of its pages or workers (a session keeps a service
         worker from ever being stopped): as a person has it. Only close()
         may follow."""
-        driver = self.driver.service.process.pid
-        self.browser_pid = next(pid for pid in child_pids(driver) if "--type=" not in command_line(pid))
+        # Kept open, it is started outside the driver's children: it is the
+        # process with this profile that is none of the browser's helpers.
+        mine = f"--user-data-dir={self.profile}"
+        self.browser_pid = next(pid for pid in all_pids() if mine in (line := command_line(pid)) and
+                                "--type=" not in line)
         self.driver.service.process.kill()
         self.driver.service.process.wait()
 
