@@ -24,7 +24,7 @@ import statistics
 import tempfile
 import time
 
-from kelmory_browser import Server
+from kelmory_browser import Server, all_pids, command_line
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -78,15 +78,13 @@ class StaticPage:
 
 def descendants(root):
     children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for entry in all_pids():
         try:
             with open(f"/proc/{entry}/stat") as f:
                 ppid = int(f.read().rsplit(")", 1)[1].split()[1])
         except OSError:
             continue
-        children.setdefault(ppid, []).append(int(entry))
+        children.setdefault(ppid, []).append(entry)
     found, todo = [], [root]
     while todo:
         pid = todo.pop()
@@ -97,13 +95,7 @@ def descendants(root):
 
 
 def is_renderer(pid):
-    # Chromium's children rewrite their argv: NULs and blanks both separate.
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            words = f.read().replace(b"\0", b" ").split()
-    except OSError:
-        return False
-    return b"--type=renderer" in words
+    return "--type=renderer" in command_line(pid).split()
 
 
 def cpu_ticks(pid):

@@ -20,6 +20,7 @@
 #include "screen/game_screen.h"
 #include "screen/messages.h"
 #include "support/headless_run.h"
+#include "support/pad_facts.h"
 #include "support/scenario.h"
 
 namespace {
@@ -234,21 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- what the journal is told: the pads as one, each change once --------------------------
 
-struct Heard : InputListener {
-  std::vector<std::string> facts;
-  void Fact(const InputFact& f) override {
-    switch (f.kind) {
-      case InputFact::Kind::PadButtonDown: facts.push_back(scenario::Text("down ", int{f.pad})); break;
-      case InputFact::Kind::PadButtonUp: facts.push_back(scenario::Text("up ", int{f.pad})); break;
-      case InputFact::Kind::PadStick: facts.push_back(scenario::Text("stick ", int{f.pad})); break;
-      default: facts.push_back("other"); break;
-    }
-  }
-};
-
 TEST(PadFacts, AControlHeldOnAnyPadIsHeldAndAPadGoneLetsGoOfItsOwn) {
   HeadlessBackend io;
-  Heard heard;
+  pad_test::PadFactsHeard heard;
   io.PadAt(0, 1, PadButton::South, true);
   io.PadAt(10, 2, PadButton::South, true);   // held already: nothing new
   io.PadAt(20, 1, PadButton::South, false);  // pad 2 holds it still

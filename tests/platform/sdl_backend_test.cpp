@@ -25,30 +25,6 @@
 
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 SdlBackend::Options Headless() {
   SdlBackend::Options options;
   options.video = false;
@@ -73,6 +49,7 @@ SdlBackend::Options Windowed() {
 
 using platform_test::Drain;
 using platform_test::ReadSamples;
+using platform_test::ScopedEnv;
 using platform_test::Sounding;
 using platform_test::TempDir;
 using sdl_test::KeyDown;

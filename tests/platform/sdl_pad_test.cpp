@@ -27,6 +27,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
+#include "support/pad_facts.h"
 #include "support/platform_util.h"
 #include "support/scenario.h"
 #include "support/scenario_oracle.h"
@@ -34,31 +35,8 @@
 namespace {
 
 using platform_test::Drain;
+using platform_test::ScopedEnv;
 using platform_test::TempDir;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    had_ = std::getenv(name) != nullptr;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // A virtual pad with every control a game controller has.
 class VirtualPad {
@@ -112,21 +90,9 @@ bool PumpUntil(SdlBackend& backend, const std::function<bool()>& done) {
   return true;
 }
 
-struct Heard : InputListener {
-  std::vector<std::string> facts;
-  void Fact(const InputFact& f) override {
-    switch (f.kind) {
-      case InputFact::Kind::PadButtonDown: facts.push_back(scenario::Text("down ", int{f.pad})); break;
-      case InputFact::Kind::PadButtonUp: facts.push_back(scenario::Text("up ", int{f.pad})); break;
-      case InputFact::Kind::PadStick: facts.push_back(scenario::Text("stick ", int{f.pad})); break;
-      default: facts.push_back("other"); break;
-    }
-  }
-};
-
 TEST(SdlBackendPads, PadsPluggedInDuringARunCountTogetherAndAPadGoneLetsGo) {
   SdlBackend backend(NoDevices());
-  Heard heard;
+  pad_test::PadFactsHeard heard;
   backend.ListenToInput(&heard);
   backend.Pump();
   EXPECT_EQ(backend.PadsOpen(), 0u);

@@ -1,5 +1,6 @@
-// Small helpers shared by the platform tests: a private folder, the key codes
-// a backend holds, and the tones in a stream of speaker samples.
+// Small helpers shared by the platform tests: a private folder, an
+// environment variable for one scope, the key codes a backend holds, and
+// the tones in a stream of speaker samples.
 #pragma once
 
 #include <stdlib.h>
@@ -36,6 +37,32 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
 };
 
 // Every key code the backend holds, in order.

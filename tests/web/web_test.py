@@ -544,17 +544,25 @@ class ResumeSession(Session):
             self.b.wait(AT_PROMPT, 10, f"the prompt after {what}")
         self.check_battle(line, what)
 
+    def tied_first_battle(self, sound=False):
+        """From the sound question (Y with `sound`, else N) past the
+        instructions to a tied battle 1, its moves typed ahead, at its prompt."""
+        self.b.keys("y" if sound else "n")
+        if sound:
+            self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
+        else:
+            self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
+        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
+        self.b.keys(" ")
+        self.first_move_yes()
+        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+
     def case_tied_battle_typed_ahead(self):
         """A new run at ?easy: a tied first battle, its moves typed ahead at once, ends at the next-battle prompt."""
         self.b.driver.get(self.address)
         self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
         self.b.wait_idle_after(0, 3)
-        self.b.keys("n")
-        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
-        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
-        self.b.keys(" ")
-        self.first_move_yes()
-        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+        self.tied_first_battle()
 
     def case_closed_at_next_battle_prompt(self):
         """A tab closed at a battle's prompt (" Press a key to begin the next battle.") and opened again shows the same canvas; a click goes on to battle 2."""
@@ -608,12 +616,7 @@ class ResumeSession(Session):
 
     def case_left_at_game_over_after_tune(self):
         """A match with sound typed ahead on to the final screen; a tab closed there after its tune, with no input since the last move, opened again comes back there: the tune is not played again, and a key brings the play-again question with no tone heard."""
-        self.b.keys("y")
-        self.b.wait_colour(620, 240, BLUE, 20, "the instructions after the tune")
-        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
-        self.b.keys(" ")
-        self.first_move_yes()
-        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+        self.tied_first_battle(sound=True)
         self.settle("the next battle's prompt waiting")
         self.b.keys(" ")
         self.b.wait(f"{count(*RESULT_LINE, WHITE)} === 0", 5, "battle 2")
@@ -1044,12 +1047,7 @@ class ReviewSession(ResumeSession):
         self.b.wait_colour(5, 5, GREEN, 5, "the sound question")
         self.b.wait_idle_after(0, 3)
         self.check(not self.offered(), "Review offered before a battle was played")
-        self.b.keys("n")
-        self.b.wait_colour(620, 240, BLUE, 10, "the instructions")
-        self.b.wait_idle_after(self.b.idle_count() - 1, 3)
-        self.b.keys(" ")
-        self.first_move_yes()
-        self.battle_typed_ahead((3, 3), TIE_LINE, "battle 1")
+        self.tied_first_battle()
         self.settle("the next battle's prompt waiting")
         self.check(not self.offered(), "Review offered at the prompt of a match not decided")
 

@@ -13,9 +13,18 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-// num / den to the nearest whole number, halves toward zero; den != 0.
-// Division of 128-bit numbers is a library call on every target; numbers
-// that fit in 64 bits (any line with an end near the screen) divide as such.
+// num / den to the nearest whole number, halves toward zero; den > 0.
+template <typename Int>
+std::int64_t Rounded(Int num, Int den) {
+  const Int q = num / den;
+  const Int r = num % den;
+  const Int away = r < 0 ? -r : r;
+  return static_cast<std::int64_t>(away > den - away ? q + (num < 0 ? -1 : 1) : q);
+}
+
+// The same for any den != 0. Division of 128-bit numbers is a library call
+// on every target; numbers that fit in 64 bits (any line with an end near
+// the screen) divide as such.
 std::int64_t RoundTowardZeroOnTies(Wide num, Wide den) {
   if (den < 0) {
     num = -num;
@@ -23,18 +32,9 @@ std::int64_t RoundTowardZeroOnTies(Wide num, Wide den) {
   }
   constexpr Wide Low = std::numeric_limits<std::int64_t>::min();
   constexpr Wide High = std::numeric_limits<std::int64_t>::max();
-  if (num >= Low && num <= High && den <= High) {
-    const auto n = static_cast<std::int64_t>(num);
-    const auto d = static_cast<std::int64_t>(den);
-    const std::int64_t q = n / d;
-    const std::int64_t r = n % d;
-    const std::int64_t away = r < 0 ? -r : r;
-    return away > d - away ? q + (n < 0 ? -1 : 1) : q;
-  }
-  Wide q = num / den;
-  const Wide r = num % den;
-  if (2 * (r < 0 ? -r : r) > den) q += num < 0 ? -1 : 1;
-  return static_cast<std::int64_t>(q);
+  if (num >= Low && num <= High && den <= High)
+    return Rounded(static_cast<std::int64_t>(num), static_cast<std::int64_t>(den));
+  return Rounded(num, den);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ HeadlessBackend::HeadlessBackend(Options options) : options_(options) {
 
 // --- the script ------------------------------------------------------------------
 
+void HeadlessBackend::PushAt(std::uint64_t ms, Step step) {
+  step.atUs = std::max(ms * 1000, nowUs_);
+  Push(std::move(step));
+}
+
 void HeadlessBackend::Push(Step step) {
   const auto after = std::upper_bound(script_.begin(), script_.end(), step.atUs,
                                       [](std::uint64_t at, const Step& s) { return at < s.atUs; });
@@ -32,24 +37,21 @@ void HeadlessBackend::Close() { CloseAt(0); }
 void HeadlessBackend::CloseAt(std::uint64_t ms) {
   Step step;
   step.kind = Step::Close;
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 void HeadlessBackend::KeysAt(std::uint64_t ms, std::string_view codes) {
   Step step;
   step.kind = Step::KeyCodes;
   step.codes = std::string(codes);
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 void HeadlessBackend::MouseAt(std::uint64_t ms, std::uint16_t buttons, int x, int y) {
   Step step;
   step.kind = Step::MouseState;
   step.mouse = MouseSample{buttons, x, y};
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 void HeadlessBackend::PadAt(std::uint64_t ms, int pad, ::PadButton button, bool down) {
@@ -58,8 +60,7 @@ void HeadlessBackend::PadAt(std::uint64_t ms, int pad, ::PadButton button, bool 
   step.pad = pad;
   step.button = button;
   step.down = down;
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 void HeadlessBackend::StickAt(std::uint64_t ms, int pad, int x, int y) {
@@ -68,16 +69,14 @@ void HeadlessBackend::StickAt(std::uint64_t ms, int pad, int x, int y) {
   step.pad = pad;
   step.x = x;
   step.y = y;
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 void HeadlessBackend::PadRemovedAt(std::uint64_t ms, int pad) {
   Step step;
   step.kind = Step::PadRemoved;
   step.pad = pad;
-  step.atUs = std::max(ms * 1000, nowUs_);
-  Push(std::move(step));
+  PushAt(ms, std::move(step));
 }
 
 std::size_t HeadlessBackend::PendingSteps() const { return script_.size(); }

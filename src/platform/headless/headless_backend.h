@@ -162,6 +162,8 @@ class HeadlessBackend : public Backend {
   const std::vector<TextEvent>& Texts() const;
 
  private:
+  // A step of the script's own calls, at ms (now, if that has passed).
+  void PushAt(std::uint64_t ms, Step step);
   // Delivers every step due at the virtual time `until`.
   void Deliver(std::uint64_t until);
 
